@@ -1,0 +1,16 @@
+// The output view: answers, result pages and link interception.
+#pragma once
+
+#include "config/SessionState.h"
+
+namespace shb {
+
+void PresentAnswer(SessionState& s, const Ports& p, const QString& text);
+// Handler of the view's navigations; sets cancel for intercepted links.
+void WebOutput_BeforeNavigate2(SessionState& s, const Ports& p, const QString& url, bool& cancel);
+
+// The link target ("http://" + target is the link) for a chart path, and back.
+QString LinkTargetForPath(const QString& path);
+QString PathFromLink(const QString& url);  // empty when the URL carries no marker
+
+}  // namespace shb

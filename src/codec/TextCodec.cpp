@@ -1,0 +1,1 @@
+#include "codec/TextCodec.h"

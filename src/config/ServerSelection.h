@@ -1,0 +1,11 @@
+// The active server row and the server menu's handler.
+#pragma once
+
+#include "config/SessionState.h"
+
+namespace shb {
+
+void SelectServer(SessionState& s, const Ports& p, qint16& row);
+void Menu_AI_Click(SessionState& s, const Ports& p, qint16 index);
+
+}  // namespace shb
