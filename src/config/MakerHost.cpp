@@ -1,0 +1,58 @@
+#include "config/MakerHost.h"
+
+namespace shb {
+
+namespace {
+
+const QString kHostApplication = QStringLiteral("Shuhuibao");
+const QString kHostSection = QStringLiteral("Host");
+
+QString HttpUrl(const QString& host, const QString& pathAndQuery) {
+    return QStringLiteral("http://") + host + pathAndQuery;
+}
+
+}  // namespace
+
+QString ResolveMakerHost(const QString& commandLineValue, const QString& environmentValue,
+                         SettingsStore& settings) {
+    for (const QString& value : {commandLineValue, environmentValue}) {
+        const QString trimmed = value.trimmed();
+        if (!trimmed.isEmpty())
+            return trimmed;
+    }
+    const QString stored =
+        settings.GetSetting(kHostApplication, kHostSection, QStringLiteral("MakerHost"), QString())
+            .trimmed();
+    return stored.isEmpty() ? QLatin1String(kDefaultMakerHost) : stored;
+}
+
+QString ResolveWeChatDomain(SettingsStore& settings) {
+    const QString stored =
+        settings.GetSetting(kHostApplication, kHostSection, QStringLiteral("WeChatDomain"), QString())
+            .trimmed();
+    // Link hosts arrive lower-cased from the view, so compare against a lower-case domain.
+    return (stored.isEmpty() ? QLatin1String(kDefaultWeChatDomain) : stored).toLower();
+}
+
+QString ConfigurationUrl(const QString& makerHost, const QString& clientId, const QString& userKey,
+                         const QString& timeText) {
+    return HttpUrl(makerHost, QStringLiteral("/AI/Agent/?AG=Chart&PC=") + clientId +
+                                  QStringLiteral("&UK=") + userKey + QStringLiteral("&TM=") +
+                                  timeText + QStringLiteral("&V=2.0"));
+}
+
+QString ReferencePageUrl(const QString& makerHost, int styleIndex) {
+    return HttpUrl(makerHost,
+                   QStringLiteral("/ai/chart/demo/chart%1.html").arg(styleIndex));
+}
+
+QString WelcomePageUrl(const QString& makerHost, const QString& clientId, const QString& userKey) {
+    return HttpUrl(makerHost,
+                   QStringLiteral("/AI/Chart/Face?PC=") + clientId + QStringLiteral("&UK=") + userKey);
+}
+
+QString ResultPictureUrl(const QString& makerHost) {
+    return HttpUrl(makerHost, QStringLiteral("/AI/Chart/Face/ChartAI.png"));
+}
+
+}  // namespace shb

@@ -1,0 +1,135 @@
+#include "config/ServiceConfig.h"
+
+#include "codec/Mybas.h"
+#include "codec/TextCodec.h"
+#include "config/MakerHost.h"
+#include "config/Startup.h"
+
+#include <QStringList>
+
+#include <algorithm>
+#include <limits>
+
+namespace shb {
+
+const QString DefaultSystemPrompt = QStringLiteral(
+    "你是数绘宝自动制表智能体，你擅长把杂乱的数据生成表格。除了生成表格以外的任务，你都拒绝。"
+    "如果杂乱信息中存在不能生成表格的部份，你在生成表格之后生成一段话进行说明。请你输出html格式。");
+
+namespace {
+
+constexpr int kTransferTimeoutMs = 60000;
+const QString kConfigPrefix = QStringLiteral("ZirvoAI:");
+const QString kUpdatePrefix = QStringLiteral("NewVer:");
+const QString kPromptMarker = QStringLiteral("[SystemPrompt]");
+const QString kRowTerminator = QStringLiteral("||");
+constexpr qsizetype kColumns = 6;
+
+void EndAsUnreachable(const Ports& p) {
+    p.dialogs->MsgBox(QStringLiteral("无法连接到服务器！"), MsgIcon::Information, QString());
+    p.window->EndProgram();
+}
+
+ServerEntry ParseRow(const QString& row) {
+    // Fields after the sixth have no column; they are dropped.
+    QStringList fields = row.split(u'|');
+    fields.resize(kColumns);
+    return {fields[0], fields[1], fields[2], fields[3], fields[4], fields[5]};
+}
+
+// Rows are the pieces before each "||"; whatever follows the last one is ignored.
+ServerTable ParseTable(const QString& tableText) {
+    QStringList pieces = tableText.split(kRowTerminator);
+    pieces.removeLast();
+    // ServerCount is 16-bit; a table beyond that is cut rather than wrapped.
+    const qsizetype rows = std::min<qsizetype>(pieces.size(), std::numeric_limits<qint16>::max());
+    ServerTable table;
+    table.reserve(size_t(rows));
+    for (qsizetype r = 0; r < rows; ++r)
+        table.push_back(ParseRow(pieces[r]));
+    return table;
+}
+
+}  // namespace
+
+bool LoadServiceConfiguration(SessionState& s, const Ports& p) {
+    const QString url =
+        ConfigurationUrl(s.Settings.MakerHost, s.ClientId, s.UserKey,
+                         TimeText(p.clock->SecondsSinceMidnight()));
+    const QString reply = HttpGetText(url, p);
+
+    if (!reply.startsWith(kConfigPrefix)) {
+        if (reply.startsWith(kUpdatePrefix)) {
+            p.dialogs->MsgBox(reply.mid(kUpdatePrefix.size()) +
+                                  QStringLiteral("\r\n\r\n请联系数绘宝客服！"),
+                              MsgIcon::Information, QString());
+            p.window->ShowAboutBox();
+            p.window->EndProgram();
+        } else {
+            EndAsUnreachable(p);
+        }
+        return false;
+    }
+
+    const QString decoded = DecodeServicePayload(reply.mid(kConfigPrefix.size()), *p.dialogs);
+    const qsizetype marker = decoded.indexOf(kPromptMarker);
+    QString tableText = decoded;
+    // A marker at the very start counts as no marker and stays in the table text.
+    if (marker > 0) {
+        s.SystemPrompt = decoded.mid(marker + kPromptMarker.size());
+        tableText = decoded.left(marker);
+    } else {
+        s.SystemPrompt = DefaultSystemPrompt;
+    }
+
+    ServerTable table = ParseTable(tableText);
+    // Nothing can be asked without a server: same as an unreachable service.
+    if (table.empty()) {
+        EndAsUnreachable(p);
+        return false;
+    }
+    s.Servers = std::move(table);
+    s.ServerCount = qint16(s.Servers.size());
+
+    MainWindow& window = *p.window;
+    window.SetServerMenuCaption(0, s.Servers.front().DisplayName);
+    for (size_t r = 1; r < s.Servers.size(); ++r)
+        window.AddServerMenuItem(s.Servers[r].DisplayName);
+
+    const int items = window.ServerMenuCount();
+    if (items < s.ActiveServer)
+        s.ActiveServer = qint16(items);
+    return true;
+}
+
+QString HttpGetText(const QString& url, const Ports& p) {
+    QString text;
+    try {
+        const std::unique_ptr<HttpRequest> request = p.http->CreateRequest();
+        request->SetTimeouts(kTransferTimeoutMs, kTransferTimeoutMs, kTransferTimeoutMs,
+                             kTransferTimeoutMs);
+        request->Open(QStringLiteral("GET"), url, true);
+        request->Send();
+        request->WaitForResponse();
+        const int status = request->Status();
+        const QByteArray body = request->ResponseBody();
+        // Utf8ToText refuses an empty body; that is simply empty text here.
+        if ((status == 200 || status == 201) && !body.isEmpty())
+            text = Utf8ToText(body);
+    } catch (const Error&) {
+        return {};
+    }
+
+    // Some hosts wrap the reply in a page; a page that starts with the tag is not unwrapped.
+    const qsizetype tag = text.indexOf(QStringLiteral("<body>"));
+    if (tag >= 1) {
+        text = text.mid(tag + 6);
+        qsizetype start = 0;
+        while (start < text.size() && (text[start] == u'\r' || text[start] == u'\n'))
+            ++start;
+        text.remove(0, start);
+    }
+    return text;
+}
+
+}  // namespace shb

@@ -1,1 +1,0 @@
-#include "config/SessionState.h"

@@ -1,0 +1,77 @@
+#include "config/Startup.h"
+
+#include "config/ClientIdentity.h"
+#include "config/MakerHost.h"
+#include "config/SettingKeys.h"
+#include "config/TopMenus.h"
+
+#include <QDir>
+
+namespace shb {
+
+namespace {
+
+constexpr int kStartupEventPasses = 7;
+constexpr quint32 kPlaceholderColor = 0xC0C0C0;  // light grey, 0x00BBGGRR
+const QString kPlaceholderText =
+    QStringLiteral("\r\n\u3000\u3000请在这里输入对比数据以及制图要求 \u2026");
+
+// A stored choice that is not a whole 16-bit number reads as row 1.
+qint16 StoredServerRow(SettingsStore& settings) {
+    const QString stored = settings.GetSetting(settingkeys::kServerApp, settingkeys::kServerSection,
+                                               settingkeys::kServerKey, QStringLiteral("1"));
+    bool ok = false;
+    const qint16 row = stored.trimmed().toShort(&ok);
+    return ok ? row : qint16(1);
+}
+
+QString WithTrailingSeparator(QString folder) {
+    if (!folder.endsWith(QDir::separator()) && !folder.endsWith(u'/'))
+        folder += QDir::separator();
+    return folder;
+}
+
+}  // namespace
+
+void Form_Load(SessionState& s, const Ports& p) {
+    s.AppFolder = WithTrailingSeparator(p.program->ProgramFolder());
+    SettingsStore& settings = *p.settings;
+    if (s.Settings.MakerHost.isEmpty())
+        s.Settings.MakerHost =
+            ResolveMakerHost(QString(), qEnvironmentVariable(kMakerHostEnv), settings);
+    if (s.Settings.WeChatDomain.isEmpty())
+        s.Settings.WeChatDomain = ResolveWeChatDomain(settings);
+
+    using namespace settingkeys;
+    s.ClientId = DecodeClientId(
+        settings.GetSetting(kIdentityApp, kIdentitySection, kIdentityKey, QString()));
+    // Anything that did not decode to a plain identity is replaced, never sent as it is.
+    if (!IsUsableClientId(s.ClientId)) {
+        s.ClientId = NewClientId(p.clock->Now().date(), p.clock->SecondsSinceMidnight());
+        settings.SaveSetting(kIdentityApp, kIdentitySection, kIdentityKey,
+                             EncodeClientId(s.ClientId));
+    }
+    s.UserKey = settings.GetSetting(kUserKeyApp, kUserKeySection, kUserKeyKey, QString());
+    s.FailureCount = 0;
+    s.ActiveServer = StoredServerRow(settings);
+
+    MainWindow& window = *p.window;
+    window.SetInputColor(kPlaceholderColor);
+    window.SetInputText(kPlaceholderText);
+    p.view->Navigate(WelcomePageUrl(s.Settings.MakerHost, s.ClientId, s.UserKey));
+    for (int i = 0; i < kStartupEventPasses; ++i)
+        window.DoEvents();
+    window.SetSendEnabled(false);
+    SetTopMenusVisible(window, false);
+    window.SetTimerEnabled(true);
+}
+
+void Form_Activate(SessionState& /*s*/, const Ports& p) {
+    // The view may not take the focus yet (still loading, window hidden): not worth a word.
+    try {
+        p.view->Focus();
+    } catch (...) {
+    }
+}
+
+}  // namespace shb
