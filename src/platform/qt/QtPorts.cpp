@@ -1,0 +1,80 @@
+#include "platform/qt/QtPorts.h"
+
+#include "platform/qt/Lifetime.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTime>
+#include <QUrl>
+
+#include <memory>
+
+namespace shb::qtport {
+namespace {
+
+std::unique_ptr<QSettings> OpenSettings(const QString& application, const QString& section) {
+#ifdef Q_OS_WIN
+    auto settings = std::make_unique<QSettings>(
+        QStringLiteral("HKEY_CURRENT_USER\\Software\\VB and VBA Program Settings\\") + application,
+        QSettings::NativeFormat);
+#else
+    auto settings = std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
+                                                QStringLiteral("shuhuibao"), application);
+#endif
+    settings->beginGroup(section);
+    return settings;
+}
+
+}  // namespace
+
+QString QtSettingsStore::GetSetting(const QString& application, const QString& section,
+                                    const QString& key, const QString& defaultValue) {
+    if (application.isEmpty() || section.isEmpty() || key.isEmpty()) return defaultValue;
+    const auto settings = OpenSettings(application, section);
+    const QVariant value = settings->value(key);
+    return value.isValid() ? value.toString() : defaultValue;
+}
+
+void QtSettingsStore::SaveSetting(const QString& application, const QString& section,
+                                  const QString& key, const QString& value) {
+    if (IsEnding(lifetime_) || application.isEmpty() || section.isEmpty() || key.isEmpty()) return;
+    auto settings = OpenSettings(application, section);
+    settings->setValue(key, value);
+    settings->sync();
+}
+
+void QtDialogs::MsgBox(const QString& text, MsgIcon icon, const QString& title) {
+    if (IsEnding(lifetime_)) return;
+    QMessageBox box(icon == MsgIcon::Critical ? QMessageBox::Critical : QMessageBox::Information,
+                    title, text, QMessageBox::Ok, owner_.data());
+    box.setWindowModality(Qt::ApplicationModal);
+    box.exec();
+}
+
+QDateTime QtClock::Now() { return QDateTime::currentDateTime(); }
+
+float QtClock::SecondsSinceMidnight() {
+    return static_cast<float>(QTime(0, 0).msecsTo(QTime::currentTime()) / 1000.0);
+}
+
+QUrl QtShell::UrlFor(const QString& fileOrUrl) {
+    // "C:\..." is a path, not a URL with the scheme "c".
+    static const QRegularExpression urlPattern(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]+:"));
+    if (urlPattern.match(fileOrUrl).hasMatch()) return QUrl(fileOrUrl);
+    return QUrl::fromLocalFile(fileOrUrl);
+}
+
+void QtShell::Open(const QString& fileOrUrl) {
+    if (IsEnding(lifetime_) || fileOrUrl.isEmpty()) return;
+    QDesktopServices::openUrl(UrlFor(fileOrUrl));
+}
+
+QString QtProgramEnv::ProgramFolder() {
+    return QDir::toNativeSeparators(QCoreApplication::applicationDirPath());
+}
+
+}  // namespace shb::qtport

@@ -1,0 +1,94 @@
+#include "platform/qt/QtWebView.h"
+
+#include "platform/qt/Lifetime.h"
+
+#include <QBuffer>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlScheme>
+
+namespace shb::qtport {
+namespace {
+
+constexpr char kScheme[] = "shbpage";
+
+}  // namespace
+
+void RegisterPageScheme() {
+    if (QWebEngineUrlScheme::schemeByName(kScheme).name() == kScheme) return;
+    QWebEngineUrlScheme scheme(kScheme);
+    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
+    // Neither local nor secure: the page may show pictures of the maker's
+    // plain-HTTP host, and gets no access to local files.
+    scheme.setFlags({});
+    QWebEngineUrlScheme::registerScheme(scheme);
+}
+
+QUrl PageSchemeHandler::Store(const QString& html) {
+    // A fresh address for every page, so the view never serves an older one.
+    path_ = QStringLiteral("page%1").arg(++serial_);
+    page_ = html.toUtf8();
+    QUrl url;
+    url.setScheme(QLatin1String(kScheme));
+    url.setPath(path_);
+    return url;
+}
+
+void PageSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
+    if (job->requestUrl().path() != path_) {
+        job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+        return;
+    }
+    auto* buffer = new QBuffer(job);
+    buffer->setData(page_);
+    job->reply(QByteArrayLiteral("text/html;charset=utf-8"), buffer);
+}
+
+WebOutputPage::WebOutputPage(QWebEngineProfile* profile, QObject* parent)
+    : QWebEnginePage(profile, parent) {}
+
+bool WebOutputPage::acceptNavigationRequest(const QUrl& url, NavigationType type,
+                                            bool isMainFrame) {
+    // Writing a page is not a navigation of the user's: it always passes.
+    if (url.scheme() == QLatin1String(kScheme)) return true;
+    if (filter_ && filter_(url)) return false;
+    return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
+}
+
+QtWebView::QtWebView(QWidget* parent, const Lifetime* lifetime)
+    : QWebEngineView(parent),
+      lifetime_(lifetime),
+      profile_(new QWebEngineProfile(this)),  // off the record: nothing kept on disk
+      handler_(new PageSchemeHandler(this)),
+      page_(new WebOutputPage(profile_, this)) {
+    profile_->installUrlSchemeHandler(kScheme, handler_);
+    page_->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+    setPage(page_);
+}
+
+QtWebView::~QtWebView() {
+    // The page must go before its profile, which is an older child.
+    delete page_;
+}
+
+void QtWebView::SetNavigationFilter(NavigationFilter filter) {
+    page_->SetNavigationFilter(std::move(filter));
+}
+
+void QtWebView::Navigate(const QString& url) {
+    if (IsEnding(lifetime_)) return;
+    load(QUrl(url));
+}
+
+void QtWebView::WritePage(const QString& html) {
+    if (IsEnding(lifetime_)) return;
+    load(handler_->Store(html));
+}
+
+void QtWebView::Focus() {
+    if (IsEnding(lifetime_)) return;
+    setFocus(Qt::OtherFocusReason);
+}
+
+}  // namespace shb::qtport

@@ -1,0 +1,76 @@
+// The embedded HTML view WebOutput on Qt WebEngine.
+//
+// Pages written from memory are served through a URL scheme of our own rather
+// than setHtml, which fails silently past 2 MB; such pages get no access to
+// local files.
+#pragma once
+
+#include "platform/Ports.h"
+
+#include <QByteArray>
+#include <QWebEnginePage>
+#include <QWebEngineUrlSchemeHandler>
+#include <QWebEngineView>
+
+#include <functional>
+
+class QWebEngineProfile;
+
+namespace shb::qtport {
+
+class Lifetime;
+
+// Registers the scheme of written pages; must run before QApplication exists.
+void RegisterPageScheme();
+
+// Serves the page last written into one view.
+class PageSchemeHandler : public QWebEngineUrlSchemeHandler {
+    Q_OBJECT
+public:
+    using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
+    // Keeps the page and returns the address that serves it.
+    QUrl Store(const QString& html);
+    void requestStarted(QWebEngineUrlRequestJob* job) override;
+
+private:
+    quint64 serial_ = 0;
+    QString path_;
+    QByteArray page_;
+};
+
+// Decides before every navigation; true cancels it.
+using NavigationFilter = std::function<bool(const QUrl& url)>;
+
+class WebOutputPage : public QWebEnginePage {
+    Q_OBJECT
+public:
+    WebOutputPage(QWebEngineProfile* profile, QObject* parent);
+    void SetNavigationFilter(NavigationFilter filter) { filter_ = std::move(filter); }
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
+
+private:
+    NavigationFilter filter_;
+};
+
+class QtWebView : public QWebEngineView, public WebView {
+    Q_OBJECT
+public:
+    explicit QtWebView(QWidget* parent = nullptr, const Lifetime* lifetime = nullptr);
+    ~QtWebView() override;
+
+    void SetNavigationFilter(NavigationFilter filter);
+
+    void Navigate(const QString& url) override;
+    void WritePage(const QString& html) override;
+    void Focus() override;
+
+private:
+    const Lifetime* lifetime_;
+    QWebEngineProfile* profile_;
+    PageSchemeHandler* handler_;
+    WebOutputPage* page_;
+};
+
+}  // namespace shb::qtport
