@@ -1,1 +1,106 @@
 #include "chart/ChartFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace shb {
+
+namespace {
+
+enum class Claim { Taken, Exists, Failed };
+
+// Creates an empty file at the path, failing when anything is there already:
+// the name test and the creation are one step, so another program storing a
+// chart in the same second can never take the same name.
+Claim ClaimName(const QString& path, QString& error) {
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) return Claim::Taken;
+    const QFileInfo there(path);
+    if (there.exists() || there.isSymLink()) return Claim::Exists;
+    error = file.errorString();
+    return Claim::Failed;
+}
+
+bool ReportSaveError(const Ports& p, const QString& description) {
+    p.dialogs->MsgBox(QStringLiteral("保存文件时出错：") + description, MsgIcon::Critical,
+                      QStringLiteral("保存失败"));
+    return false;
+}
+
+// Fills a claimed (empty) file. The content goes to a temporary file beside it
+// that replaces the claimed one only when complete, so the name never holds a
+// half-written chart; on failure the claimed name is given up again.
+bool FillClaimed(const Ports& p, const QString& content, const QString& path) {
+    QSaveFile out(path);
+    bool written = out.open(QIODevice::WriteOnly);
+    if (written) {
+        static const QByteArray bom("\xEF\xBB\xBF");
+        const QByteArray utf8 = content.toUtf8();
+        written = out.write(bom) == bom.size() && out.write(utf8) == utf8.size() && out.commit();
+    }
+    if (written) return true;
+    const QString description = out.errorString();
+    out.cancelWriting();
+    QFile::remove(path);
+    return ReportSaveError(p, description);
+}
+
+QString TwoDigits(int n) {
+    return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
+}
+
+}  // namespace
+
+QString ChartFolder(const SessionState& s) {
+    return s.AppFolder + QStringLiteral("Chart");
+}
+
+bool EnsureChartFolder(const SessionState& s) {
+    const QString folder = ChartFolder(s);
+    if (QFileInfo(folder).isDir()) return true;
+    QDir().mkdir(folder);  // a failure shows in the test below
+    return QFileInfo(folder).isDir();
+}
+
+StoredChart StoreChartFile(const SessionState& s, const Ports& p, const QString& answer) {
+    const qsizetype first = answer.indexOf(u'<');
+    const QString content = first > 0 ? answer.mid(first) : answer;
+
+    const QDateTime now = p.clock->Now();
+    const QDate d = now.date();
+    const QTime t = now.time();
+    QString candidate = ChartFolder(s) + QDir::separator() + QString::number(d.year()) +
+                        TwoDigits(d.month()) + TwoDigits(d.day()) + TwoDigits(t.hour()) +
+                        TwoDigits(t.minute()) + TwoDigits(t.second()) + s.ChartKind;
+
+    for (;;) {
+        const QString path = candidate + QStringLiteral(".html");
+        QString error;
+        switch (ClaimName(path, error)) {
+        case Claim::Taken:
+            return {FillClaimed(p, content, path), path};
+        case Claim::Failed:
+            return {ReportSaveError(p, error), path};
+        case Claim::Exists:
+            candidate += u'_';
+            break;
+        }
+    }
+}
+
+bool SaveTextFile(const Ports& p, const QString& content, const QString& path) {
+    QString error;
+    switch (ClaimName(path, error)) {
+    case Claim::Taken:
+        return FillClaimed(p, content, path);
+    case Claim::Exists:
+        return ReportSaveError(p, QStringLiteral("文件已存在"));
+    case Claim::Failed:
+        break;
+    }
+    return ReportSaveError(p, error);
+}
+
+}  // namespace shb

@@ -1,0 +1,126 @@
+#include "chart/OutputView.h"
+
+#include "chart/ChartFiles.h"
+#include "config/MakerHost.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QUrl>
+
+#include <exception>
+
+namespace shb {
+
+namespace {
+
+const QString kLinkMarker = QStringLiteral("shb.file.path/");
+const QString kPageHead = QStringLiteral("<html><body><br><center>");
+constexpr int kBlankPageEventRounds = 6;
+
+// Blanks, non-ASCII letters and backslashes survive the view's URL handling
+// only percent-encoded; "/" is kept so the link still reads as a path.
+QString EncodePathPart(const QString& part) {
+    return QString::fromLatin1(QUrl::toPercentEncoding(part, QByteArrayLiteral("/")));
+}
+
+bool HasDrive(const QString& path) {
+    return path.size() >= 3 && path[0].isLetter() && path[0].unicode() < 128 &&
+           path[1] == u':' && (path[2] == u'\\' || path[2] == u'/');
+}
+
+constexpr Qt::CaseSensitivity kFileNameCase =
+#ifdef Q_OS_WIN
+    Qt::CaseInsensitive;
+#else
+    Qt::CaseSensitive;
+#endif
+
+QString CleanAbsolute(const QString& path) {
+    return QDir::cleanPath(QFileInfo(QDir::fromNativeSeparators(path)).absoluteFilePath());
+}
+
+// Only a chart file may be opened through a link: the page shows model output,
+// and a link there must not start any other program or file.
+bool IsChartFile(const SessionState& s, const QString& path) {
+    if (path.isEmpty() || path.contains(QChar(0))) return false;
+    if (!path.endsWith(QStringLiteral(".html"), Qt::CaseInsensitive)) return false;
+    const QString file = CleanAbsolute(path);
+    const QString folder = CleanAbsolute(ChartFolder(s));
+    return QFileInfo(file).path().compare(folder, kFileNameCase) == 0;
+}
+
+bool IsWeChatUrl(const SessionState& s, const QString& url) {
+    const QUrl parsed(url);
+    const QString scheme = parsed.scheme();
+    if (scheme != QStringLiteral("http") && scheme != QStringLiteral("https")) return false;
+    QString domain = s.Settings.WeChatDomain.toLower();
+    if (domain.isEmpty()) domain = QString::fromLatin1(kDefaultWeChatDomain);
+    const QString host = parsed.host();
+    return host == domain || host.endsWith(u'.' + domain);
+}
+
+QString ResultPage(const SessionState& s, const QString& path) {
+    return kPageHead + QStringLiteral("<img src=") + ResultPictureUrl(s.Settings.MakerHost) +
+           QStringLiteral(" width=220 border=0 ><br><br><a href=http://") +
+           LinkTargetForPath(path) +
+           QStringLiteral(" ><font color=#666666>已经为您生成了统计图，点击这里查看</font></a>");
+}
+
+}  // namespace
+
+QString LinkTargetForPath(const QString& path) {
+    if (HasDrive(path)) return path.left(1) + kLinkMarker + EncodePathPart(path.mid(3));
+    // "shb.file.path" + "/home/…": the marker takes the path's leading "/".
+    if (path.startsWith(u'/')) return kLinkMarker.chopped(1) + EncodePathPart(path);
+    return kLinkMarker + EncodePathPart(path);  // a network path "\\server\share\…"
+}
+
+QString PathFromLink(const QString& url) {
+    const qsizetype marker = url.indexOf(kLinkMarker, 0, Qt::CaseInsensitive);
+    if (marker < 0) return QString();
+    QString host = url.left(marker);
+    const QString scheme = QStringLiteral("http://");
+    if (host.startsWith(scheme, Qt::CaseInsensitive)) host.remove(0, scheme.size());
+    const QString rest = QUrl::fromPercentEncoding(url.mid(marker + kLinkMarker.size()).toUtf8());
+    if (host.isEmpty()) return rest.startsWith(QStringLiteral("\\\\")) ? rest : u'/' + rest;
+    if (host.size() == 1 && host[0].isLetter() && host[0].unicode() < 128)
+        return host + QStringLiteral(":\\") + rest;
+    return QString();  // the marker somewhere else than our links put it
+}
+
+void PresentAnswer(SessionState& s, const Ports& p, const QString& text) {
+    QString page;
+    if (!text.contains(QStringLiteral("<canvas"))) {
+        page = kPageHead + text;
+    } else {
+        const StoredChart chart = StoreChartFile(s, p, text);
+        if (chart.Stored) {
+            page = ResultPage(s, chart.Path);
+            p.shell->Open(chart.Path);
+        } else {
+            page = kPageHead + QStringLiteral("保存文件时失败！");
+        }
+    }
+    p.view->Navigate(QStringLiteral("about:blank"));
+    for (int i = 0; i < kBlankPageEventRounds; ++i) p.window->DoEvents();
+    p.view->WritePage(page);
+}
+
+void WebOutput_BeforeNavigate2(SessionState& s, const Ports& p, const QString& url, bool& cancel) {
+    try {
+        if (IsWeChatUrl(s, url)) {
+            cancel = true;
+            p.shell->Open(url);
+            return;
+        }
+        if (url.contains(kLinkMarker, Qt::CaseInsensitive)) {
+            cancel = true;
+            const QString path = PathFromLink(url);
+            if (IsChartFile(s, path)) p.shell->Open(QDir::toNativeSeparators(path));
+        }
+    } catch (const std::exception&) {
+        // The shell's failures are not examined; the view keeps its page.
+    }
+}
+
+}  // namespace shb
