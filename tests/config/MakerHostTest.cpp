@@ -1,0 +1,69 @@
+#include "config/MakerHost.h"
+
+#include "fakes/FakePorts.h"
+
+#include <gtest/gtest.h>
+
+using namespace shb;
+
+namespace {
+
+fakes::FakeSettings HostSettings(const char* makerHost, const char* weChatDomain) {
+    fakes::FakeSettings settings;
+    const QString app = QStringLiteral("Shuhuibao");
+    const QString section = QStringLiteral("Host");
+    if (makerHost)
+        settings.values[fakes::FakeSettings::Key(app, section, QStringLiteral("MakerHost"))] =
+            QLatin1String(makerHost);
+    if (weChatDomain)
+        settings.values[fakes::FakeSettings::Key(app, section, QStringLiteral("WeChatDomain"))] =
+            QLatin1String(weChatDomain);
+    return settings;
+}
+
+}  // namespace
+
+TEST(MakerHost, resolution_firstNonBlankSourceWins) {
+    const struct {
+        const char* commandLine;
+        const char* environment;
+        const char* stored;  // nullptr: absent
+        const char* host;
+    } rows[] = {
+        {"cli:1", "env:2", "store:3", "cli:1"},
+        {"  ", " env:2 ", "store:3", "env:2"},
+        {"", "", " store:3\t", "store:3"},
+        {"", "", "   ", kDefaultMakerHost},
+        {"", "", nullptr, kDefaultMakerHost},
+    };
+    for (const auto& row : rows) {
+        fakes::FakeSettings settings = HostSettings(row.stored, nullptr);
+        EXPECT_EQ(ResolveMakerHost(QLatin1String(row.commandLine), QLatin1String(row.environment),
+                                   settings),
+                  QLatin1String(row.host))
+            << row.commandLine << "|" << row.environment;
+    }
+}
+
+TEST(MakerHost, weChatDomain_storedLowerCasedElseDefault) {
+    fakes::FakeSettings stored = HostSettings(nullptr, " WeiXin.QQ.com ");
+    EXPECT_EQ(ResolveWeChatDomain(stored), QStringLiteral("weixin.qq.com"));
+    fakes::FakeSettings absent;
+    EXPECT_EQ(ResolveWeChatDomain(absent), QLatin1String(kDefaultWeChatDomain));
+}
+
+TEST(MakerHost, urls_plainHttpWithValuesUnencoded) {
+    const QString host = QStringLiteral("h.test:81");
+    EXPECT_EQ(ConfigurationUrl(host, QStringLiteral("PC-1"), QString(), QStringLiteral("43200")),
+              QStringLiteral("http://h.test:81/AI/Agent/?AG=Chart&PC=PC-1&UK=&TM=43200&V=2.0"));
+    EXPECT_EQ(ConfigurationUrl(host, QStringLiteral("PC 1"), QStringLiteral("k&y=数"),
+                               QStringLiteral("45296.52")),
+              QStringLiteral(
+                  "http://h.test:81/AI/Agent/?AG=Chart&PC=PC 1&UK=k&y=数&TM=45296.52&V=2.0"));
+    EXPECT_EQ(WelcomePageUrl(host, QStringLiteral("PC-1"), QString()),
+              QStringLiteral("http://h.test:81/AI/Chart/Face?PC=PC-1&UK="));
+    EXPECT_EQ(ResultPictureUrl(host), QStringLiteral("http://h.test:81/AI/Chart/Face/ChartAI.png"));
+    for (int style = 0; style < 3; ++style)
+        EXPECT_EQ(ReferencePageUrl(host, style),
+                  QStringLiteral("http://h.test:81/ai/chart/demo/chart%1.html").arg(style));
+}
