@@ -10,11 +10,49 @@
 #include <QStringView>
 
 #include <memory>
+#include <variant>
+#include <vector>
 
 namespace shb {
 
-class JsonObject;
-class JsonArray;
+class JsonValue;
+struct JsonAccess;
+
+// Keys keep insertion order; setting an existing key replaces its value in place.
+// Copies share the same members, as object references do.
+class JsonObject {
+public:
+    JsonObject();
+    void Add(const QString& key, JsonValue value);  // throws if the key exists
+    bool Exists(const QString& key) const;
+    JsonValue Get(const QString& key) const;        // empty value when missing
+    void Set(const QString& key, JsonValue value);  // replace in place or append
+    QStringList Keys() const;
+    int Count() const;
+
+private:
+    struct Impl;
+    std::shared_ptr<Impl> d_;
+    friend struct JsonAccess;
+};
+
+// Elements at positions 1..Count(). Copies share the same elements.
+class JsonArray {
+public:
+    JsonArray();
+    void Append(JsonValue value);
+    const JsonValue& At(int position) const;  // 1-based; throws shb::Error "下标越界"
+    int Count() const;
+
+    // Traversal in position order.
+    std::vector<JsonValue>::const_iterator begin() const;
+    std::vector<JsonValue>::const_iterator end() const;
+
+private:
+    struct Impl;
+    std::shared_ptr<Impl> d_;
+    friend struct JsonAccess;
+};
 
 // null, boolean, number (double), text (UTF-16), object or array; or empty
 // (the value of a missing key).
@@ -41,50 +79,18 @@ public:
     // itself, numbers and booleans their text; null, objects and arrays throw
     // shb::Error (null: "无效使用 Null", others: "类型不匹配").
     QString ToText() const;
-    double ToNumber() const;             // throws "类型不匹配" unless number/boolean
+    // Throws "类型不匹配" unless number/boolean; true gives -1 as in the classic runtime.
+    double ToNumber() const;
     const JsonObject& AsObject() const;  // throws "类型不匹配"
     const JsonArray& AsArray() const;    // throws "类型不匹配"
     JsonObject& AsObject();
     JsonArray& AsArray();
 
 private:
-    struct Impl;
-    std::shared_ptr<Impl> d_;
-    friend class JsonObject;
-    friend class JsonArray;
-};
-
-// Keys keep insertion order; setting an existing key replaces its value in place.
-class JsonObject {
-public:
-    JsonObject();
-    void Add(const QString& key, JsonValue value);  // throws if the key exists
-    bool Exists(const QString& key) const;
-    JsonValue Get(const QString& key) const;        // empty value when missing
-    void Set(const QString& key, JsonValue value);  // replace in place or append
-    QStringList Keys() const;
-    int Count() const;
-
-private:
-    struct Impl;
-    std::shared_ptr<Impl> d_;
-    friend class JsonValue;
-    friend QString SerializeJson(const JsonValue&);
-};
-
-// Elements at positions 1..Count().
-class JsonArray {
-public:
-    JsonArray();
-    void Append(JsonValue value);
-    const JsonValue& At(int position) const;  // 1-based; throws shb::Error "下标越界"
-    int Count() const;
-
-private:
-    struct Impl;
-    std::shared_ptr<Impl> d_;
-    friend class JsonValue;
-    friend QString SerializeJson(const JsonValue&);
+    struct NullTag {};
+    // Alternatives in the order of Kind.
+    std::variant<std::monostate, NullTag, bool, double, QString, JsonObject, JsonArray> v_;
+    friend struct JsonAccess;
 };
 
 // The reader's error: number 10001, source "JSONConverter".
@@ -97,9 +103,15 @@ public:
 QString SerializeJson(const JsonValue& value);
 QString EscapeJsonText(QStringView text);
 bool IsLargeNumberText(QStringView text);
-// Returns an object or an array; throws JsonParseError.
+// Returns an object or an array; throws JsonParseError. Nesting deeper than
+// kMaxJsonDepth objects and arrays is refused with a JsonParseError.
 JsonValue DeserializeJson(const QString& text);
+inline constexpr int kMaxJsonDepth = 512;
 // The description of a parse error at a 1-based position of the stripped copy.
 QString FormatParseError(QStringView copy, int position, QStringView message);
+
+// Number text of the writer and of ToText: at most 15 significant digits,
+// always ".", exponent form such as 1E+20 for large and small magnitudes.
+QString NumberToText(double d);
 
 }  // namespace shb
