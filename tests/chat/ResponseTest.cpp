@@ -1,0 +1,179 @@
+#include "chat/Response.h"
+
+#include "codec/JsonConverter.h"
+#include "config/History.h"
+
+#include "ChatTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace shb::testing {
+namespace {
+
+const QString kHead = QStringLiteral("<html><body><br><center>");
+const QString kRetry = QStringLiteral(
+    "<br><br>　　请点击右上方按钮重试。<br><br>　　如果重试后还是提交失败，系统将自动为你切换服务器。");
+const QString kSwitch =
+    QStringLiteral("<br><br>　　系统已自动为你切换服务器，<br><br>　　请点击右上方按钮重试。");
+
+class ResponseTest : public ChatSession {
+protected:
+    void SetUp() override {
+        ChatSession::SetUp();
+        ResetHistory(s, p);
+        AppendMessage(s, QStringLiteral("user"), QStringLiteral("问"));
+        s.ChartKind = QStringLiteral("Bar");
+        QDir(s.AppFolder).mkdir(QStringLiteral("Chart"));
+    }
+
+    // Lets the completion handler see the given answer on s.http.
+    void Finish(int status, const QByteArray& body) {
+        f.http.Queue(fakes::FakeAnswer::Ok(body, status));
+        s.http = f.http.CreateRequest();
+        s.http->WaitForResponse();
+        Http_OnResponseFinished(s, p);
+    }
+
+    QString FailurePage(const QString& message) const {
+        return kHead + IndentForDisplay(QStringLiteral("<br><br>　　") + message + kRetry);
+    }
+};
+
+TEST_F(ResponseTest, plainAnswer_isAppendedAsReceivedAndShownIndented) {
+    Finish(200, ChatAnswer(QStringLiteral("第一行\n第二行")));
+    // The reader gives every escaped line feed back as CR LF.
+    const QString received = s.History.back().Content;
+    EXPECT_EQ(s.History.back().Role, QStringLiteral("assistant"));
+    EXPECT_FALSE(received.startsWith(QStringLiteral("\r\n")));
+    EXPECT_EQ(LastPage(), kHead + IndentForDisplay(received));
+    EXPECT_EQ(f.view.navigations, QStringList{QStringLiteral("about:blank")});
+    EXPECT_TRUE(f.shell.opened.isEmpty());
+    EXPECT_EQ(s.FailureCount, 0);
+}
+
+TEST_F(ResponseTest, canvasAnswer_isStoredOpenedAndLinked) {
+    s.FailureCount = 1;
+    Finish(200, ChatAnswer(QStringLiteral("<html><canvas id=a></canvas></html>")));
+    const QString path = s.AppFolder + QStringLiteral("Chart/20250303090503Bar.html");
+    EXPECT_EQ(f.shell.opened, QStringList{path});
+    EXPECT_TRUE(LastPage().contains(QStringLiteral("点击这里查看")));
+    EXPECT_EQ(s.History.back().Content, QStringLiteral("<html><canvas id=a></canvas></html>"));
+    EXPECT_EQ(s.FailureCount, 0);
+}
+
+TEST_F(ResponseTest, upperCaseCanvasOnly_isNotAChart) {
+    Finish(200, ChatAnswer(QStringLiteral("<CANVAS></CANVAS>")));
+    EXPECT_TRUE(f.shell.opened.isEmpty());
+    EXPECT_EQ(LastPage(), kHead + IndentForDisplay(QStringLiteral("<CANVAS></CANVAS>")));
+}
+
+TEST_F(ResponseTest, messageWithoutContent_isAnEmptyAnswer) {
+    Finish(200, ChatAnswer(QJsonValue(QJsonValue::Undefined)));
+    EXPECT_EQ(s.History.back().Role, QStringLiteral("assistant"));
+    EXPECT_EQ(s.History.back().Content, QString());
+    EXPECT_EQ(LastPage(), kHead + QStringLiteral("\r\n　　"));
+}
+
+TEST_F(ResponseTest, brokenAnswers_areReportedWithTheirDescription) {
+    QString notJson;
+    try {
+        DeserializeJson(QStringLiteral("<html>502</html>"));
+    } catch (const Error& e) {
+        notJson = e.Description();
+    }
+    ASSERT_FALSE(notJson.isEmpty());
+
+    struct Row {
+        const char* name;
+        int status;
+        QByteArray body;
+        QString message;
+    };
+    const Row rows[] = {
+        {"noChoices", 200, R"({"error":{"message":"bad key"}})", QStringLiteral("无效的API响应格式")},
+        {"emptyChoices", 200, R"({"choices":[]})", QStringLiteral("处理响应失败: 下标越界")},
+        {"nullContent", 200, ChatAnswer(QJsonValue(QJsonValue::Null)),
+         QStringLiteral("处理响应失败: 无效使用 Null")},
+        {"notJson", 200, "<html>502</html>", QStringLiteral("处理响应失败: ") + notJson},
+        {"created", 201, "{}", QStringLiteral("HTTP错误 201: {}")},
+        {"unauthorized", 401, "no key", QStringLiteral("HTTP错误 401: no key")},
+    };
+    for (const Row& row : rows) {
+        s.FailureCount = 0;
+        const size_t entries = s.History.size();
+        Finish(row.status, row.body);
+        EXPECT_EQ(LastPage(), FailurePage(row.message)) << row.name;
+        EXPECT_EQ(s.History.size(), entries) << row.name;
+        EXPECT_EQ(s.FailureCount, 1) << row.name;
+    }
+}
+
+TEST_F(ResponseTest, failedPresentation_keepsAnswerAndCountsFailure) {
+    f.view.failWrites = true;
+    EXPECT_THROW(Finish(200, ChatAnswer(QStringLiteral("答"))), Error);
+    EXPECT_EQ(s.History.back().Content, QStringLiteral("答"));
+    EXPECT_EQ(s.FailureCount, 1);
+}
+
+TEST_F(ResponseTest, failover_switchesOnEverySecondFailureWithThreeServers) {
+    UseServers(3, 3);
+    const struct {
+        int count;
+        int active;
+    } expected[] = {{1, 3}, {0, 1}, {1, 1}, {0, 2}, {1, 2}, {0, 3}};
+    for (const auto& e : expected) {
+        ReportRequestFailure(s, p, QStringLiteral("x"));
+        EXPECT_EQ(s.FailureCount, e.count);
+        EXPECT_EQ(s.ActiveServer, e.active);
+        EXPECT_EQ(LastPage(), kHead + IndentForDisplay(QStringLiteral("<br><br>　　x") +
+                                                       (e.count == 1 ? kRetry : kSwitch)));
+    }
+    EXPECT_EQ(s.ActiveEndpoint, QStringLiteral("http://model3.test/v1/chat/completions"));
+    EXPECT_EQ(f.settings.values.value(QStringLiteral("ZirvoAI/CurApi/Srt")), QStringLiteral("3"));
+}
+
+TEST_F(ResponseTest, failover_singleServerCountsOnAndHoldsAtTop) {
+    UseServers(1, 1);
+    for (int i = 1; i <= 3; ++i) {
+        ReportRequestFailure(s, p, QStringLiteral("x"));
+        EXPECT_EQ(s.FailureCount, i);
+        EXPECT_EQ(s.ActiveServer, 1);
+    }
+    EXPECT_TRUE(LastPage().endsWith(kSwitch));
+    EXPECT_EQ(f.settings.writes, 0);
+
+    s.FailureCount = 32767;
+    ReportRequestFailure(s, p, QStringLiteral("x"));
+    EXPECT_EQ(s.FailureCount, 32767);
+    EXPECT_TRUE(LastPage().endsWith(kSwitch));
+}
+
+TEST_F(ResponseTest, debugSwitchFile_addsLastRequestBody) {
+    s.LastRequestBody = QStringLiteral(R"({"model":"m"})");
+    ReportRequestFailure(s, p, QStringLiteral("x"));
+    EXPECT_EQ(LastPage(), FailurePage(QStringLiteral("x")));  // absent
+
+    ASSERT_TRUE(QDir(s.AppFolder).mkdir(QStringLiteral("debug.set")));
+    s.FailureCount = 0;
+    ReportRequestFailure(s, p, QStringLiteral("x"));
+    EXPECT_EQ(LastPage(), FailurePage(QStringLiteral("x")));  // a folder does not count
+    ASSERT_TRUE(QDir(s.AppFolder).rmdir(QStringLiteral("debug.set")));
+
+    QFile sw(s.AppFolder + QStringLiteral("debug.set"));
+    ASSERT_TRUE(sw.open(QIODevice::WriteOnly));
+    sw.close();
+    s.FailureCount = 0;
+    ReportRequestFailure(s, p, QStringLiteral("x"));
+    EXPECT_EQ(LastPage(), kHead + IndentForDisplay(s.LastRequestBody +
+                                                   QStringLiteral("\r\n\r\n<br><br>　　x") + kRetry));
+}
+
+TEST_F(ResponseTest, indentForDisplay_indentsAfterEveryCrLfOnly) {
+    EXPECT_EQ(IndentForDisplay(QString()), QStringLiteral("\r\n　　"));
+    EXPECT_EQ(IndentForDisplay(QStringLiteral("a\r\nb")), QStringLiteral("\r\n　　a\r\n　　b"));
+    EXPECT_EQ(IndentForDisplay(QStringLiteral("a\rb\nc")), QStringLiteral("\r\n　　a\rb\nc"));
+}
+
+}  // namespace
+}  // namespace shb::testing
