@@ -22,7 +22,7 @@ while read -r target; do
   cp -r "fuzz/corpus/$target/." "$work/" 2>/dev/null || true
   echo "fuzzing $target for ${FUZZ_SECONDS}s" >&2
   "build-fuzz/fuzz/$target" -max_total_time="$FUZZ_SECONDS" -timeout=10 -rss_limit_mb=2048 \
-    -print_final_stats=1 "$work" "fuzz/corpus/$target" 2>&1 | tail -20
+    -artifact_prefix=build-fuzz/ -print_final_stats=1 "$work" "fuzz/corpus/$target" 2>&1 | tail -20
   rc=${PIPESTATUS[0]}
   rm -rf "$work"
   if [ "$rc" -ne 0 ]; then echo "fuzzer $target failed" >&2; exit "$rc"; fi

@@ -16,6 +16,8 @@ class TextBuffer {
 public:
     void Append(QStringView piece) {
         const auto n = piece.size();
+        if (n == 0)
+            return;  // an empty view may carry no storage at all
         std::memcpy(Reserve(n), piece.utf16(), static_cast<size_t>(n) * sizeof(char16_t));
         used_ += n;
     }

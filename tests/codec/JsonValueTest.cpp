@@ -94,5 +94,12 @@ TEST(TextBuffer, capacityDoublesOrTakesTheLargerPiece) {
     buffer.Append(QString(20, u'x'));
     EXPECT_EQ(buffer.Capacity(), 28);
     EXPECT_EQ(buffer.Used(), 25);
+    buffer.Append(QStringView());
     EXPECT_EQ(buffer.Take(), QStringLiteral("abcde") + QString(20, u'x'));
+}
+
+TEST(JsonWriter, emptyKeyAndEmptyTexts_written) {
+    JsonObject o;
+    o.Add(QString(), QString());
+    EXPECT_EQ(SerializeJson(o), QStringLiteral("{\"\":\"\"}"));
 }
