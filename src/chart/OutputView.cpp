@@ -95,8 +95,9 @@ void PresentAnswer(SessionState& s, const Ports& p, const QString& text) {
     } else {
         const StoredChart chart = StoreChartFile(s, p, text);
         if (chart.Stored) {
-            page = ResultPage(s, chart.Path);
-            p.shell->Open(chart.Path);
+            const QString path = QDir::toNativeSeparators(chart.Path);
+            page = ResultPage(s, path);
+            p.shell->Open(path);
         } else {
             page = kPageHead + QStringLiteral("保存文件时失败！");
         }
