@@ -5,6 +5,7 @@
 #include "platform/Ports.h"
 
 #include <QPointer>
+#include <QUrl>
 #include <QWidget>
 
 namespace shb::qtport {

@@ -1,0 +1,203 @@
+#include "LoopbackServer.h"
+
+#include "platform/qt/Lifetime.h"
+#include "platform/qt/QtHttp.h"
+
+#include <QMetaObject>
+#include <QTcpServer>
+
+#include <gtest/gtest.h>
+
+#include <future>
+#include <mutex>
+
+using shb::Error;
+using shb::HttpRequest;
+using shb::qtport::Lifetime;
+using shb::qtport::QtHttpClient;
+
+namespace {
+
+const QByteArray kBinaryBody("\xEF\xBB\xBF\xE4\xBD\xA0\x00\xFF" "end", 10);
+
+class QtHttpTest : public testing::Test {
+protected:
+    void SetUp() override {
+        auto& routes = server_.Routes();
+        routes.Get("/bytes", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content(std::string(kBinaryBody.constData(), kBinaryBody.size()),
+                            "application/octet-stream");
+        });
+        routes.Post("/echo", [this](const httplib::Request& req, httplib::Response& res) {
+            std::lock_guard lock(mutex_);
+            headers_ = req.headers;
+            body_ = req.body;
+            res.status = 201;
+            res.set_content("收到", "text/plain; charset=utf-8");
+        });
+        routes.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
+            res.status = 404;
+            res.set_content("no such page", "text/plain");
+        });
+        routes.Get("/gbk", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("\xC4\xE3\xBA\xC3", "text/plain; charset=GBK");  // 你好
+        });
+        routes.Get("/block", [this](const httplib::Request&, httplib::Response& res) {
+            if (onBlockedRequest_) onBlockedRequest_();
+            releasedFuture_.wait();
+            res.set_content("late", "text/plain");
+        });
+        releasedFuture_ = release_.get_future().share();
+        server_.Start();
+    }
+    void TearDown() override {
+        Release();
+        server_.Stop();
+    }
+    void Release() {
+        if (!released_) {
+            released_ = true;
+            release_.set_value();
+        }
+    }
+
+    std::unique_ptr<HttpRequest> Get(const char* path, int timeoutMs = 60000) {
+        auto request = client_.CreateRequest();
+        request->SetTimeouts(timeoutMs, timeoutMs, timeoutMs, timeoutMs);
+        request->Open(QStringLiteral("GET"), server_.Url(path), true);
+        return request;
+    }
+
+    LoopbackServer server_;
+    QtHttpClient client_;
+    std::mutex mutex_;
+    httplib::Headers headers_;
+    std::string body_;
+    std::promise<void> release_;
+    std::shared_future<void> releasedFuture_;
+    bool released_ = false;
+    std::function<void()> onBlockedRequest_;
+};
+
+QString DescriptionOf(HttpRequest& request) {
+    try {
+        request.WaitForResponse();
+    } catch (const Error& e) {
+        return e.Description();
+    }
+    return {};
+}
+
+TEST_F(QtHttpTest, get_givesStatusAndBodyBytesUnchanged) {
+    auto request = Get("/bytes");
+    int finished = 0;
+    request->OnResponseFinished = [&] { ++finished; };
+    request->Send();
+    request->WaitForResponse();
+    EXPECT_EQ(request->Status(), 200);
+    EXPECT_EQ(request->ResponseBody(), kBinaryBody);
+    EXPECT_EQ(finished, 1);
+    request->WaitForResponse();  // a second wait does not report the response again
+    EXPECT_EQ(finished, 1);
+}
+
+TEST_F(QtHttpTest, post_sendsTheHeadersAndBodyGiven) {
+    auto request = client_.CreateRequest();
+    request->SetTimeouts(60000, 60000, 60000, 60000);
+    request->Open(QStringLiteral("POST"), server_.Url("/echo"), true);
+    request->SetRequestHeader(QStringLiteral("Content-Type"), QStringLiteral("application/json"));
+    request->SetRequestHeader(QStringLiteral("Authorization"), QStringLiteral("Bearer sk-1"));
+    request->Send(QByteArrayLiteral("{\"a\":0.7}"));
+    request->WaitForResponse();
+    EXPECT_EQ(request->Status(), 201);
+    EXPECT_EQ(request->ResponseText(), QStringLiteral("收到"));
+    std::lock_guard lock(mutex_);
+    EXPECT_EQ(body_, "{\"a\":0.7}");
+    EXPECT_EQ(headers_.find("Content-Type")->second, "application/json");
+    EXPECT_EQ(headers_.find("Authorization")->second, "Bearer sk-1");
+    EXPECT_EQ(headers_.count("Cookie"), 0U);
+}
+
+TEST_F(QtHttpTest, errorStatus_isAnAnswerNotAFailure) {
+    auto request = Get("/missing");
+    int finished = 0;
+    request->OnResponseFinished = [&] { ++finished; };
+    request->Send();
+    EXPECT_NO_THROW(request->WaitForResponse());
+    EXPECT_EQ(request->Status(), 404);
+    EXPECT_EQ(request->ResponseBody(), QByteArrayLiteral("no such page"));
+    EXPECT_EQ(finished, 1);
+}
+
+TEST_F(QtHttpTest, responseText_followsTheCharsetOfTheAnswer) {
+    auto request = Get("/gbk");
+    request->Send();
+    request->WaitForResponse();
+    EXPECT_EQ(request->ResponseText(), QStringLiteral("你好"));
+}
+
+TEST_F(QtHttpTest, refusedConnection_throwsWithADescription) {
+    QTcpServer probe;
+    ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
+    const quint16 port = probe.serverPort();
+    probe.close();  // nothing listens there now
+    auto request = client_.CreateRequest();
+    request->Open(QStringLiteral("GET"), QStringLiteral("http://127.0.0.1:%1/").arg(port), true);
+    bool finished = false;
+    request->OnResponseFinished = [&] { finished = true; };
+    request->Send();
+    const QString description = DescriptionOf(*request);
+    EXPECT_TRUE(description.contains(QStringLiteral("连接被拒绝"))) << description.toStdString();
+    EXPECT_FALSE(finished);
+}
+
+TEST_F(QtHttpTest, silentServer_timesOutWithAClearDescription) {
+    auto request = Get("/block", 300);
+    request->Send();
+    const QString description = DescriptionOf(*request);
+    EXPECT_TRUE(description.startsWith(QStringLiteral("操作超时：服务器在 0.3 秒内没有响应")))
+        << description.toStdString();
+    EXPECT_TRUE(description.contains(server_.Url("/block")));
+    EXPECT_FALSE(description.contains(QStringLiteral("canceled")));
+}
+
+TEST_F(QtHttpTest, badUrl_throwsOnOpen) {
+    for (const QString& url : {QString(), QStringLiteral("not a url"), QStringLiteral("ftp://host/x"),
+                               QStringLiteral("http://"), QStringLiteral("http://exa mple.com/")}) {
+        auto request = client_.CreateRequest();
+        try {
+            request->Open(QStringLiteral("POST"), url, true);
+            ADD_FAILURE() << "no error for " << url.toStdString();
+        } catch (const Error& e) {
+            EXPECT_FALSE(e.Description().isEmpty());
+        }
+    }
+}
+
+TEST_F(QtHttpTest, sendBeforeOpen_throws) {
+    auto request = client_.CreateRequest();
+    EXPECT_THROW(request->Send(), Error);
+    EXPECT_THROW(request->WaitForResponse(), Error);
+}
+
+TEST_F(QtHttpTest, endingTheRun_abortsAWaitingTransfer) {
+    Lifetime lifetime(false);
+    QtHttpClient client(&lifetime);
+    // The run ends as soon as the server holds the request.
+    onBlockedRequest_ = [&lifetime] {
+        QMetaObject::invokeMethod(&lifetime, [&lifetime] { lifetime.End(); }, Qt::QueuedConnection);
+    };
+    auto request = client.CreateRequest();
+    request->Open(QStringLiteral("GET"), server_.Url("/block"), true);
+    bool finished = false;
+    request->OnResponseFinished = [&] { finished = true; };
+    request->Send();
+    EXPECT_THROW(request->WaitForResponse(), Error);
+    EXPECT_FALSE(finished);
+    // Later requests of the ending run fail at once.
+    auto later = client.CreateRequest();
+    later->Open(QStringLiteral("GET"), server_.Url("/bytes"), true);
+    EXPECT_THROW(later->Send(), Error);
+}
+
+}  // namespace

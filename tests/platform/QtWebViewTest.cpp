@@ -1,0 +1,113 @@
+#include "LoopbackServer.h"
+#include "WebViewTestSupport.h"
+
+#include "platform/qt/QtWebView.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using shb::qtport::QtWebView;
+using namespace testsupport;
+
+namespace {
+
+QByteArray PngBytes() {
+    QImage image(8, 6, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes;
+}
+
+class QtWebViewTest : public testing::Test {
+protected:
+    void SetUp() override {
+        server_.Routes().Get("/other", [](const httplib::Request&, httplib::Response& res) {
+            res.set_content("<html><body><p id=other>other</p></body></html>", "text/html");
+        });
+        server_.Routes().Get("/picture.png", [](const httplib::Request&, httplib::Response& res) {
+            const QByteArray png = PngBytes();
+            res.set_content(std::string(png.constData(), png.size()), "image/png");
+        });
+        server_.Start();
+        view_.resize(385, 329);
+        view_.SetNavigationFilter([this](const QUrl& url) {
+            seen_.append(url);
+            return url.toString().contains(QStringLiteral("shb.file.path"));
+        });
+    }
+
+    bool Write(const QString& html) {
+        return WaitForLoad(view_, [&] { view_.WritePage(html); });
+    }
+
+    LoopbackServer server_;
+    QtWebView view_;
+    QList<QUrl> seen_;
+};
+
+TEST_F(QtWebViewTest, pageOfThreeMegabytes_shows) {
+    QString html = QStringLiteral("<html><body><p>");
+    const QString chunk = QStringLiteral("统计图数据，");
+    while (html.toUtf8().size() < 3 * 1024 * 1024) html += chunk.repeated(4096);
+    html += QStringLiteral("</p><div id=end>完</div>");
+    ASSERT_TRUE(Write(html));
+    EXPECT_EQ(RunJs(view_, QStringLiteral("document.getElementById('end').textContent")).toString(),
+              QStringLiteral("完"));
+    EXPECT_GT(RunJs(view_, QStringLiteral("document.body.textContent.length")).toInt(), 1000000);
+}
+
+TEST_F(QtWebViewTest, writtenPage_passesItsOwnLoadAndReplacesTheLastOne) {
+    ASSERT_TRUE(Write(QStringLiteral("<html><body><br><center>第一页")));
+    ASSERT_TRUE(Write(QStringLiteral("<html><body><br><center>第二页")));
+    EXPECT_EQ(RunJs(view_, QStringLiteral("document.body.innerText")).toString().trimmed(),
+              QStringLiteral("第二页"));
+    EXPECT_TRUE(seen_.isEmpty());  // writing is not a navigation of the page's
+}
+
+TEST_F(QtWebViewTest, chartLinkClick_isCancelledAndTheViewKeepsItsPage) {
+    ASSERT_TRUE(Write(QStringLiteral(
+        "<html><body><br><center><a id=chart href=http://Cshb.file.path/Tools\\Chart\\x.html >看</a>")));
+    const QUrl page = view_.url();
+    RunJs(view_, QStringLiteral("document.getElementById('chart').click()"));
+    ASSERT_TRUE(WaitUntil([&] { return !seen_.isEmpty(); }));
+    EXPECT_EQ(seen_.first().host(), QStringLiteral("cshb.file.path"));
+    // A navigation that went ahead would now be loading; the page is still there.
+    EXPECT_EQ(RunJs(view_, QStringLiteral("document.getElementById('chart') !== null")).toBool(), true);
+    EXPECT_EQ(view_.url(), page);
+}
+
+TEST_F(QtWebViewTest, blankPageAndOrdinaryLinks_pass) {
+    // Chromium commits about:blank without asking the page; either way it shows.
+    ASSERT_TRUE(WaitForLoad(view_, [&] { view_.Navigate(QStringLiteral("about:blank")); }));
+    EXPECT_EQ(view_.url().toString(), QStringLiteral("about:blank"));
+
+    const QString other = server_.Url("/other");
+    ASSERT_TRUE(Write(QStringLiteral("<html><body><a id=go href=%1>go</a>").arg(other)));
+    ASSERT_TRUE(WaitForLoad(view_, [&] { RunJs(view_, QStringLiteral("document.getElementById('go').click()")); }));
+    EXPECT_EQ(view_.url().toString(), other);
+    EXPECT_TRUE(seen_.contains(QUrl(other)));
+    EXPECT_EQ(RunJs(view_, QStringLiteral("document.getElementById('other').textContent")).toString(),
+              QStringLiteral("other"));
+}
+
+TEST_F(QtWebViewTest, writtenPage_showsHttpPicturesButNoLocalFiles) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QFile local(folder.filePath(QStringLiteral("local.png")));
+    ASSERT_TRUE(local.open(QIODevice::WriteOnly));
+    local.write(PngBytes());
+    local.close();
+    ASSERT_TRUE(Write(QStringLiteral("<html><body><img id=web src=%1 width=220 border=0 >"
+                                     "<img id=local src=%2>")
+                          .arg(server_.Url("/picture.png"), QUrl::fromLocalFile(local.fileName()).toString())));
+    EXPECT_EQ(RunJs(view_, QStringLiteral("document.getElementById('web').naturalWidth")).toInt(), 8);
+    EXPECT_EQ(RunJs(view_, QStringLiteral("document.getElementById('local').naturalWidth")).toInt(), 0);
+}
+
+}  // namespace
