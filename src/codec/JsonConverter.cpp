@@ -10,6 +10,10 @@
 #include <optional>
 #include <string>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace shb {
 
 namespace {
@@ -373,6 +377,62 @@ const QString kExpectColon = QStringLiteral("Expecting ':'");
 const QString kTooDeep = QStringLiteral("Nesting too deep");
 const QString kOutOfRange = QStringLiteral("Number out of range");
 
+bool IsDropped(char16_t c) { return c == u'\r' || c == u'\n' || c == u'\t'; }
+
+// Index of the first CR, LF or TAB from index i on, or n. Answers rarely hold
+// any, so this scan usually covers the whole text.
+qsizetype FindDropped(const char16_t* s, qsizetype i, qsizetype n) {
+#ifdef __SSE2__
+    const __m128i cr = _mm_set1_epi16('\r'), lf = _mm_set1_epi16('\n'), tab = _mm_set1_epi16('\t');
+    const auto hits = [&](qsizetype at) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + at));
+        return _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, cr), _mm_cmpeq_epi16(v, lf)),
+                            _mm_cmpeq_epi16(v, tab));
+    };
+    // Four blocks of eight at a time; the block holding the hit is found below.
+    for (; i + 32 <= n; i += 32) {
+        const __m128i any = _mm_or_si128(_mm_or_si128(hits(i), hits(i + 8)),
+                                         _mm_or_si128(hits(i + 16), hits(i + 24)));
+        if (_mm_movemask_epi8(any))
+            break;
+    }
+    for (; i + 8 <= n; i += 8) {
+        if (const int mask = _mm_movemask_epi8(hits(i)))
+            return i + (__builtin_ctz(unsigned(mask)) >> 1);
+    }
+#endif
+    while (i < n && !IsDropped(s[i]))
+        ++i;
+    return i;
+}
+
+// The copy that the reader works on: CR, LF and TAB deleted everywhere.
+QString StrippedCopy(const QString& text) {
+    const auto* in = reinterpret_cast<const char16_t*>(text.utf16());
+    const qsizetype n = text.size();
+    qsizetype i = FindDropped(in, 0, n);
+    if (i == n)
+        return text;
+    QString copy(n, Qt::Uninitialized);
+    auto* out = reinterpret_cast<char16_t*>(copy.data());
+    qsizetype used = 0;
+    qsizetype from = 0;
+    while (i < n) {
+        std::copy(in + from, in + i, out + used);
+        used += i - from;
+        from = i + 1;
+        i = FindDropped(in, from, n);
+    }
+    std::copy(in + from, in + n, out + used);
+    used += n - from;
+    copy.truncate(used);
+    return copy;
+}
+
+// Raised while reading the text as given when it meets a CR, LF or TAB: the
+// reading starts again on the stripped copy.
+struct NeedsStrippedCopy {};
+
 // Hexadecimal digit values of ASCII code units; -1 for the others.
 constexpr std::array<signed char, 128> MakeHexValues() {
     std::array<signed char, 128> table{};
@@ -389,31 +449,34 @@ constexpr std::array<signed char, 128> kHexValues = MakeHexValues();
 
 int HexValue(char16_t c) { return c < 128 ? kHexValues[c] : -1; }
 
+// The code unit of the hexadecimal digits leading the (up to) four characters
+// of s from index from; 0 when none leads.
+char16_t ReadHex4(const char16_t* s, qsizetype from, qsizetype n) {
+    if (n - from >= 4 && ((s[from] | s[from + 1] | s[from + 2] | s[from + 3]) & 0xFF80) == 0) {
+        const int a = kHexValues[s[from]], b = kHexValues[s[from + 1]],
+                  c = kHexValues[s[from + 2]], d = kHexValues[s[from + 3]];
+        if ((a | b | c | d) >= 0)
+            return char16_t((a << 12) | (b << 8) | (c << 4) | d);
+    }
+    // The four characters are passed over whatever they hold, so none may be
+    // one that the copy would not have.
+    for (qsizetype k = from; k < from + 4 && k < n; ++k) {
+        if (IsDropped(s[k]))
+            throw NeedsStrippedCopy();
+    }
+    unsigned value = 0;
+    for (qsizetype k = from; k < from + 4 && k < n; ++k) {
+        const int h = HexValue(s[k]);
+        if (h < 0)
+            break;
+        value = value * 16 + unsigned(h);
+    }
+    return char16_t(value);
+}
+
 bool IsNumberChar(char16_t c) {
     return (c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || c == u'.' || c == u'e' ||
            c == u'E';
-}
-
-// The copy that the reader works on: CR, LF and TAB deleted everywhere.
-QString StrippedCopy(const QString& text) {
-    const auto* in = reinterpret_cast<const char16_t*>(text.utf16());
-    const qsizetype n = text.size();
-    const auto dropped = [](char16_t c) { return c == u'\r' || c == u'\n' || c == u'\t'; };
-    qsizetype i = 0;
-    while (i < n && !dropped(in[i]))
-        ++i;
-    if (i == n)
-        return text;
-    QString copy(n, Qt::Uninitialized);
-    auto* out = reinterpret_cast<char16_t*>(copy.data());
-    std::copy(in, in + i, out);
-    qsizetype used = i;
-    for (; i < n; ++i) {
-        if (!dropped(in[i]))
-            out[used++] = in[i];
-    }
-    copy.truncate(used);
-    return copy;
 }
 
 // The leading decimal number of a number text (sign, digits, point and
@@ -472,12 +535,16 @@ std::optional<double> LeadingNumber(QStringView text) {
     return negative ? -value : value;
 }
 
+// Reads the text as given first, as if it were the stripped copy: as long as
+// no character read so far is CR, LF or TAB, both readings see the same
+// characters. Most answers hold none, which saves making the copy.
 class Reader {
 public:
-    explicit Reader(const QString& text)
-        : copy_(StrippedCopy(text)),
+    Reader(const QString& text, bool stripped)
+        : copy_(text),
           s_(reinterpret_cast<const char16_t*>(copy_.utf16())),
-          n_(copy_.size()) {}
+          n_(copy_.size()),
+          stripped_(stripped) {}
 
     JsonValue ReadRoot() {
         SkipSpaces();
@@ -504,6 +571,9 @@ private:
 
     [[noreturn]] void Fail(const QString& message) const { FailAt(i_, message); }
     [[noreturn]] void FailAt(qsizetype index, const QString& message) const {
+        // A fault in the text as given may be a CR, LF or TAB; the copy decides.
+        if (!stripped_ && FindDropped(s_, 0, n_) < n_)
+            throw NeedsStrippedCopy();
         // Positions are 1-based; past the end of a huge text they saturate.
         const int position = index + 1 > INT_MAX ? INT_MAX : int(index + 1);
         throw JsonParseError(FormatParseError(copy_, position, message));
@@ -626,95 +696,90 @@ private:
         return true;
     }
 
+    // Each character read gives at most one unit of text ("\n" gives two
+    // from two), so a chunk of k characters fits in k units of room: the
+    // inner loop needs no room checks. The room at least doubles when used up
+    // and never exceeds what the rest of the copy could give.
     QString ReadString() {
-        const char16_t close = s_[i_++];
-        TextBuffer buffer;
-        while (i_ < n_) {
-            // A run of ordinary characters goes in at once.
-            qsizetype run = i_;
-            while (run < n_ && s_[run] != u'\\' && s_[run] != close)
-                ++run;
-            if (run > i_) {
-                buffer.Append(QStringView(s_ + i_, run - i_));
-                i_ = run;
-                if (i_ >= n_)
+        const char16_t* const s = s_;
+        const qsizetype n = n_;
+        qsizetype i = i_;
+        const char16_t close = s[i++];
+        const qsizetype bound = n - i;
+        QString text;
+        char16_t* base = nullptr;
+        qsizetype used = 0;
+        while (i < n) {
+            qsizetype capacity = text.size();
+            if (capacity < bound && capacity - used < 2) {
+                capacity = std::min(bound, std::max<qsizetype>(2 * capacity, 32));
+                text.resize(capacity);
+                base = reinterpret_cast<char16_t*>(text.data());
+            }
+            const qsizetype limit = capacity < bound ? std::min(n, i + capacity - used - 1) : n;
+            char16_t* out = base + used;
+            while (i < limit) {
+                const char16_t c = s[i];
+                if (c == close) {
+                    i_ = i + 1;
+                    text.truncate(out - base);
+                    return text;
+                }
+                if (c != u'\\') {
+                    if (c <= u'\r' && IsDropped(c))
+                        throw NeedsStrippedCopy();
+                    *out++ = c;
+                    ++i;
+                    continue;
+                }
+                if (++i >= n)
                     break;
+                const char16_t e = s[i];
+                if (e == u'u') {
+                    *out++ = ReadHex4(s, i + 1, n);
+                    i += 5;  // always four past the "u"
+                    continue;
+                }
+                switch (e) {
+                case u'"':
+                case u'\\':
+                case u'/':
+                case u'\'':
+                    *out++ = e;
+                    break;
+                case u'n':
+                    *out++ = u'\r';
+                    *out++ = u'\n';
+                    break;
+                case u'r':
+                    *out++ = u'\r';
+                    break;
+                case u't':
+                    *out++ = u'\t';
+                    break;
+                case u'b':
+                    *out++ = u'\b';
+                    break;
+                case u'f':
+                    *out++ = u'\f';
+                    break;
+                default:
+                    // Not an escape: the letter is read as an ordinary character.
+                    continue;
+                }
+                ++i;
             }
-            if (s_[i_] == close) {
-                ++i_;
-                return buffer.Take();
-            }
-            // A backslash.
-            ++i_;
-            if (i_ >= n_)
-                break;
-            ReadEscape(buffer);
+            used = out - base;
         }
+        // The copy ended before the closing character.
+        i_ = std::max(i, n);
         return {};
-    }
-
-    void ReadEscape(TextBuffer& buffer) {
-        const char16_t e = s_[i_];
-        char16_t* out = buffer.Reserve(2);
-        switch (e) {
-        case u'"':
-        case u'\\':
-        case u'/':
-        case u'\'':
-            *out = e;
-            break;
-        case u'b':
-            *out = u'\b';
-            break;
-        case u'f':
-            *out = u'\f';
-            break;
-        case u'n':
-            out[0] = u'\r';
-            out[1] = u'\n';
-            buffer.Commit(2);
-            ++i_;
-            return;
-        case u'r':
-            *out = u'\r';
-            break;
-        case u't':
-            *out = u'\t';
-            break;
-        case u'u':
-            *out = ReadHex4(i_ + 1);
-            i_ += 4;
-            break;
-        default:
-            // Not an escape: the letter is read as an ordinary character.
-            return;
-        }
-        buffer.Commit(1);
-        ++i_;
-    }
-
-    // The code unit of the hexadecimal digits leading the (up to) four
-    // characters from index; 0 when none leads.
-    char16_t ReadHex4(qsizetype from) const {
-        if (n_ - from >= 4) {
-            const int a = HexValue(s_[from]), b = HexValue(s_[from + 1]),
-                      c = HexValue(s_[from + 2]), d = HexValue(s_[from + 3]);
-            if ((a | b | c | d) >= 0)
-                return char16_t((a << 12) | (b << 8) | (c << 4) | d);
-        }
-        unsigned value = 0;
-        for (qsizetype k = from; k < from + 4 && k < n_; ++k) {
-            const int h = HexValue(s_[k]);
-            if (h < 0)
-                break;
-            value = value * 16 + unsigned(h);
-        }
-        return char16_t(value);
     }
 
     const QString copy_;
     const char16_t* const s_;
     const qsizetype n_;
+    const bool stripped_;
     qsizetype i_ = 0;
     int depth_ = 0;
 };
@@ -722,8 +787,11 @@ private:
 }  // namespace
 
 JsonValue DeserializeJson(const QString& text) {
-    Reader reader(text);
-    return reader.ReadRoot();
+    try {
+        return Reader(text, false).ReadRoot();
+    } catch (const NeedsStrippedCopy&) {
+        return Reader(StrippedCopy(text), true).ReadRoot();
+    }
 }
 
 }  // namespace shb

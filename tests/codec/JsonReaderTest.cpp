@@ -216,3 +216,34 @@ TEST(JsonReader, chatAnswer_readsContent) {
     EXPECT_EQ(message.Get(QStringLiteral("content")).ToText(),
               QString::fromUtf16(u"<html>\r\n<canvas id=\"c\"></canvas>数</html>"));
 }
+
+namespace {
+
+// What reading gives: the text written back, or the error description.
+QString Outcome(const QString& text) {
+    try {
+        return SerializeJson(DeserializeJson(text));
+    } catch (const JsonParseError& e) {
+        return e.Description();
+    }
+}
+
+}  // namespace
+
+TEST(JsonReader, breakOrTabAnywhere_readsLikeTextWithout) {
+    const QString samples[] = {
+        QStringLiteral(R"({"ab":[true,null,"x\u4E2Dy\n",-12.5e1,'q'],"c":{}})"),
+        QStringLiteral(R"(["\u12","\uZ1ab",1234567890123456])"),
+        QStringLiteral(R"({"a":tru})"),
+        QStringLiteral(R"([1,2)"),
+    };
+    for (const QString& sample : samples) {
+        const QString expected = Outcome(sample);
+        for (qsizetype at = 0; at <= sample.size(); ++at) {
+            for (const char16_t dropped : {u'\r', u'\n', u'\t'}) {
+                const QString text = QString(sample).insert(at, QChar(dropped));
+                EXPECT_EQ(Outcome(text), expected) << text.toStdString();
+            }
+        }
+    }
+}
