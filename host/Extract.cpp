@@ -1,0 +1,1029 @@
+#include "Extract.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <cmath>
+
+namespace shb::host {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// ---------------------------------------------------------------- characters
+
+bool IsDigit(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
+bool IsLatin(QChar c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+bool IsBlank(QChar c) {
+    return c == u' ' || c == u'\t';
+}
+bool IsIdeograph(QChar c) {
+    return c.unicode() >= 0x3400 && c.unicode() <= 0x9FFF;
+}
+bool In(QChar c, QStringView set) {
+    return set.contains(c);
+}
+bool DigitAt(const QString& s, qsizetype i) {
+    return i >= 0 && i < s.size() && IsDigit(s[i]);
+}
+
+// Full-width digits and signs as ASCII, one kind of line break, plain spaces.
+QString Normalize(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        QChar c = text[i];
+        if (u == u'\r') {
+            if (i + 1 < text.size() && text[i + 1] == u'\n') continue;
+            c = u'\n';
+        } else if ((u >= 0xFF10 && u <= 0xFF19) || (u >= 0xFF21 && u <= 0xFF3A) ||
+                   (u >= 0xFF41 && u <= 0xFF5A)) {
+            c = QChar(char16_t(u - 0xFEE0));
+        } else if (u == 0xFF05) {
+            c = u'%';
+        } else if (u == 0xFF0E) {
+            c = u'.';
+        } else if (u == 0xFF0D || u == 0x2212) {
+            c = u'-';
+        } else if (u == 0xFF0B) {
+            c = u'+';
+        } else if (u == 0x3000 || u == 0xA0) {
+            c = u' ';
+        } else if (u == 0xFF5C) {
+            c = u'|';
+        } else if (u == 0xFF1D) {
+            c = u'=';
+        } else if (u == 0xFFE5) {
+            c = u'¥';
+        }
+        out += c;
+    }
+    return out;
+}
+
+// The longest of words that starts at pos; 0 when none does.
+qsizetype MatchAny(const QString& s, qsizetype pos, const QStringList& words) {
+    qsizetype best = 0;
+    for (const QString& w : words)
+        if (w.size() > best && QStringView(s).mid(pos).startsWith(w)) best = w.size();
+    return best;
+}
+qsizetype MatchSuffixAny(const QString& s, const QStringList& words) {
+    qsizetype best = 0;
+    for (const QString& w : words)
+        if (w.size() > best && w.size() < s.size() && s.endsWith(w)) best = w.size();
+    return best;
+}
+
+// ---------------------------------------------------------------- word lists
+
+QStringList Words(const QString& spaced) {
+    return spaced.split(u' ', Qt::SkipEmptyParts);
+}
+
+const QStringList kMultipliers = Words(u"万亿 千万 百万 亿 万 千 百"_s);
+
+double MultiplierFactor(const QString& m) {
+    static const QHash<QString, double> factors{
+        {u"万亿"_s, 1e12}, {u"千万"_s, 1e7}, {u"百万"_s, 1e6}, {u"亿"_s, 1e8},
+        {u"万"_s, 1e4},    {u"千"_s, 1e3},   {u"百"_s, 1e2}};
+    return factors.value(m, 1.0);
+}
+
+// Units written after a number. Multi-letter Latin units may follow a blank.
+const QStringList kCjkUnits = Words(
+    u"人民币 美元 欧元 日元 英镑 港元 港币 韩元 千克 公斤 毫克 公里 千米 厘米 毫米 平方米 平米 "
+    u"平方公里 平方千米 立方米 公顷 毫升 摄氏度 千瓦时 千瓦 兆瓦 小时 分钟 个月 人次 架次 学分 "
+    u"课时 元 块 角 台 辆 个 件 人 次 位 名 户 家 套 本 部 场 所 只 头 匹 箱 瓶 袋 包 盒 条 张 棵 "
+    u"株 份 篇 款 单 笔 项 例 座 栋 架 艘 列 粒 枚 支 把 双 杯 碗 顿 斤 克 吨 米 亩 升 度 ℃ ℉ ° "
+    u"分 秒 天 岁 倍 票 页 章 首 集 点 %"_s);
+const QStringList kLatinUnits = Words(
+    u"kg mg km cm mm km/h m/s min ms GB MB KB TB kW kWh MW mA "
+    u"ml mL Hz kHz MHz GHz dB ppm USD RMB CNY °C °F"_s);
+// Single letters count as a unit only right after the digits ("5m", "3t").
+const QStringList kGluedLatinUnits = Words(u"m g t s h L W V k"_s);
+
+// Words that make a number a label: years, months, ordinals, places in a series.
+const QStringList kLabelSuffixes = Words(
+    u"年度 年代 年级 年 月份 月 日 号 季度 周 期 届 班 组 队 批 代 世纪 楼 层 栋 区 车间 版 号线"_s);
+
+// What a metric is called; a label ending in one of them carries the metric.
+const QStringList kMetricWords = Words(
+    u"销量 销售量 销售额 销售收入 营业额 营业收入 营收 收入 利润 净利润 成本 支出 费用 产量 产值 "
+    u"数量 人数 人口 用户数 访问量 浏览量 点击量 下载量 票数 得分 分数 成绩 气温 温度 降水量 "
+    u"降雨量 用电量 用水量 价格 房价 均价 工资 薪资 GDP 增长率 增速 占比 比例 份额 市场份额 "
+    u"出口额 进口额 产出 库存 订单量 订单数 客流量 投资额 预算 面积 身高 体重 次数 平均气温 "
+    u"平均温度 销售数量 业绩 金额 总额 数据 数值"_s);
+
+// Words between a label and its value ("为", "上升至", …), stripped from labels.
+const QStringList kConnectors = Words(
+    u"分别是 分别为 分别有 分别 依次是 依次为 依次 大约是 大约为 大约有 大约 大概是 大概 约为 约是 "
+    u"约有 约占 约 共计 共有 合计为 合计 总计 一共是 一共有 一共 共 达到了 达到 达 为 是 有 "
+    u"占比为 占比是 占比 占到了 占到 占了 占 等于 上升至 上升到 上升为 上升了 上涨至 上涨到 上涨了 "
+    u"增长至 增长到 增长为 增长了 增加至 增加到 增加了 增至 增到 下降至 下降到 下降为 下降了 "
+    u"下滑至 下滑到 下跌至 下跌到 减少至 减少到 减少了 降至 降到 降为 降低到 降低至 升至 升到 升为 "
+    u"涨至 涨到 涨了 跌至 跌到 跌了 回落至 回落到 回升至 回升到 变为 变成 提高到 提高至 提升到 "
+    u"提升至 突破 超过 接近 仅为 仅有 只有 仅 才 就 也 又 则 都 的 了 在 于 到 至 以 = ~ - — "
+    u"销售了 卖了 卖出 售出 完成 实现 录得"_s);
+
+const QStringList kLeadingFillers = Words(
+    u"其中 另外 还有 以及 然后 其次 最后 并且 而且 但是 同时 此外 接着 左右 以上 以下 上下 而 又 再 则 但 的"_s);
+
+const QStringList kTotalWords = Words(u"合计 总计 总和 共计 总数 总量 总共 小计 全部 总额 汇总"_s);
+
+constexpr QStringView kEdgePunctuation = u" \t:：,，、;；.。!！?？=~～—-…\"'“”‘’「」『』《》【】";
+
+QString StripEdges(QString s) {
+    qsizetype a = 0;
+    qsizetype b = s.size();
+    while (a < b && In(s[a], kEdgePunctuation)) ++a;
+    while (b > a && In(s[b - 1], kEdgePunctuation)) --b;
+    s = s.mid(a, b - a);
+    // An opening bracket left at the end, or a closing one at the start, belongs elsewhere.
+    while (!s.isEmpty() && In(s.back(), u"(（[")) s.chop(1);
+    while (!s.isEmpty() && In(s.front(), u")）]")) s.remove(0, 1);
+    return s;
+}
+
+// Strips connectors at the end and fillers at the start, again and again.
+QString StripConnectors(QString s) {
+    for (bool changed = true; changed;) {
+        changed = false;
+        const QString edged = StripEdges(s);
+        if (edged != s) {
+            s = edged;
+            changed = true;
+        }
+        // A one-character word goes only when two characters stay: "华为" keeps its "为".
+        if (const qsizetype n = MatchSuffixAny(s, kConnectors); n && (n > 1 || s.size() - n >= 2)) {
+            s.chop(n);
+            changed = true;
+        }
+        if (const qsizetype n = MatchAny(s, 0, kLeadingFillers);
+            n && (n > 1 || s.size() - n >= 2)) {
+            s.remove(0, n);
+            changed = true;
+        }
+    }
+    return s;
+}
+
+// ---------------------------------------------------------------- numbers
+
+// End of the thousands groups that follow a run of 1 to 3 digits ending at i, or i.
+qsizetype ThousandsEnd(const QString& s, qsizetype runStart, qsizetype i) {
+    if (i - runStart > 3 || i - runStart < 1) return i;
+    while (i < s.size() && s[i] == u',' && DigitAt(s, i + 1) && DigitAt(s, i + 2) &&
+           DigitAt(s, i + 3) && !DigitAt(s, i + 4))
+        i += 4;
+    return i;
+}
+
+bool IsThousandsComma(const QString& s, qsizetype i) {
+    qsizetype run = i;
+    while (run > 0 && (IsDigit(s[run - 1]) || s[run - 1] == u',')) --run;
+    if (!DigitAt(s, run)) return false;
+    qsizetype first = run;
+    while (DigitAt(s, first)) ++first;
+    return ThousandsEnd(s, run, first) > i;
+}
+
+struct Number {
+    qsizetype start = 0;  // the sign included
+    qsizetype end = 0;
+    double value = 0;
+    bool fractional = false;
+    bool gluedDash = false;  // "苹果-120": maybe a dash, not a minus
+};
+
+std::optional<Number> ReadNumberAt(const QString& s, qsizetype i) {
+    Number n;
+    n.start = i;
+    bool negative = false;
+    if ((s[i] == u'-' || s[i] == u'+') && DigitAt(s, i + 1)) {
+        const QChar before = i > 0 ? s[i - 1] : QChar(u' ');
+        if (IsDigit(before) || IsLatin(before) || before == u'.') return std::nullopt;
+        negative = s[i] == u'-';
+        n.gluedDash = negative && IsIdeograph(before);
+        ++i;
+    } else if (s[i] == u'负' && DigitAt(s, i + 1)) {
+        negative = true;
+        ++i;
+    } else if (QStringView(s).mid(i).startsWith(u"零下") && DigitAt(s, i + 2)) {
+        negative = true;
+        i += 2;
+    }
+    if (!DigitAt(s, i)) return std::nullopt;
+    QString digits;
+    const qsizetype runStart = i;
+    while (DigitAt(s, i)) digits += s[i++];
+    const qsizetype groupsEnd = ThousandsEnd(s, runStart, i);
+    for (; i < groupsEnd; i += 4) digits += s.mid(i + 1, 3);
+    if (i + 1 < s.size() && s[i] == u'.' && DigitAt(s, i + 1)) {
+        digits += u'.';
+        ++i;
+        while (DigitAt(s, i)) digits += s[i++];
+        n.fractional = true;
+    }
+    bool ok = false;
+    const double v = digits.toDouble(&ok);
+    if (!ok || !std::isfinite(v)) return std::nullopt;
+    n.end = i;
+    n.value = negative ? -v : v;
+    return n;
+}
+
+bool NumberStartsAt(const QString& s, qsizetype i) {
+    const QChar c = s[i];
+    if (IsDigit(c)) return true;
+    if (c == u'-' || c == u'+' || c == u'负') return DigitAt(s, i + 1);
+    return c == u'零' && QStringView(s).mid(i).startsWith(u"零下") && DigitAt(s, i + 2);
+}
+
+QList<Number> NumbersIn(const QString& s) {
+    QList<Number> list;
+    for (qsizetype i = 0; i < s.size();) {
+        if (NumberStartsAt(s, i)) {
+            if (const std::optional<Number> n = ReadNumberAt(s, i)) {
+                list.append(*n);
+                i = n->end;
+                continue;
+            }
+        }
+        ++i;
+    }
+    return list;
+}
+
+struct Unit {
+    QString multiplier;
+    QString base;
+    qsizetype end = 0;
+    QString Text() const { return multiplier + base; }
+};
+
+qsizetype MatchBaseUnit(const QString& s, qsizetype p, bool glued) {
+    qsizetype n = MatchAny(s, p, kCjkUnits);
+    qsizetype latin = MatchAny(s, p, kLatinUnits);
+    if (glued) latin = std::max(latin, MatchAny(s, p, kGluedLatinUnits));
+    // A Latin unit must end where the word ends: "5G" is a name, "5GB" a size.
+    if (latin && p + latin < s.size() && IsLatin(s[p + latin])) latin = 0;
+    return std::max(n, latin);
+}
+
+// The unit after a number that ends at pos ("万台", "%", "kg", "元/吨").
+Unit ReadUnit(const QString& s, qsizetype pos) {
+    Unit u;
+    u.end = pos;
+    qsizetype p = pos;
+    while (p < s.size() && IsBlank(s[p])) ++p;
+    const bool glued = p == pos;
+    if (p < s.size() && In(s[p], u"多余")) ++p;  // "120多吨", "1200余人"
+    qsizetype n = MatchBaseUnit(s, p, glued);
+    if (!n) {
+        if (const qsizetype m = MatchAny(s, p, kMultipliers)) {
+            u.multiplier = s.mid(p, m);
+            p += m;
+            u.end = p;
+            n = MatchBaseUnit(s, p, true);
+        }
+    }
+    if (n) {
+        u.base = s.mid(p, n);
+        p += n;
+        if (p + 1 < s.size() && In(s[p], u"/每")) {
+            const qsizetype per =
+                std::max(MatchBaseUnit(s, p + 1, true),
+                         MatchAny(s, p + 1, u"年 月 天 日 周 人 小时"_s.split(u' ')));
+            if (per) {
+                u.base += s.mid(p, per + 1);
+                p += per + 1;
+            }
+        }
+        u.end = p;
+    }
+    return u;
+}
+
+// "2018年", "1 月", "第3季度", "Q1", "5G", "2023-01": numbers that name an item.
+bool IsLabelNumber(const QString& s, const Number& n, bool numberFollows) {
+    const QChar before = n.start > 0 ? s[n.start - 1] : QChar(u' ');
+    if (IsLatin(before)) return true;
+    if (In(before, u"-/.") && DigitAt(s, n.start - 2)) return true;
+    qsizetype b = n.start - 1;
+    while (b >= 0 && IsBlank(s[b])) --b;
+    if (b >= 0 && s[b] == u'第') return true;
+    qsizetype a = n.end;
+    while (a < s.size() && IsBlank(s[a])) ++a;
+    if (a < s.size()) {
+        if (MatchAny(s, a, kLabelSuffixes)) return true;
+        if (a == n.end && In(s[a], u"-/") && DigitAt(s, a + 1)) return true;
+        if (a == n.end && IsLatin(s[a]) && !MatchBaseUnit(s, a, true)) return true;
+    }
+    // "小米14 150": a number glued to its word, then straight another number.
+    if (numberFollows && n.start > 0 && !IsBlank(before) && !In(before, u":：=") && a > n.end &&
+        a < s.size() && NumberStartsAt(s, a))
+        return true;
+    const bool year = !n.fractional && n.value >= 1900 && n.value <= 2100 && s[n.start] != u'-';
+    return numberFollows && year && ReadUnit(s, n.end).end == n.end;
+}
+
+// ---------------------------------------------------------------- time expressions
+
+constexpr QStringView kCjkNumerals = u"〇零一二两三四五六七八九十";
+
+// Length of one time word at i ("2018年", "一月", "第三季度", "Q1", "上半年"), or 0.
+qsizetype TimeTokenAt(const QString& s, qsizetype i) {
+    static const QStringList fixed =
+        (u"上半年 下半年 全年 上旬 中旬 下旬 年初 年中 年末 年底 月初 月末 月底 春季 夏季 秋季 "
+         u"冬季 "
+         u"春节 国庆 元旦 今年 去年 前年 明年 本月 上月 本周 上周 周末"_s)
+            .split(u' ');
+    static const QStringList afterDigits =
+        u"年度 年代 年级 年 月份 月 日 号 季度 周 时 点"_s.split(u' ');
+    static const QStringList afterNumerals = u"月份 月 季度 年级 周 号"_s.split(u' ');
+    static const QStringList afterOrdinal =
+        (u"季度 季 周 月 年 期 届 天 日 名 次 轮 批 组 班 车间 小组 个 部分 阶段 代 号 节 课 单元"_s)
+            .split(u' ');
+    if (const qsizetype n = MatchAny(s, i, fixed)) return n;
+    if (In(s[i], u"周") || QStringView(s).mid(i).startsWith(u"星期") ||
+        QStringView(s).mid(i).startsWith(u"礼拜")) {
+        const qsizetype w = s[i] == u'周' ? 1 : 2;
+        if (i + w < s.size() && In(s[i + w], u"一二三四五六日天末")) return w + 1;
+    }
+    if ((s[i] == u'Q' || s[i] == u'H' || s[i] == u'q') && DigitAt(s, i + 1) && !DigitAt(s, i + 2))
+        return 2;
+    qsizetype p = i;
+    const bool ordinal = s[i] == u'第';
+    if (ordinal) ++p;
+    const qsizetype numberStart = p;
+    const bool digits = DigitAt(s, p);
+    if (digits) {
+        while (DigitAt(s, p)) ++p;
+        // 2023-01 or 2023/1/5
+        if (p - numberStart == 4 && p + 1 < s.size() && In(s[p], u"-/.") && DigitAt(s, p + 1)) {
+            while (p + 1 < s.size() && In(s[p], u"-/.") && DigitAt(s, p + 1)) {
+                ++p;
+                while (DigitAt(s, p)) ++p;
+            }
+            return p - i;
+        }
+    } else {
+        while (p < s.size() && In(s[p], kCjkNumerals)) ++p;
+    }
+    if (p == numberStart) return 0;
+    qsizetype q = p;
+    while (digits && q < s.size() && IsBlank(s[q])) ++q;
+    const QStringList& suffixes = ordinal ? afterOrdinal : digits ? afterDigits : afterNumerals;
+    const qsizetype n = MatchAny(s, q, suffixes);
+    return n ? q + n - i : 0;
+}
+
+struct Span {
+    qsizetype start = -1;
+    qsizetype end = -1;
+    bool Found() const { return start >= 0; }
+};
+
+// The first run of time words in s, blanks allowed between them.
+Span FindTimeExpression(const QString& s) {
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        // Not inside a number or a Latin word.
+        if (i > 0 && (IsDigit(s[i - 1]) || IsLatin(s[i - 1])) && (IsDigit(s[i]) || IsLatin(s[i])))
+            continue;
+        qsizetype n = TimeTokenAt(s, i);
+        if (!n) continue;
+        Span span{i, i + n};
+        for (qsizetype p = span.end;;) {
+            while (p < s.size() && IsBlank(s[p])) ++p;
+            if (p >= s.size()) break;
+            n = TimeTokenAt(s, p);
+            if (!n) break;
+            span.end = p + n;
+            p = span.end;
+        }
+        return span;
+    }
+    return {};
+}
+
+// Splits at any of the characters.
+QStringList SplitAny(const QString& s, QStringView separators, Qt::SplitBehavior behavior) {
+    QStringList parts;
+    qsizetype from = 0;
+    for (qsizetype i = 0; i <= s.size(); ++i) {
+        if (i == s.size() || In(s[i], separators)) {
+            if (i > from || behavior == Qt::KeepEmptyParts) parts.append(s.mid(from, i - from));
+            from = i + 1;
+        }
+    }
+    return parts;
+}
+
+QString WithoutBlanks(QString s) {
+    s.remove(u' ');
+    s.remove(u'\t');
+    return s;
+}
+
+bool IsTimeOnly(const QString& label) {
+    const Span t = FindTimeExpression(label);
+    return t.Found() && t.start == 0 && t.end == label.size();
+}
+
+// ---------------------------------------------------------------- labels
+
+struct Label {
+    QString text;
+    QString heading;     // words before the label that name the whole chart
+    QString metric;      // what the value measures ("销量")
+    QString keptPrefix;  // words glued before a time label, kept for now ("北京2018年")
+};
+
+Label CleanLabel(const QString& raw) {
+    Label l;
+    QString s = StripEdges(raw);
+    const qsizetype colon = std::max(s.lastIndexOf(u'：'), s.lastIndexOf(u':'));
+    if (colon >= 0) {
+        const QString after = StripConnectors(s.mid(colon + 1));
+        if (!after.isEmpty()) {
+            l.heading = s.left(colon);
+            s = after;
+        } else {
+            s = s.left(colon);
+        }
+    }
+    s = StripConnectors(s);
+    const Span t = FindTimeExpression(s);
+    if (t.Found()) {
+        QString prefix = s.left(t.start);
+        QString suffix = s.mid(t.end);
+        const QString time = WithoutBlanks(s.mid(t.start, t.end - t.start));
+        const QString strippedSuffix = StripConnectors(suffix);
+        if (strippedSuffix.isEmpty() || suffix.startsWith(u' ') || suffix.startsWith(u'的') ||
+            MatchSuffixAny(u" "_s + strippedSuffix, kMetricWords) ||
+            kMetricWords.contains(strippedSuffix)) {
+            l.metric = strippedSuffix;
+            suffix.clear();
+        }
+        if (!prefix.isEmpty() &&
+            (In(prefix.back(), u"在于从自的是为 ,，") || prefix.trimmed().isEmpty() ||
+             MatchSuffixAny(prefix, kConnectors))) {
+            l.heading = l.heading.isEmpty() ? prefix : l.heading;
+            prefix.clear();
+        }
+        l.keptPrefix = StripConnectors(prefix);
+        l.text = StripEdges(l.keptPrefix + time + suffix);
+        return l;
+    }
+    const qsizetype de = s.indexOf(u'的');
+    if (de > 0 && de < s.size() - 1) {
+        l.metric = StripConnectors(s.mid(de + 1));
+        s = s.left(de);
+    }
+    l.text = StripConnectors(s);
+    return l;
+}
+
+// A heading cleaned into a title: no trailing "如下", no requests to draw.
+QString CleanTitle(QString s, QString* unitInBrackets) {
+    static const QStringList requests =
+        u"请 帮我 帮忙 画 绘制 生成 做个 做一个 制作 统计图"_s.split(u' ');
+    static const QStringList tails =
+        u"如下 分别是 分别为 分别 情况如下 数据如下 如下所示"_s.split(u' ');
+    for (const QString& r : requests)
+        if (s.contains(r)) return {};
+    s = StripEdges(s);
+    for (bool changed = true; changed;) {
+        changed = false;
+        if (const qsizetype n = MatchSuffixAny(s, tails)) {
+            s.chop(n);
+            changed = true;
+        }
+        const QString stripped = StripEdges(s);
+        if (stripped != s) {
+            s = stripped;
+            changed = true;
+        }
+        while (!s.isEmpty() && In(s.back(), u"在于从自的是为")) {
+            s.chop(1);
+            changed = true;
+        }
+    }
+    // "销售额（万元）": the bracket names the unit.
+    for (const auto& [open, close] : {std::pair{u'（', u'）'}, std::pair{u'(', u')'}}) {
+        if (!s.endsWith(close)) continue;
+        const qsizetype o = s.lastIndexOf(open);
+        if (o < 0) continue;
+        QString inner = s.mid(o + 1, s.size() - o - 2).trimmed();
+        if (inner.startsWith(u"单位")) inner = StripEdges(inner.mid(2));
+        const Unit u = ReadUnit(inner, 0);
+        if (!inner.isEmpty() &&
+            (u.end == inner.size() || MatchAny(inner, 0, kMultipliers) == inner.size())) {
+            if (unitInBrackets) *unitInBrackets = inner;
+            s = StripEdges(s.left(o));
+        }
+    }
+    return s;
+}
+
+// ---------------------------------------------------------------- collecting pairs
+
+struct Pair {
+    Label label;
+    double value = 0;
+    Unit unit;
+    bool gluedDash = false;
+};
+
+struct Found {
+    QString title;         // "标题：…"
+    QString unit;          // "单位：…" or a bracket in a heading
+    QString headingTitle;  // the leading phrase
+    QList<Pair> pairs;
+    QString pendingLabel;  // a segment with words and no value, waiting for one
+};
+
+// Takes "标题：…" and "单位：…" out of the text.
+QString TakeExplicitSettings(QString text, Found& found) {
+    const auto take = [&](const QStringList& keys, bool wholeLine) -> QString {
+        for (const QString& key : keys) {
+            qsizetype at = text.indexOf(key);
+            while (at >= 0) {
+                qsizetype p = at + key.size();
+                while (p < text.size() && IsBlank(text[p])) ++p;
+                if (p < text.size() && In(text[p], u"：:为是叫=")) {
+                    ++p;
+                    qsizetype end = p;
+                    const QStringView stops = wholeLine ? u"\n" : u"\n，,；;。)）、 ";
+                    while (end < text.size() && !In(text[end], stops)) ++end;
+                    QString value = text.mid(p, end - p);
+                    qsizetype from = at;
+                    if (from > 0 && In(text[from - 1], u"(（")) --from;
+                    if (end < text.size() && In(text[end], u")）")) ++end;
+                    text.remove(from, end - from);
+                    return StripEdges(value);
+                }
+                at = text.indexOf(key, at + 1);
+            }
+        }
+        return {};
+    };
+    found.title = take({u"图表标题"_s, u"标题"_s, u"题目"_s}, true);
+    found.unit = take({u"计量单位"_s, u"单位"_s}, false);
+    return text;
+}
+
+void AddPair(Found& found, const QString& rawLabel, const Number& n, const Unit& unit) {
+    Pair p;
+    p.label = CleanLabel(rawLabel);
+    if (p.label.text.isEmpty() && !found.pendingLabel.isEmpty())
+        p.label = CleanLabel(found.pendingLabel);
+    else if (!found.pendingLabel.isEmpty() && found.pairs.isEmpty() && found.headingTitle.isEmpty())
+        found.headingTitle = found.pendingLabel;
+    found.pendingLabel.clear();
+    p.value = n.value;
+    p.unit = unit;
+    p.gluedDash = n.gluedDash;
+    found.pairs.append(p);
+}
+
+// "苹果、香蕉和橘子的销量分别是120、80和60吨".
+bool TakeRespectively(const QString& sentence, Found& found) {
+    qsizetype at = sentence.indexOf(u"分别");
+    if (at < 0) at = sentence.indexOf(u"依次");
+    if (at < 0) return false;
+    const QString right = sentence.mid(at + 2);
+    QList<std::pair<Number, Unit>> values;
+    for (qsizetype p = 0; p < right.size();) {
+        if (In(right[p], u" \t、，,和与及;；:：。.为是有达到约共计占"))
+            ++p;
+        else if (NumberStartsAt(right, p)) {
+            const std::optional<Number> n = ReadNumberAt(right, p);
+            if (!n) return false;
+            const Unit u = ReadUnit(right, n->end);
+            values.append({*n, u});
+            p = u.end;
+        } else {
+            return false;
+        }
+    }
+    if (values.size() < 2) return false;
+    QString left = sentence.left(at);
+    QStringList items;
+    for (const QString& item : SplitAny(left, u"、，,和与及跟/", Qt::SkipEmptyParts))
+        if (!StripEdges(item).isEmpty()) items.append(item);
+    if (items.size() != values.size()) return false;
+    // The last item may carry the metric: "橘子的销量", "2020年销量", "橘子销量".
+    const qsizetype metric = MatchSuffixAny(StripConnectors(items.last()), kMetricWords);
+    QString metricWord;
+    if (metric && !items.last().contains(u'的')) {
+        QString last = StripConnectors(items.last());
+        metricWord = last.right(metric);
+        items.last() = last.left(last.size() - metric);
+    }
+    const Unit lastUnit = values.last().second;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const Unit u = values[i].second.Text().isEmpty() ? lastUnit : values[i].second;
+        AddPair(found, items[i], values[i].first, u);
+        if (!metricWord.isEmpty()) found.pairs.last().label.metric = metricWord;
+    }
+    return true;
+}
+
+// One stretch between separators: "2018年销量为500万台", "苹果 120 香蕉 80".
+void TakeSegment(const QString& segment, Found& found) {
+    const QList<Number> numbers = NumbersIn(segment);
+    qsizetype cursor = 0;
+    bool any = false;
+    for (qsizetype i = 0; i < numbers.size(); ++i) {
+        const Number& n = numbers[i];
+        if (n.start < cursor || IsLabelNumber(segment, n, i + 1 < numbers.size())) continue;
+        const Unit unit = ReadUnit(segment, n.end);
+        QString raw = segment.mid(cursor, n.start - cursor);
+        Unit u = unit;
+        // "¥120", "$5"
+        const QString trimmed = raw.trimmed();
+        if (!trimmed.isEmpty() && In(trimmed.back(), u"¥$")) {
+            if (u.Text().isEmpty()) u.base = trimmed.back() == u'$' ? u"美元"_s : u"元"_s;
+            raw = trimmed.chopped(1);
+        }
+        AddPair(found, raw, n, u);
+        cursor = unit.end;
+        any = true;
+    }
+    if (!any) {
+        const QString words = StripEdges(segment);
+        if (!words.isEmpty()) found.pendingLabel = words;
+    }
+}
+
+QStringList SplitSegments(const QString& line) {
+    QStringList segments;
+    QString current;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line[i];
+        bool split = In(c, u"，；;。、！!？?\n");
+        if (c == u',')
+            split = !IsThousandsComma(line, i);
+        else if (c == u'.')
+            split = !(DigitAt(line, i - 1) && DigitAt(line, i + 1));
+        if (split) {
+            segments.append(current);
+            current.clear();
+        } else {
+            current += c == u'|' ? QChar(u' ') : c;
+        }
+    }
+    segments.append(current);
+    return segments;
+}
+
+// ---------------------------------------------------------------- tables
+
+struct Cell {
+    double value = 0;
+    Unit unit;
+};
+
+std::optional<Cell> NumericCell(const QString& text) {
+    QString s = text.trimmed();
+    QString currency;
+    if (!s.isEmpty() && In(s.front(), u"¥$")) {
+        currency = s.front() == u'$' ? u"美元"_s : u"元"_s;
+        s = s.mid(1).trimmed();
+    }
+    if (s.isEmpty() || !NumberStartsAt(s, 0)) return std::nullopt;
+    const std::optional<Number> n = ReadNumberAt(s, 0);
+    if (!n) return std::nullopt;
+    Cell cell{n->value, ReadUnit(s, n->end)};
+    if (cell.unit.end != s.size() && !s.mid(cell.unit.end).trimmed().isEmpty()) return std::nullopt;
+    if (cell.unit.Text().isEmpty()) cell.unit.base = currency;
+    return cell;
+}
+
+QStringList SplitCells(const QString& line, QChar delimiter) {
+    QString s = line.trimmed();
+    if (delimiter == u'|') {
+        if (s.startsWith(u'|')) s.remove(0, 1);
+        if (s.endsWith(u'|')) s.chop(1);
+    }
+    QStringList cells;
+    if (delimiter == u' ') {
+        cells = SplitAny(s, u" \t", Qt::SkipEmptyParts);
+    } else if (delimiter == u',') {
+        cells = SplitAny(s, u",，", Qt::KeepEmptyParts);
+    } else {
+        cells = s.split(delimiter);
+    }
+    for (QString& c : cells) {
+        c = c.trimmed();
+        if (c.size() >= 2 && c.startsWith(u'"') && c.endsWith(u'"')) c = c.mid(1, c.size() - 2);
+    }
+    return cells;
+}
+
+bool IsRuleRow(const QString& line) {
+    for (const QChar c : line)
+        if (!In(c, u"|-:+= \t")) return false;
+    return true;
+}
+
+// "销量(万台)" → "销量" with the unit "万台".
+QString HeaderName(const QString& cell, QString* unit) {
+    QString found;
+    QString name = CleanTitle(cell, &found);
+    if (name.isEmpty()) name = cell;
+    if (!found.isEmpty() && unit && unit->isEmpty()) *unit = found;
+    return name;
+}
+
+bool LooksLikeTime(const QString& cell) {
+    const std::optional<Cell> n = NumericCell(cell);
+    if (n && n->unit.Text().isEmpty() && n->value >= 1900 && n->value <= 2100) return true;
+    return IsTimeOnly(WithoutBlanks(cell));
+}
+
+struct Table {
+    QStringList labels;
+    QList<Series> series;
+    QList<QList<Unit>> units;  // per series, per value
+    QString unit;              // from the header
+};
+
+std::optional<Table> ReadTable(const QList<QStringList>& rows) {
+    const qsizetype width = rows.first().size();
+    const auto numericFrom = [](const QStringList& row, qsizetype from) {
+        for (qsizetype i = from; i < row.size(); ++i)
+            if (!NumericCell(row[i])) return false;
+        return from < row.size();
+    };
+    bool header = width >= 2;
+    for (qsizetype i = 1; i < width && header; ++i)
+        header = !NumericCell(rows.first()[i]) && !rows.first()[i].isEmpty();
+    QList<QStringList> body = header ? rows.mid(1) : rows;
+    if (body.isEmpty()) return std::nullopt;
+    // Every body row: a label then numbers, or numbers only under a header of labels.
+    const qsizetype rowWidth = body.first().size();
+    bool labelled = true;
+    bool bare = header && rowWidth == width;
+    for (const QStringList& row : body) {
+        if (row.size() != rowWidth) return std::nullopt;
+        labelled = labelled && numericFrom(row, 1) && !row.first().isEmpty();
+        bare = bare && numericFrom(row, 0);
+    }
+    Table t;
+    const auto column = [&](qsizetype c) {
+        Series s;
+        QList<Unit> units;
+        for (const QStringList& row : body) {
+            const Cell cell = *NumericCell(row[c]);
+            s.values.append(cell.value);
+            units.append(cell.unit);
+        }
+        t.series.append(s);
+        t.units.append(units);
+    };
+    // Rows of bare numbers under a row of labels, unless the first column holds years.
+    bool firstColumnTimes = true;
+    for (const QStringList& row : body)
+        firstColumnTimes = firstColumnTimes && LooksLikeTime(row.first());
+    if (bare && !(labelled && firstColumnTimes)) {
+        // A row of labels over rows of numbers.
+        for (const QString& h : rows.first()) t.labels.append(HeaderName(h, &t.unit));
+        for (qsizetype r = 0; r < body.size(); ++r) {
+            Series s{body.size() > 1 ? u"系列%1"_s.arg(r + 1) : QString(), {}};
+            QList<Unit> units;
+            for (const QString& c : body[r]) {
+                const Cell cell = *NumericCell(c);
+                s.values.append(cell.value);
+                units.append(cell.unit);
+            }
+            t.series.append(s);
+            t.units.append(units);
+        }
+        return t;
+    }
+    if (!labelled || rowWidth < 2) return std::nullopt;
+    if (!header) {
+        // No header: only a block of several number columns counts as a table.
+        if (rowWidth < 3 || body.size() < 2) return std::nullopt;
+        for (const QStringList& row : body) t.labels.append(row.first());
+        for (qsizetype c = 1; c < rowWidth; ++c) {
+            column(c);
+            t.series.last().name = u"系列%1"_s.arg(c);
+        }
+        return t;
+    }
+    // The header names the number columns; it may leave out the corner cell.
+    const qsizetype offset = width == rowWidth ? 1 : width == rowWidth - 1 ? 0 : -1;
+    if (offset < 0) return std::nullopt;
+    QStringList names;
+    for (qsizetype i = offset; i < width; ++i) names.append(HeaderName(rows.first()[i], &t.unit));
+    bool namesAreTimes = true;
+    bool labelsAreTimes = true;
+    for (const QString& n : names) namesAreTimes = namesAreTimes && LooksLikeTime(n);
+    for (const QStringList& row : body)
+        labelsAreTimes = labelsAreTimes && LooksLikeTime(row.first());
+    const bool across =
+        (body.size() == 1 && names.size() >= 2) || (namesAreTimes && !labelsAreTimes);
+    if (across) {
+        // Items run along the header; each row is one series.
+        t.labels = names;
+        for (const QStringList& row : body) {
+            Series s{HeaderName(row.first(), &t.unit), {}};
+            QList<Unit> units;
+            for (qsizetype c = 1; c < rowWidth; ++c) {
+                const Cell cell = *NumericCell(row[c]);
+                s.values.append(cell.value);
+                units.append(cell.unit);
+            }
+            t.series.append(s);
+            t.units.append(units);
+        }
+        return t;
+    }
+    for (const QStringList& row : body) t.labels.append(row.first());
+    for (qsizetype c = 1; c < rowWidth; ++c) {
+        column(c);
+        t.series.last().name = names[c - 1];
+    }
+    return t;
+}
+
+std::optional<Table> FindTable(const QStringList& lines) {
+    for (const QChar delimiter : {QChar(u'\t'), QChar(u'|'), QChar(u','), QChar(u' ')}) {
+        QList<QStringList> rows;
+        bool fits = true;
+        for (const QString& line : lines) {
+            if (delimiter == u'|' && IsRuleRow(line)) continue;
+            const bool has = delimiter == u' ' || line.contains(delimiter) ||
+                             (delimiter == u',' && line.contains(u'，'));
+            const QStringList cells = SplitCells(line, delimiter);
+            if (!has || cells.size() < 2) {
+                fits = false;
+                break;
+            }
+            rows.append(cells);
+        }
+        if (fits && rows.size() >= 2)
+            if (std::optional<Table> t = ReadTable(rows)) return t;
+    }
+    return std::nullopt;
+}
+
+// ---------------------------------------------------------------- units
+
+// One unit for the chart: the common one, or values scaled to the most used multiplier.
+QString UnifyUnits(QList<QList<double>*> values, const QList<QList<Unit>>& units) {
+    QHash<QString, int> baseCount;
+    QHash<QString, int> multiplierCount;
+    for (const QList<Unit>& list : units)
+        for (const Unit& u : list) {
+            if (!u.base.isEmpty()) ++baseCount[u.base];
+            ++multiplierCount[u.multiplier];
+        }
+    QString base;
+    int best = 0;
+    for (auto it = baseCount.cbegin(); it != baseCount.cend(); ++it)
+        if (it.value() > best || (it.value() == best && it.key() < base)) {
+            best = it.value();
+            base = it.key();
+        }
+    QString multiplier;
+    best = -1;
+    for (auto it = multiplierCount.cbegin(); it != multiplierCount.cend(); ++it) {
+        const bool smaller = MultiplierFactor(it.key()) < MultiplierFactor(multiplier);
+        if (it.value() > best || (it.value() == best && smaller)) {
+            best = it.value();
+            multiplier = it.key();
+        }
+    }
+    const double target = MultiplierFactor(multiplier);
+    for (qsizetype s = 0; s < units.size(); ++s)
+        for (qsizetype i = 0; i < units[s].size(); ++i) {
+            const double factor = MultiplierFactor(units[s][i].multiplier);
+            if (factor != target) {
+                double& v = (*values[s])[i];
+                v = v * factor / target;
+                v = std::round(v * 1e6) / 1e6;
+            }
+        }
+    return multiplier + base;
+}
+
+// ---------------------------------------------------------------- putting it together
+
+ChartData FromTable(Table t, const Found& found, const QString& titleLine) {
+    ChartData data;
+    data.labels = t.labels;
+    QList<QList<double>*> values;
+    for (Series& s : t.series) values.append(&s.values);
+    const QString cellUnit = UnifyUnits(values, t.units);
+    data.series = t.series;
+    QString bracketUnit;
+    data.title = !found.title.isEmpty() ? found.title : CleanTitle(titleLine, &bracketUnit);
+    data.unit = !found.unit.isEmpty() ? found.unit
+                : !t.unit.isEmpty()   ? t.unit
+                : !cellUnit.isEmpty() ? cellUnit
+                                      : bracketUnit;
+    if (data.title.isEmpty() && data.series.size() == 1) data.title = data.series.first().name;
+    return data;
+}
+
+ChartData FromPairs(Found& found) {
+    QList<Pair>& pairs = found.pairs;
+    // A total is not an item of its own.
+    pairs.removeIf([](const Pair& p) { return kTotalWords.contains(p.label.text); });
+    ChartData data;
+    if (pairs.isEmpty()) return data;
+    // "某市2018年 15，2019年 17": the words before the first year name the chart.
+    bool othersAreTimes = pairs.size() >= 2;
+    for (qsizetype i = 1; i < pairs.size(); ++i)
+        othersAreTimes = othersAreTimes && IsTimeOnly(pairs[i].label.text);
+    Label& first = pairs.first().label;
+    if (othersAreTimes && !first.keptPrefix.isEmpty() && first.heading.isEmpty()) {
+        first.heading = first.keptPrefix;
+        first.text = first.text.mid(first.keptPrefix.size());
+    }
+    // "苹果销量 120，香蕉销量 80": a metric word that every label ends in.
+    if (pairs.size() >= 2) {
+        const qsizetype n = MatchSuffixAny(pairs.first().label.text, kMetricWords);
+        const QString word = pairs.first().label.text.right(n);
+        bool all = n > 0;
+        for (const Pair& p : pairs)
+            all = all && p.label.text.endsWith(word) && p.label.text.size() > n;
+        if (all)
+            for (Pair& p : pairs) {
+                p.label.text = StripConnectors(p.label.text.chopped(n));
+                p.label.metric = word;
+            }
+    }
+    // "苹果-120，香蕉-80": dashes between words and numbers, not minus signs.
+    const bool allGlued =
+        std::all_of(pairs.begin(), pairs.end(), [](const Pair& p) { return p.gluedDash; });
+    const QString firstUnit = pairs.first().unit.base;
+    if (allGlued && !In(firstUnit.isEmpty() ? QChar() : firstUnit.front(), u"℃°度"))
+        for (Pair& p : pairs) p.value = -p.value;
+
+    QString metric;
+    Series series;
+    QList<Unit> units;
+    for (qsizetype i = 0; i < pairs.size(); ++i) {
+        const Pair& p = pairs[i];
+        data.labels.append(p.label.text.isEmpty() ? QString::number(i + 1) : p.label.text);
+        series.values.append(p.value);
+        units.append(p.unit);
+        if (metric.isEmpty()) metric = p.label.metric;
+    }
+    QList<QList<double>*> values{&series.values};
+    const QString unit = UnifyUnits(values, {units});
+    QString bracketUnit;
+    QString heading = first.heading.isEmpty() ? found.headingTitle : first.heading;
+    data.title = !found.title.isEmpty() ? found.title : CleanTitle(heading, &bracketUnit);
+    if (data.title.isEmpty()) data.title = metric;
+    data.unit = !found.unit.isEmpty() ? found.unit : !unit.isEmpty() ? unit : bracketUnit;
+    series.name = !metric.isEmpty() ? metric : data.title;
+    data.series = {series};
+    return data;
+}
+
+}  // namespace
+
+std::optional<double> ParseNumberText(const QString& text) {
+    const QString s = Normalize(text).trimmed();
+    if (s.isEmpty() || !NumberStartsAt(s, 0)) return std::nullopt;
+    const std::optional<Number> n = ReadNumberAt(s, 0);
+    if (!n || n->end != s.size()) return std::nullopt;
+    return n->value;
+}
+
+ChartData ExtractChartData(const QString& input) {
+    Found found;
+    const QString text = TakeExplicitSettings(Normalize(input), found);
+    QStringList lines;
+    for (const QString& line : text.split(u'\n')) {
+        const QString t = line.trimmed();
+        if (!t.isEmpty()) lines.append(t);
+    }
+    // A table, possibly under a title line.
+    for (qsizetype skip = 0; skip <= 1 && skip < lines.size(); ++skip) {
+        if (std::optional<Table> t = FindTable(lines.mid(skip)))
+            return FromTable(*t, found, skip ? lines.first() : QString());
+    }
+    for (const QString& line : lines) {
+        for (const QString& sentence : SplitAny(line, u"。；;！!？?", Qt::SkipEmptyParts)) {
+            if (TakeRespectively(sentence, found)) continue;
+            for (const QString& segment : SplitSegments(sentence)) TakeSegment(segment, found);
+        }
+    }
+    return FromPairs(found);
+}
+
+}  // namespace shb::host
