@@ -4,6 +4,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <climits>
@@ -191,6 +192,8 @@ JsonArray& JsonValue::AsArray() { return const_cast<JsonArray&>(std::as_const(*t
 QString NumberToText(double d) {
     // std::to_chars ignores the locale; "general" with precision 15 is %.15g:
     // no trailing zeros, exponent form below 1E-05 and from 1E+15 on.
+    if (d == 0)
+        return QStringLiteral("0");  // also for -0, which the classic runtime shows as 0
     char buf[40];
     const auto res = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::general, 15);
     QString text(res.ptr - buf, Qt::Uninitialized);
@@ -222,34 +225,34 @@ constexpr std::array<char16_t, 128> MakeAsciiEscapes() {
 }
 constexpr std::array<char16_t, 128> kAsciiEscapes = MakeAsciiEscapes();
 
+char16_t* WriteEscapedUnit(char16_t c, char16_t* out) {
+    if (c < 128) {
+        const char16_t e = kAsciiEscapes[c];
+        if (e == 0) {
+            *out = c;
+            return out + 1;
+        }
+        out[0] = u'\\';
+        out[1] = e;
+        if (e != u'u')
+            return out + 2;
+    } else {
+        out[0] = u'\\';
+        out[1] = u'u';
+    }
+    out[2] = kHexDigits[c >> 12];
+    out[3] = kHexDigits[(c >> 8) & 0xF];
+    out[4] = kHexDigits[(c >> 4) & 0xF];
+    out[5] = kHexDigits[c & 0xF];
+    return out + 6;
+}
+
 // Writes the escaped text at out, which has room for 6 units per code unit;
 // returns the end.
 char16_t* WriteEscaped(const char16_t* in, qsizetype n, char16_t* out) {
     const char16_t* const end = in + n;
-    for (; in != end; ++in) {
-        const char16_t c = *in;
-        if (c < 128) {
-            const char16_t e = kAsciiEscapes[c];
-            if (e == 0) {
-                *out++ = c;
-                continue;
-            }
-            out[0] = u'\\';
-            out[1] = e;
-            if (e != u'u') {
-                out += 2;
-                continue;
-            }
-        } else {
-            out[0] = u'\\';
-            out[1] = u'u';
-        }
-        out[2] = kHexDigits[c >> 12];
-        out[3] = kHexDigits[(c >> 8) & 0xF];
-        out[4] = kHexDigits[(c >> 4) & 0xF];
-        out[5] = kHexDigits[c & 0xF];
-        out += 6;
-    }
+    for (; in != end; ++in)
+        out = WriteEscapedUnit(*in, out);
     return out;
 }
 
@@ -501,7 +504,7 @@ std::optional<double> LeadingNumber(QStringView text) {
         takeDigits(fracPart);
     }
     if (intPart.empty() && fracPart.empty())
-        return negative ? -0.0 : 0.0;
+        return 0.0;
     // The exponent counts only with at least one digit; past a million all
     // exponents are alike here.
     long long exponent = 0;
