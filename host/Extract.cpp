@@ -939,8 +939,12 @@ ChartData FromTable(Table t, const Found& found, const QString& titleLine) {
 
 ChartData FromPairs(Found& found) {
     QList<Pair>& pairs = found.pairs;
-    // A total is not an item of its own.
-    pairs.removeIf([](const Pair& p) { return kTotalWords.contains(p.label.text); });
+    // A total is not an item of its own; a number without a name among named ones is noise.
+    const bool named = std::any_of(pairs.begin(), pairs.end(),
+                                   [](const Pair& p) { return !p.label.text.isEmpty(); });
+    pairs.removeIf([&](const Pair& p) {
+        return kTotalWords.contains(p.label.text) || (named && p.label.text.isEmpty());
+    });
     ChartData data;
     if (pairs.isEmpty()) return data;
     // "某市2018年 15，2019年 17": the words before the first year name the chart.

@@ -63,7 +63,7 @@ std::optional<QString> NewTitle(const QString& text) {
         }
         // Up to the next request.
         qsizetype end = rest.size();
-        for (const QString stop :
+        for (const QString& stop :
              {u"\n"_s, u"，"_s, u"。"_s, u"；"_s, u","_s, u";"_s, u"并"_s, u"然后"_s})
             if (const qsizetype s = rest.indexOf(stop); s >= 0) end = std::min(end, s);
         const QString title = rest.left(end).trimmed();
@@ -168,7 +168,7 @@ bool SetValues(ChartData& d, const QString& text) {
     for (const qsizetype i : NamedLabels(d, text)) {
         const qsizetype at = text.indexOf(d.labels[i]) + d.labels[i].size();
         QString rest = text.mid(at);
-        for (const QString prefix :
+        for (const QString& prefix :
              {u"的数值"_s, u"的数据"_s, u"的值"_s, u"的销量"_s, u"的"_s, u"数据"_s})
             if (rest.startsWith(prefix)) {
                 rest = rest.mid(prefix.size());

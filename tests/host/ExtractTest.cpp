@@ -280,7 +280,9 @@ TEST_P(Extraction, findsLabelsValuesAndUnit) {
     EXPECT_EQ(d.labels, c.labels) << qPrintable(d.labels.join(u'/'));
     EXPECT_EQ(d.series.first().values, c.values);
     EXPECT_EQ(d.unit, QString::fromUtf16(c.unit));
-    if (c.title) EXPECT_EQ(d.title, QString::fromUtf16(c.title));
+    if (c.title) {
+        EXPECT_EQ(d.title, QString::fromUtf16(c.title));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, Extraction, testing::ValuesIn(kCases),
@@ -311,7 +313,8 @@ TEST(ExtractTable, unitInHeaderBracket) {
 }
 
 TEST(ExtractNothing, textWithoutFiguresGivesNoLabels) {
-    for (const QString& text : {u"帮我画一个好看的图"_s, u"2023年的销售情况"_s, u""_s, u"   \n  "_s})
+    for (const QString& text :
+         {u"帮我画一个好看的图"_s, u"2023年的销售情况"_s, u""_s, u"   \n  "_s})
         EXPECT_TRUE(ExtractChartData(text).IsEmpty()) << qPrintable(text);
 }
 
