@@ -1,24 +1,13 @@
 #include "codec/Mybas.h"
+#include "fakes/FakePorts.h"
 
 #include <gtest/gtest.h>
-
-#include <vector>
 
 using namespace shb;
 
 namespace {
 
-struct FakeDialogs : Dialogs {
-    struct Call {
-        QString text;
-        MsgIcon icon;
-        QString title;
-    };
-    std::vector<Call> calls;
-    void MsgBox(const QString& text, MsgIcon icon, const QString& title) override {
-        calls.push_back({text, icon, title});
-    }
-};
+using fakes::FakeDialogs;
 
 const QString kLetterMessage = QStringLiteral("字串首字符必须为大写英文字母！");
 
@@ -38,17 +27,17 @@ TEST(DecodeServicePayload, knownPayloads_decodeWithoutMessage) {
         EXPECT_EQ(DecodeServicePayload(QString::fromLatin1(row.payload), dialogs),
                   QString::fromLatin1(row.text))
             << row.payload;
-        EXPECT_TRUE(dialogs.calls.empty()) << row.payload;
+        EXPECT_TRUE(dialogs.boxes.empty()) << row.payload;
     }
 }
 
 TEST(DecodeServicePayload, smallFirstLetter_showsMessageThenDecodesWithoutPadding) {
     FakeDialogs dialogs;
     EXPECT_EQ(DecodeServicePayload(QStringLiteral("ajJWY"), dialogs), QStringLiteral("abc"));
-    ASSERT_EQ(dialogs.calls.size(), 1u);
-    EXPECT_EQ(dialogs.calls[0].text, kLetterMessage);
-    EXPECT_EQ(dialogs.calls[0].icon, MsgIcon::Information);
-    EXPECT_TRUE(dialogs.calls[0].title.isEmpty());
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].text, kLetterMessage);
+    EXPECT_EQ(dialogs.boxes[0].icon, MsgIcon::Information);
+    EXPECT_TRUE(dialogs.boxes[0].title.isEmpty());
 }
 
 TEST(PaddingFromLetter, capitalsByCodeModuloThree_othersShowMessage) {
@@ -57,12 +46,12 @@ TEST(PaddingFromLetter, capitalsByCodeModuloThree_othersShowMessage) {
     EXPECT_EQ(PaddingFromLetter(u'B', dialogs), 1);
     EXPECT_EQ(PaddingFromLetter(u'X', dialogs), 2);
     EXPECT_EQ(PaddingFromLetter(u'Z', dialogs), 1);
-    EXPECT_TRUE(dialogs.calls.empty());
+    EXPECT_TRUE(dialogs.boxes.empty());
     for (const QChar c : {QChar(u'a'), QChar(u'1'), QChar(u' '), QChar(u'Ａ'), QChar(u'中'),
                           QChar(u'@'), QChar(u'[')}) {
         EXPECT_EQ(PaddingFromLetter(c, dialogs), 0);
     }
-    EXPECT_EQ(dialogs.calls.size(), 7u);
+    EXPECT_EQ(dialogs.boxes.size(), 7u);
 }
 
 TEST(Base64ToText, paddingInsideEarlierGroup_shortensOnlyThatGroup) {
@@ -100,7 +89,7 @@ TEST(EncodeServicePayload, roundTripsThroughDecoder) {
         ASSERT_FALSE(payload.isEmpty());
         EXPECT_TRUE(payload.front() >= u'A' && payload.front() <= u'C');
         EXPECT_EQ(DecodeServicePayload(payload, dialogs), text) << payload.toStdString();
-        EXPECT_TRUE(dialogs.calls.empty());
+        EXPECT_TRUE(dialogs.boxes.empty());
     }
 }
 
