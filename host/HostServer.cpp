@@ -6,6 +6,8 @@
 
 #include <httplib.h>
 
+#include <sys/socket.h>
+
 namespace shb::host {
 
 using namespace Qt::StringLiterals;
@@ -63,6 +65,7 @@ struct HostServer::Impl {
     QString host;
     int port = -1;
     QStringList engineKeys;  // empty: the engine takes any key
+    int listenSocket = -1;
 
     explicit Impl(HostConfig c) : config(std::move(c)) {
         bool open = false;
@@ -98,6 +101,15 @@ struct HostServer::Impl {
 
     void Routes() {
         server.set_payload_max_length(kMaxRequestBytes);
+        // Headers and body go out in separate writes: without this, Nagle's algorithm and
+        // the client's delayed ACK add some 40 ms to every response.
+        server.set_tcp_nodelay(true);
+        // Keep the socket to widen its accept queue after binding (see Bind).
+        server.set_socket_options([this](socket_t sock) {
+            int yes = 1;
+            setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+            listenSocket = sock;
+        });
         server.new_task_queue = [] { return new httplib::ThreadPool(16); };
 
         server.Get("/AI/Agent/", [this](const httplib::Request& req, httplib::Response& res) {
@@ -173,6 +185,9 @@ int HostServer::Bind(const QString& host, int port) {
         impl_->port = impl_->server.bind_to_any_port(h);
     else
         impl_->port = impl_->server.bind_to_port(h, port) ? port : -1;
+    // cpp-httplib listens with a queue of 5: a burst of clients would see dropped
+    // connection attempts, retried only a second later. Listening again widens it.
+    if (impl_->port >= 0 && impl_->listenSocket >= 0) listen(impl_->listenSocket, SOMAXCONN);
     return impl_->port;
 }
 

@@ -9,7 +9,7 @@ function niceScale(min, max) {
   var lo = Math.floor(min / step) * step, hi = Math.ceil(max / step) * step;
   // Head room for the value labels above the highest bar or point.
   if (hi - max < step * 0.15 && max > 0) hi += step;
-  if (min - lo < step * 0.15 && min < 0) lo -= step;
+  if (min - lo < step * 0.3 && min < 0) lo -= step;
   return { min: lo, max: hi, step: step };
 }
 

@@ -4,7 +4,8 @@ function drawChart(box) {
   var legend = many
     ? data.series.map(function (s, i) { return { name: s.name || '系列' + (i + 1), color: colorAt(i, data.series.length, true) }; })
     : data.labels.map(function (l, i) { return { name: l, color: colorAt(i, data.labels.length, false) }; });
-  if (!many && data.labels.length > 12) legend = [];
+  // One series: the axis already names the bars; a legend only when it fits on one line.
+  if (!many && legendWidth(legend) > box.w) legend = [];
   var plot = drawAxes(box, legend);
   var group = plot.band * 0.72;
   var width = group / data.series.length;

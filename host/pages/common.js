@@ -72,6 +72,11 @@ function valueText(v, total, percentByDefault) {
   return parts.join(' ');
 }
 
+function legendWidth(items) {
+  ctx.font = font(13);
+  return items.reduce(function (w, it) { return w + 38 + ctx.measureText(it.name).width; }, 0);
+}
+
 // Legend items [{name, color}] centred in rows; returns the height used.
 function drawLegend(items, x, y, width) {
   if (!items.length) return 0;

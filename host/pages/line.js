@@ -4,7 +4,9 @@ function drawChart(box) {
     return { name: s.name || data.title || '数值', color: colorAt(i, data.series.length, true) };
   });
   var plot = drawAxes(box, legend);
-  var labels = data.showValues === true || data.showPercent === true || data.labels.length <= 24;
+  // Labels of several lines would cover each other: those only on request.
+  var labels = data.showValues === true || data.showPercent === true ||
+    (data.showValues === undefined && data.series.length === 1 && data.labels.length <= 24);
   data.series.forEach(function (s, k) {
     var color = hexColor(colorAt(k, data.series.length, true));
     var total = seriesTotal(s.values);

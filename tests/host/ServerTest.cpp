@@ -32,6 +32,8 @@ class RunningHost {
     httplib::Client Client() const {
         httplib::Client c("127.0.0.1", port_);
         c.set_read_timeout(30);
+        c.set_tcp_nodelay(true);
+        c.set_keep_alive(true);
         return c;
     }
 
