@@ -45,14 +45,16 @@ QString BuildRequestBody(const SessionState& s, const ChatRequestSettings& setti
     request.Add(QStringLiteral("temperature"), JsonValue(settings.Temperature));
     request.Add(QStringLiteral("max_tokens"), JsonValue(int(settings.MaxTokens)));
 
-    // The contents are shared with the history, not copied.
+    // The contents are shared with the history, not copied. They are always
+    // quoted: a follow-up typed as 16 digits or dots must stay a string, or the
+    // body would carry a number or broken JSON in place of the user's text.
     JsonArray messages;
     const QString role = QStringLiteral("role");
     const QString content = QStringLiteral("content");
     for (const ChatMessage& entry : s.History) {
         JsonObject message;
-        message.Add(role, JsonValue(entry.Role));
-        message.Add(content, JsonValue(entry.Content));
+        message.Add(role, JsonValue::QuotedText(entry.Role));
+        message.Add(content, JsonValue::QuotedText(entry.Content));
         messages.Append(JsonValue(std::move(message)));
     }
     request.Add(QStringLiteral("messages"), JsonValue(std::move(messages)));

@@ -122,6 +122,7 @@ struct JsonAccess {
     static const auto& Members(const JsonObject& o) { return o.d_->members; }
     static const auto& Elements(const JsonArray& a) { return a.d_->elements; }
     static const auto& Variant(const JsonValue& v) { return v.v_; }
+    static bool AlwaysQuoted(const JsonValue& v) { return v.alwaysQuoted_; }
 };
 
 // ----------------------------------------------------------------- JsonValue
@@ -130,6 +131,11 @@ JsonValue::JsonValue() = default;
 JsonValue JsonValue::MakeNull() {
     JsonValue v;
     v.v_ = NullTag{};
+    return v;
+}
+JsonValue JsonValue::QuotedText(QString s) {
+    JsonValue v(std::move(s));
+    v.alwaysQuoted_ = true;
     return v;
 }
 JsonValue::JsonValue(bool b) : v_(b) {}
@@ -263,8 +269,8 @@ void AppendLatin1(TextBuffer& buffer, const char* text, qsizetype n) {
     buffer.Commit(n);
 }
 
-void WriteText(TextBuffer& buffer, const QString& text) {
-    if (IsLargeNumberText(text)) {
+void WriteText(TextBuffer& buffer, const QString& text, bool alwaysQuoted) {
+    if (!alwaysQuoted && IsLargeNumberText(text)) {
         buffer.Append(text);
         return;
     }
@@ -296,7 +302,7 @@ void WriteValue(TextBuffer& buffer, const JsonValue& value) {
         buffer.Append(NumberToText(std::get<double>(v)));
         return;
     case JsonValue::Kind::Text:
-        WriteText(buffer, std::get<QString>(v));
+        WriteText(buffer, std::get<QString>(v), JsonAccess::AlwaysQuoted(value));
         return;
     case JsonValue::Kind::Object: {
         buffer.Append(u'{');

@@ -70,6 +70,9 @@ public:
     JsonValue(const char*) = delete;  // would silently become a bool
     JsonValue(JsonObject o);
     JsonValue(JsonArray a);
+    // A text that is always written in quotation marks, even when it looks like
+    // a long number (message contents must stay strings on the wire).
+    static JsonValue QuotedText(QString s);
 
     Kind kind() const;
     bool IsEmpty() const { return kind() == Kind::Empty; }
@@ -90,6 +93,7 @@ private:
     struct NullTag {};
     // Alternatives in the order of Kind.
     std::variant<std::monostate, NullTag, bool, double, QString, JsonObject, JsonArray> v_;
+    bool alwaysQuoted_ = false;
     friend struct JsonAccess;
 };
 

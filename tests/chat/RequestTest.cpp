@@ -24,6 +24,14 @@ TEST_F(ChatRequestTest, twoMessageHistory_givesCompactAsciiBody) {
                              R"({"role":"user","content":"\u6BD4\u4F8B :.75\r\n"}]})"));
 }
 
+TEST_F(ChatRequestTest, contentLookingLikeLongNumber_staysQuoted) {
+    s.History[1].Content = QStringLiteral("1234567890123456");
+    s.History.push_back({QStringLiteral("user"), QStringLiteral("................")});
+    EXPECT_TRUE(BuildRequestBody(s, settings)
+                    .endsWith(QStringLiteral(R"({"role":"user","content":"1234567890123456"},)"
+                                             R"({"role":"user","content":"................"}]})")));
+}
+
 TEST_F(ChatRequestTest, send_postsBodyWithLeadingZeroAndBearerKey) {
     AnswerChats({fakes::FakeAnswer::Ok(ChatAnswer(QStringLiteral("好")))});
     SendChatRequest(s, p, settings);

@@ -73,6 +73,8 @@ TEST(JsonWriter, largeNumberTexts_writtenBare) {
     EXPECT_EQ(Written(QString(101, u'1')), u'"' + QString(101, u'1') + u'"');
     EXPECT_EQ(Written(u'-' + digits16), QStringLiteral("\"-") + digits16 + u'"');
     EXPECT_FALSE(IsLargeNumberText(QStringLiteral("123456789012345 ")));
+    // Unless the text is marked to be written as a string whatever it holds.
+    EXPECT_EQ(SerializeJson(JsonValue::QuotedText(digits16)), u'"' + digits16 + u'"');
 }
 
 TEST(JsonWriter, numbers_fifteenSignificantDigits) {
