@@ -130,7 +130,7 @@ const QStringList kConnectors = Words(
     u"下滑至 下滑到 下跌至 下跌到 减少至 减少到 减少了 降至 降到 降为 降低到 降低至 升至 升到 升为 "
     u"涨至 涨到 涨了 跌至 跌到 跌了 回落至 回落到 回升至 回升到 变为 变成 提高到 提高至 提升到 "
     u"提升至 突破 超过 接近 仅为 仅有 只有 仅 才 就 也 又 则 都 的 了 在 于 到 至 以 = ~ - — "
-    u"销售了 卖了 卖出 售出 完成 实现 录得"_s);
+    u"销售了 卖了 卖出 售出 完成 实现 录得 盈利了 盈利 盈余 净赚 赚了 获利"_s);
 
 const QStringList kLeadingFillers = Words(
     u"其中 另外 还有 以及 然后 其次 最后 并且 而且 但是 同时 此外 接着 左右 以上 以下 上下 而 又 再 则 但 的"_s);
@@ -326,6 +326,10 @@ bool IsLabelNumber(const QString& s, const Number& n, bool numberFollows) {
         if (a == n.end && In(s[a], u"-/") && DigitAt(s, a + 1)) return true;
         if (a == n.end && IsLatin(s[a]) && !MatchBaseUnit(s, a, true)) return true;
     }
+    // "早上6点-2度": a time of day before the value.
+    if (numberFollows && !n.fractional && n.value >= 0 && n.value <= 24 && a < s.size() &&
+        MatchAny(s, a, Words(u"点 时"_s)))
+        return true;
     // "小米14 150": a number glued to its word, then straight another number.
     if (numberFollows && n.start > 0 && !IsBlank(before) && !In(before, u":：=") && a > n.end &&
         a < s.size() && NumberStartsAt(s, a))
@@ -580,18 +584,63 @@ QString TakeExplicitSettings(QString text, Found& found) {
     return text;
 }
 
+// Words before a value that make it a loss: "亏损200万元" is -200.
+const QStringList kLossWords = Words(u"净亏损 亏损了 亏损 亏了 亏"_s);
+
 void AddPair(Found& found, const QString& rawLabel, const Number& n, const Unit& unit) {
     Pair p;
-    p.label = CleanLabel(rawLabel);
-    if (p.label.text.isEmpty() && !found.pendingLabel.isEmpty())
-        p.label = CleanLabel(found.pendingLabel);
-    else if (!found.pendingLabel.isEmpty() && found.pairs.isEmpty() && found.headingTitle.isEmpty())
-        found.headingTitle = found.pendingLabel;
-    found.pendingLabel.clear();
     p.value = n.value;
+    QString raw = StripEdges(rawLabel);
+    if (const qsizetype loss = MatchSuffixAny(raw, kLossWords)) {
+        raw.chop(loss);
+        p.value = -std::abs(p.value);
+    }
+    p.label = CleanLabel(raw);
+    const QString pending = found.pendingLabel;
+    found.pendingLabel.clear();
+    if (!pending.isEmpty()) {
+        if (p.label.text.isEmpty()) {
+            p.label = CleanLabel(pending);
+        } else if (IsTimeOnly(WithoutBlanks(StripEdges(pending))) && !IsTimeOnly(p.label.text)) {
+            // "2019年，全国汽车销量为2576.9万辆": the year names the item.
+            p.label.metric = p.label.text;
+            p.label.text = WithoutBlanks(StripEdges(pending));
+        } else if (found.pairs.isEmpty() && found.headingTitle.isEmpty()) {
+            found.headingTitle = pending;
+        }
+    }
     p.unit = unit;
     p.gluedDash = n.gluedDash;
     found.pairs.append(p);
+}
+
+// "1-6月" or "2019年至2023年": one label per step, when there are that many values.
+QStringList ExpandRange(const QString& item, qsizetype count, QString* before, QString* after) {
+    static const QStringList joins = Words(u"- ~ ～ — 至 到"_s);
+    static const QStringList suffixes = Words(u"年度 年 月份 月 日 号 季度 周"_s);
+    for (qsizetype i = 0; i < item.size(); ++i) {
+        if (!DigitAt(item, i) || DigitAt(item, i - 1)) continue;
+        qsizetype p = i;
+        while (DigitAt(item, p)) ++p;
+        const int first = item.mid(i, p - i).toInt();
+        const qsizetype firstSuffix = MatchAny(item, p, suffixes);
+        p += firstSuffix;
+        const qsizetype join = MatchAny(item, p, joins);
+        if (!join || !DigitAt(item, p + join)) continue;
+        qsizetype q = p + join;
+        const qsizetype digits = q;
+        while (DigitAt(item, q)) ++q;
+        const int last = item.mid(digits, q - digits).toInt();
+        const qsizetype suffix = MatchAny(item, q, suffixes);
+        if (!suffix || last - first + 1 != count) continue;
+        const QString unit = item.mid(q, suffix);
+        QStringList labels;
+        for (int k = first; k <= last; ++k) labels.append(QString::number(k) + unit);
+        *before = item.left(i);
+        *after = item.mid(q + suffix);
+        return labels;
+    }
+    return {};
 }
 
 // "苹果、香蕉和橘子的销量分别是120、80和60吨".
@@ -619,6 +668,21 @@ bool TakeRespectively(const QString& sentence, Found& found) {
     QStringList items;
     for (const QString& item : SplitAny(left, u"、，,和与及跟/", Qt::SkipEmptyParts))
         if (!StripEdges(item).isEmpty()) items.append(item);
+    if (items.size() == 1) {
+        QString before;
+        QString after;
+        const QStringList labels = ExpandRange(items.first(), values.size(), &before, &after);
+        if (labels.isEmpty()) return false;
+        if (found.headingTitle.isEmpty() && found.pairs.isEmpty())
+            found.headingTitle = items.first();
+        for (qsizetype i = 0; i < labels.size(); ++i) {
+            const Unit u =
+                values[i].second.Text().isEmpty() ? values.last().second : values[i].second;
+            AddPair(found, labels[i], values[i].first, u);
+            found.pairs.last().label.metric = StripConnectors(after);
+        }
+        return true;
+    }
     if (items.size() != values.size()) return false;
     // The last item may carry the metric: "橘子的销量", "2020年销量", "橘子销量".
     const qsizetype metric = MatchSuffixAny(StripConnectors(items.last()), kMetricWords);
@@ -956,19 +1020,49 @@ ChartData FromPairs(Found& found) {
         first.heading = first.keptPrefix;
         first.text = first.text.mid(first.keptPrefix.size());
     }
-    // "苹果销量 120，香蕉销量 80": a metric word that every label ends in.
+    // "张三：身高175cm；李四：身高182cm": the headings name the items.
+    if (pairs.size() >= 2) {
+        QStringList headings;
+        bool same = true;
+        for (const Pair& p : pairs) {
+            same = same && p.label.text == first.text;
+            headings.append(StripConnectors(p.label.heading));
+        }
+        if (same && !headings.contains(QString()) && headings.removeDuplicates() == 0)
+            for (qsizetype i = 0; i < pairs.size(); ++i) {
+                pairs[i].label.metric = pairs[i].label.text;
+                pairs[i].label.text = headings[i];
+                pairs[i].label.heading.clear();
+            }
+    }
+    // "苹果销量 120，香蕉销量 80": a metric word that every label ends in, unless the
+    // heading names it ("家庭收入构成：工资收入…" keeps "工资收入").
+    const QString headingText = found.title + first.heading + found.headingTitle;
     if (pairs.size() >= 2) {
         const qsizetype n = MatchSuffixAny(pairs.first().label.text, kMetricWords);
         const QString word = pairs.first().label.text.right(n);
         bool all = n > 0;
         for (const Pair& p : pairs)
             all = all && p.label.text.endsWith(word) && p.label.text.size() > n;
-        if (all)
+        if (all && !headingText.contains(word))
             for (Pair& p : pairs) {
                 p.label.text = StripConnectors(p.label.text.chopped(n));
                 p.label.metric = word;
             }
     }
+    // "二月份营业额为50万元，三月份为60万元，增加了20%": a figure in another unit
+    // than most is a remark, not an item.
+    QHash<QString, int> bases;
+    for (const Pair& p : pairs)
+        if (!p.unit.base.isEmpty()) ++bases[p.unit.base];
+    if (bases.size() > 1) {
+        const auto top = std::max_element(bases.cbegin(), bases.cend());
+        const QString main = top.key();
+        if (top.value() >= 2 && std::count(bases.cbegin(), bases.cend(), top.value()) == 1)
+            pairs.removeIf(
+                [&](const Pair& p) { return !p.unit.base.isEmpty() && p.unit.base != main; });
+    }
+    if (pairs.isEmpty()) return data;
     // "苹果-120，香蕉-80": dashes between words and numbers, not minus signs.
     const bool allGlued =
         std::all_of(pairs.begin(), pairs.end(), [](const Pair& p) { return p.gluedDash; });
