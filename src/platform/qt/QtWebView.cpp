@@ -3,6 +3,7 @@
 #include "platform/qt/Lifetime.h"
 
 #include <QBuffer>
+#include <QWebEngineLoadingInfo>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestJob>
@@ -42,6 +43,7 @@ void PageSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
     }
     auto* buffer = new QBuffer(job);
     buffer->setData(page_);
+    buffer->open(QIODevice::ReadOnly);
     job->reply(QByteArrayLiteral("text/html;charset=utf-8"), buffer);
 }
 
@@ -65,6 +67,8 @@ QtWebView::QtWebView(QWidget* parent, const Lifetime* lifetime)
     profile_->installUrlSchemeHandler(kScheme, handler_);
     page_->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
     setPage(page_);
+    connect(page_, &QWebEnginePage::loadingChanged, this,
+            [this](const QWebEngineLoadingInfo& info) { OnLoadingChanged(info); });
 }
 
 QtWebView::~QtWebView() {
@@ -78,12 +82,25 @@ void QtWebView::SetNavigationFilter(NavigationFilter filter) {
 
 void QtWebView::Navigate(const QString& url) {
     if (IsEnding(lifetime_)) return;
+    writtenPage_.clear();
     load(QUrl(url));
 }
 
 void QtWebView::WritePage(const QString& html) {
     if (IsEnding(lifetime_)) return;
-    load(handler_->Store(html));
+    writtenPage_ = handler_->Store(html);
+    load(writtenPage_);
+}
+
+void QtWebView::OnLoadingChanged(const QWebEngineLoadingInfo& info) {
+    if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus || writtenPage_.isEmpty()) return;
+    if (info.url() == writtenPage_) {
+        writtenPage_.clear();  // shown, or failed for good
+    } else if (!IsEnding(lifetime_)) {
+        // A navigation that was still committing (the blank page before a
+        // write) can swallow the write's load: load the written page again.
+        load(writtenPage_);
+    }
 }
 
 void QtWebView::Focus() {

@@ -14,6 +14,7 @@
 
 #include <functional>
 
+class QWebEngineLoadingInfo;
 class QWebEngineProfile;
 
 namespace shb::qtport {
@@ -67,7 +68,10 @@ public:
     void Focus() override;
 
 private:
+    void OnLoadingChanged(const QWebEngineLoadingInfo& info);
+
     const Lifetime* lifetime_;
+    QUrl writtenPage_;  // written but not yet shown
     QWebEngineProfile* profile_;
     PageSchemeHandler* handler_;
     WebOutputPage* page_;

@@ -1,0 +1,329 @@
+#include "FormFixture.h"
+#include "LoopbackServer.h"
+#include "WebViewTestSupport.h"
+
+#include "chart/OutputView.h"
+#include "platform/qt/QtWebView.h"
+#include "window/InputPlaceholder.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QWebEngineLoadingInfo>
+
+#include <future>
+
+using namespace shb;
+using namespace testsupport;
+
+namespace {
+
+QWidget* Control(FormMain& form, const char* name) {
+    return form.findChild<QWidget*>(QLatin1String(name));
+}
+
+TEST_F(FormFixture, window_hasItsCaptionFixedFrameAndClientArea) {
+    FormMain& form = *form_;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("数绘宝统计图智能助手 2.0"));
+    EXPECT_EQ(form.ClientArea()->size(), QSize(404, 631));
+    EXPECT_EQ(form.ClientArea()->y(), form.menuBar()->height());
+    EXPECT_EQ(form.minimumSize(), form.maximumSize());
+    EXPECT_EQ(form.height(), 631 + form.menuBar()->height());
+    const Qt::WindowFlags flags = form.windowFlags();
+    EXPECT_TRUE(flags.testFlag(Qt::WindowCloseButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_FALSE(form.windowIcon().isNull());
+    EXPECT_EQ(form.Timer1()->interval(), 1000);
+    EXPECT_FALSE(form.Timer1()->isActive());
+}
+
+TEST_F(FormFixture, controls_sitAtTheirPlacesWithTheirCaptionsFontsAndStates) {
+    struct Row {
+        const char* name;
+        QRect place;  // twips / 15, rounded
+        QString caption;
+        double songPoints;  // 0: the window's default font
+        bool enabled;
+        bool hidden;
+    };
+    const Row rows[] = {
+        {"cmdSend", {34, 247, 153, 30}, QStringLiteral("请 AI 绘制统计图"), 10.5, true, false},
+        {"TxtInput", {8, 8, 385, 201}, QString(), 10.5, true, false},
+        {"cmdNext", {218, 247, 153, 30}, QStringLiteral("提交修改要求"), 10.5, false, false},
+        {"CmdG", {440, 96, 729, 401}, QStringLiteral("数绘宝统计图智能助手 努力工作中\u3000\u2026"), 14.25, true, true},
+        {"WebOutput", {8, 288, 385, 329}, QString(), 0, true, false},
+        {"Chk0", {42, 220, 81, 17}, QStringLiteral(" 柱 形 图"), 0, true, false},
+        {"Chk1", {174, 220, 81, 17}, QStringLiteral(" 曲 线 图"), 0, true, false},
+        {"Chk2", {306, 220, 65, 17}, QStringLiteral(" 饼 图"), 0, true, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QWidget* control = Control(*form_, row.name);
+        ASSERT_NE(control, nullptr);
+        EXPECT_EQ(control->parentWidget(), form_->ClientArea());
+        EXPECT_EQ(control->geometry(), row.place);
+        if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+            EXPECT_EQ(button->text(), row.caption);
+        }
+        if (row.songPoints > 0) {
+            EXPECT_EQ(control->font().family(), QStringLiteral("宋体"));
+            EXPECT_DOUBLE_EQ(control->font().pointSizeF(), row.songPoints);
+            EXPECT_EQ(control->font().weight(), QFont::Normal);
+        } else {
+            EXPECT_EQ(control->font(), QApplication::font(control));
+        }
+        EXPECT_EQ(control->isEnabled(), row.enabled);
+        EXPECT_EQ(control->isHidden(), row.hidden);
+    }
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(form_->Chk(i)->isChecked());
+    EXPECT_TRUE(form_->TxtInput()->toPlainText().isEmpty());
+    EXPECT_EQ(form_->InputColor(), kHintColor);
+    EXPECT_EQ(form_->TxtInput()->palette().color(QPalette::Text), QColor(192, 192, 192));
+}
+
+TEST_F(FormFixture, tabOrder_followsTheTabIndexes) {
+    const char* order[] = {"cmdSend", "TxtInput", "cmdNext", "CmdG", "WebOutput", "Chk0", "Chk1", "Chk2"};
+    QWidget* widget = Control(*form_, order[0]);
+    for (size_t i = 1; i < std::size(order); ++i) {
+        QWidget* expected = Control(*form_, order[i]);
+        // Skip the web view's inner widgets, which follow it in the chain.
+        do {
+            widget = widget->nextInFocusChain();
+        } while (widget != expected && widget->parentWidget() != form_->ClientArea());
+        EXPECT_EQ(widget, expected) << order[i];
+    }
+}
+
+QStringList Captions(const QList<QAction*>& actions) {
+    QStringList captions;
+    for (QAction* action : actions) captions << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    return captions;
+}
+
+TEST_F(FormFixture, menus_standInOrderAndServerItemsGrowBeforeTheSeparator) {
+    EXPECT_EQ(Captions(form_->menuBar()->actions()),
+              (QStringList{QStringLiteral("【 切换大模型 】"), QStringLiteral("【 版权说明 】"),
+                           QStringLiteral("【 使用期限 】"), QStringLiteral("【 定制开发 】")}));
+    EXPECT_EQ(form_->Menu_Dmx()->menuAction(), form_->TopMenuAction(TopMenu::Dmx));
+    EXPECT_EQ(form_->ServerMenuCount(), 1);
+    form_->SetServerMenuCaption(0, QStringLiteral("DeepSeek"));
+    form_->AddServerMenuItem(QStringLiteral("豆包"));
+    form_->AddServerMenuItem(QStringLiteral("本地"));
+    const QList<QAction*> items = form_->Menu_Dmx()->actions();
+    EXPECT_EQ(Captions(items), (QStringList{QStringLiteral("DeepSeek"), QStringLiteral("豆包"), QStringLiteral("本地"),
+                                            QStringLiteral("-"), QStringLiteral("大模型接口设置")}));
+    EXPECT_FALSE(items.last()->isEnabled());
+    EXPECT_EQ(form_->ServerMenuCount(), 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(form_->Menu_AI(i)->isCheckable());
+        EXPECT_FALSE(form_->ServerMenuChecked(i));
+    }
+    form_->SetServerMenuChecked(2, true);
+    EXPECT_TRUE(form_->ServerMenuChecked(2));
+    EXPECT_TRUE(form_->Menu_AI(2)->isChecked());
+
+    form_->SetTopMenuVisible(TopMenu::Limit, false);
+    EXPECT_FALSE(form_->TopMenuAction(TopMenu::Limit)->isVisible());
+    EXPECT_TRUE(form_->TopMenuAction(TopMenu::KaFa)->isVisible());
+}
+
+TEST_F(FormFixture, serverItemClick_ticksThatServerOnlyAndATickedItemStays) {
+    SessionState& s = form_->State();
+    for (const char* name : {"A", "B", "C"}) {
+        s.Servers.push_back({QLatin1String(name), QStringLiteral("http://%1/v1").arg(QLatin1String(name)),
+                             QStringLiteral("k"), QStringLiteral("m"), {}, {}});
+    }
+    s.ServerCount = 3;
+    form_->AddServerMenuItem(QStringLiteral("B"));
+    form_->AddServerMenuItem(QStringLiteral("C"));
+    form_->Menu_AI(2)->trigger();
+    EXPECT_EQ(s.ActiveServer, 3);
+    EXPECT_EQ(s.ActiveEndpoint, QStringLiteral("http://C/v1"));
+    EXPECT_EQ((std::vector<bool>{form_->ServerMenuChecked(0), form_->ServerMenuChecked(1), form_->ServerMenuChecked(2)}),
+              (std::vector<bool>{false, false, true}));
+    const int writes = settings_->writes;
+    form_->Menu_AI(2)->trigger();  // already ticked: nothing changes, the tick stays
+    EXPECT_TRUE(form_->ServerMenuChecked(2));
+    EXPECT_EQ(settings_->writes, writes);
+}
+
+class ShownForm : public FormFixture {
+protected:
+    void SetUp() override {
+        FormFixture::SetUp();
+        form_->show();
+        form_->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+        form_->SetInputColor(kHintColor);
+        form_->SetInputText(PlaceholderText());
+    }
+    void FocusInput() { form_->TxtInput()->setFocus(Qt::MouseFocusReason); }
+    void FocusElsewhere() { form_->cmdSend()->setFocus(Qt::TabFocusReason); }
+};
+
+TEST_F(ShownForm, activation_movesTheFocusToTheView) {
+    EXPECT_TRUE(WaitUntil([&] { return form_->WebOutput()->hasFocus() || form_->WebOutput()->focusProxy()->hasFocus(); }));
+    EXPECT_EQ(form_->InputText(), PlaceholderText());
+}
+
+TEST_F(ShownForm, enteringTheHint_leavesAnEmptyFirstLineAndBlackIdeographicIndent) {
+    FocusInput();
+    EXPECT_EQ(form_->InputText(), QStringLiteral("\r\n　　"));
+    EXPECT_EQ(form_->InputColor(), kTypingColor);
+    EXPECT_EQ(form_->TxtInput()->palette().color(QPalette::Text), QColor(Qt::black));
+    EXPECT_TRUE(form_->TxtInput()->textCursor().atEnd());
+
+    FocusElsewhere();  // left without typing: the hint comes back
+    EXPECT_EQ(form_->InputText(), PlaceholderText());
+    EXPECT_EQ(form_->InputColor(), kHintColor);
+}
+
+TEST_F(ShownForm, leavingTheBox_keepsTextWithATabOrAVisibleCharacter) {
+    for (const QString& typed : {QStringLiteral("\r\n　　\t"), QStringLiteral("\r\n　　甲 3")}) {
+        FocusInput();
+        form_->SetInputText(typed);
+        FocusElsewhere();
+        EXPECT_EQ(form_->InputText(), typed);
+        EXPECT_EQ(form_->InputColor(), kTypingColor);
+        FocusInput();  // user text, also starting with a line break, is left alone
+        EXPECT_EQ(form_->InputText(), typed);
+        form_->SetInputText(QString());
+        FocusElsewhere();
+    }
+    EXPECT_EQ(form_->InputText(), PlaceholderText());
+}
+
+TEST_F(ShownForm, greyHint_makesTheAskReportEmptyInput) {
+    form_->SetInputText(QStringLiteral("一月 5，二月 7"));  // text, but still grey
+    form_->cmdSend()->click();
+    ASSERT_EQ(dialogs_->boxes.size(), 1U);
+    EXPECT_EQ(dialogs_->boxes[0].text, QStringLiteral("请输入您的问题 ！"));
+    EXPECT_EQ(dialogs_->boxes[0].title, QStringLiteral("数绘宝AI"));
+}
+
+TEST_F(ShownForm, styleBoxes_stayExclusiveUnderClicks) {
+    auto values = [&] {
+        return std::vector<int>{form_->ChkValue(0), form_->ChkValue(1), form_->ChkValue(2)};
+    };
+    QTest::mouseClick(form_->Chk(1), Qt::LeftButton);
+    EXPECT_EQ(values(), (std::vector<int>{0, 1, 0}));
+    QTest::mouseClick(form_->Chk(2), Qt::LeftButton);
+    EXPECT_EQ(values(), (std::vector<int>{0, 0, 1}));
+    QTest::mouseClick(form_->Chk(2), Qt::LeftButton);  // the ticked box again: none ticked
+    EXPECT_EQ(values(), (std::vector<int>{0, 0, 0}));
+    QTest::mouseClick(form_->Chk(0), Qt::LeftButton);
+    form_->SetChkValue(2, 1);  // code setting a value raises the click too
+    EXPECT_EQ(values(), (std::vector<int>{0, 0, 1}));
+}
+
+TEST(FormMainBusy, banner_coversTheWindowWhileTheAskWaitsAndHidesAfter) {
+    auto http = std::make_unique<fakes::FakeHttpClient>();
+    auto* fakeHttp = http.get();
+    auto dialogs = std::make_unique<fakes::FakeDialogs>();
+    auto* fakeDialogs = dialogs.get();
+    QTemporaryDir folder;
+    FormMainServices services;
+    services.http = std::move(http);
+    services.dialogs = std::move(dialogs);
+    services.settings = std::make_unique<fakes::FakeSettings>();
+    services.quitApplicationOnEnd = false;
+    FormMain form(ProgramSettings{QStringLiteral("127.0.0.1:9"), {}}, std::move(services));
+    form.State().AppFolder = folder.path() + u'/';
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+
+    bool bannerCovered = false;
+    bool windowDisabled = false;
+    fakeHttp->responder = [&](const fakes::SentRequest&) {
+        const QRect banner = form.CmdG()->geometry();
+        bannerCovered = form.CmdG()->isVisible() && banner.topLeft() == QPoint(0, 0) &&
+                        banner.contains(form.ClientArea()->rect());
+        windowDisabled = !form.isEnabled();
+        return fakes::FakeAnswer::Ok({}, 500);  // the reference page is missing
+    };
+    form.Chk(0)->setChecked(true);
+    form.SetInputColor(kTypingColor);
+    form.SetInputText(QStringLiteral("一月 5"));
+    form.cmdSend()->click();
+
+    EXPECT_TRUE(bannerCovered);
+    EXPECT_TRUE(windowDisabled);
+    EXPECT_TRUE(form.CmdG()->isHidden());
+    EXPECT_TRUE(form.isEnabled());
+    ASSERT_EQ(fakeDialogs->boxes.size(), 1U);
+    EXPECT_EQ(fakeDialogs->boxes[0].text, QStringLiteral("请检查您的电脑是否能正常打开数绘宝软件官网！"));
+}
+
+TEST_F(FormFixture, chartAnswer_showsTheResultPageWhoseLinkReachesTheShell) {
+    form_->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
+    QDir(folder_.path()).mkdir(QStringLiteral("Chart"));
+    SessionState& s = form_->State();
+    s.ChartKind = QStringLiteral("Bar");
+    // The blank page loads first; wait for the written one.
+    qtport::QtWebView& view = *form_->WebOutput();
+    bool written = false;
+    QObject::connect(view.page(), &QWebEnginePage::loadingChanged, &view, [&](const QWebEngineLoadingInfo& info) {
+        written = written || (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus &&
+                              info.url().scheme() == QStringLiteral("shbpage"));
+    });
+    PresentAnswer(s, form_->PortsOfRun(), QStringLiteral("<html><canvas id=c></canvas></html>"));
+    ASSERT_TRUE(WaitUntil([&] { return written; }));
+    ASSERT_EQ(shell_->opened.size(), 1);
+    const QString stored = shell_->opened[0];
+    EXPECT_TRUE(stored.startsWith(QDir::toNativeSeparators(folder_.path())));
+
+    RunJs(*form_->WebOutput(), QStringLiteral("document.querySelector('a').click()"));
+    ASSERT_TRUE(WaitUntil([&] { return shell_->opened.size() == 2; }));
+    EXPECT_EQ(shell_->opened[1], stored);
+    EXPECT_EQ(RunJs(*form_->WebOutput(), QStringLiteral("document.body.innerText")).toString().trimmed(),
+              QStringLiteral("已经为您生成了统计图，点击这里查看"));
+}
+
+TEST(FormMainUnload, closingWhileARequestWaits_abortsItAndSilencesThePorts) {
+    LoopbackServer server;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::unique_ptr<FormMain> form;
+    server.Routes().Get("/slow", [&](const httplib::Request&, httplib::Response& res) {
+        QMetaObject::invokeMethod(form.get(), [&form] { form->close(); }, Qt::QueuedConnection);
+        released.wait();
+        res.set_content("late", "text/plain");
+    });
+    server.Start();
+    FormMainServices services;
+    services.quitApplicationOnEnd = false;
+    auto dialogs = std::make_unique<fakes::FakeDialogs>();
+    services.settings = std::make_unique<fakes::FakeSettings>();
+    form = std::make_unique<FormMain>(ProgramSettings{}, std::move(services));
+    form->show();
+    const Ports& p = form->PortsOfRun();
+    auto request = p.http->CreateRequest();
+    request->Open(QStringLiteral("GET"), server.Url("/slow"), true);
+    bool finished = false;
+    request->OnResponseFinished = [&] { finished = true; };
+    request->Send();
+    EXPECT_THROW(request->WaitForResponse(), Error);
+    release.set_value();
+    EXPECT_FALSE(finished);
+    EXPECT_TRUE(form->RunLifetime().Ending());
+    EXPECT_FALSE(form->isVisible());
+    // Whatever the logic still does on its way out reaches nothing.
+    p.dialogs->MsgBox(QStringLiteral("不应出现"), MsgIcon::Information, QString());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    form->SetTimerEnabled(true);
+    EXPECT_FALSE(form->Timer1()->isActive());
+    server.Stop();
+}
+
+}  // namespace
