@@ -130,7 +130,8 @@ const QStringList kConnectors = Words(
     u"下滑至 下滑到 下跌至 下跌到 减少至 减少到 减少了 降至 降到 降为 降低到 降低至 升至 升到 升为 "
     u"涨至 涨到 涨了 跌至 跌到 跌了 回落至 回落到 回升至 回升到 变为 变成 提高到 提高至 提升到 "
     u"提升至 突破 超过 接近 仅为 仅有 只有 仅 才 就 也 又 则 都 的 了 在 于 到 至 以 = ~ - — "
-    u"销售了 卖了 卖出 售出 完成 实现 录得 盈利了 盈利 盈余 净赚 赚了 获利"_s);
+    u"销售了 卖了 卖出 售出 完成 实现 录得 盈利了 盈利 盈余 净赚 赚了 获利 增长 增加 上升 上涨 "
+    u"下降 减少 下跌 提高 降低 同比增长 环比增长 同比 环比 增幅 涨幅 增速"_s);
 
 const QStringList kLeadingFillers = Words(
     u"其中 另外 还有 以及 然后 其次 最后 并且 而且 但是 同时 此外 接着 左右 以上 以下 上下 而 又 再 则 但 的"_s);
@@ -345,7 +346,7 @@ constexpr QStringView kCjkNumerals = u"〇零一二两三四五六七八九十";
 // Length of one time word at i ("2018年", "一月", "第三季度", "Q1", "上半年"), or 0.
 qsizetype TimeTokenAt(const QString& s, qsizetype i) {
     static const QStringList fixed =
-        (u"上半年 下半年 全年 上旬 中旬 下旬 年初 年中 年末 年底 月初 月末 月底 春季 夏季 秋季 "
+        (u"上半年 下半年 上旬 中旬 下旬 年初 年中 年末 年底 月初 月末 月底 春季 夏季 秋季 "
          u"冬季 "
          u"春节 国庆 元旦 今年 去年 前年 明年 本月 上月 本周 上周 周末"_s)
             .split(u' ');
@@ -470,9 +471,12 @@ Label CleanLabel(const QString& raw) {
         QString suffix = s.mid(t.end);
         const QString time = WithoutBlanks(s.mid(t.start, t.end - t.start));
         const QString strippedSuffix = StripConnectors(suffix);
+        // "2021年招生", "2018年销量": words after a leading time say what is measured;
+        // one glued character stays ("1号楼").
         if (strippedSuffix.isEmpty() || suffix.startsWith(u' ') || suffix.startsWith(u'的') ||
             MatchSuffixAny(u" "_s + strippedSuffix, kMetricWords) ||
-            kMetricWords.contains(strippedSuffix)) {
+            kMetricWords.contains(strippedSuffix) ||
+            (prefix.isEmpty() && strippedSuffix.size() >= 2)) {
             l.metric = strippedSuffix;
             suffix.clear();
         }
@@ -504,6 +508,9 @@ QString CleanTitle(QString s, QString* unitInBrackets) {
     for (const QString& r : requests)
         if (s.contains(r)) return {};
     s = StripEdges(s);
+    static const QStringList leads =
+        u"比较一下 对比一下 比较 对比 统计一下 展示一下 看一下 显示"_s.split(u' ');
+    if (const qsizetype n = MatchAny(s, 0, leads); n && n < s.size()) s.remove(0, n);
     for (bool changed = true; changed;) {
         changed = false;
         if (const qsizetype n = MatchSuffixAny(s, tails)) {
@@ -684,6 +691,19 @@ bool TakeRespectively(const QString& sentence, Found& found) {
         return true;
     }
     if (items.size() != values.size()) return false;
+    // "北京、上海、广州三地": the count after the last name is no part of it.
+    static const QStringList groups =
+        u"地 个城市 个地区 个省 家公司 个部门 个班 种 个 家 等"_s.split(u' ');
+    for (QString& item : items) {
+        const qsizetype de = item.indexOf(u'的');
+        QString head = de < 0 ? item : item.left(de);
+        qsizetype end = head.size();
+        if (const qsizetype g = MatchSuffixAny(head, groups)) end -= g;
+        qsizetype start = end;
+        while (start > 0 && In(head[start - 1], kCjkNumerals)) --start;
+        if ((start < end || head.endsWith(u'等')) && start > 0)
+            item = head.left(start) + (de < 0 ? QString() : item.mid(de));
+    }
     // The last item may carry the metric: "橘子的销量", "2020年销量", "橘子销量".
     const qsizetype metric = MatchSuffixAny(StripConnectors(items.last()), kMetricWords);
     QString metricWord;
@@ -1063,6 +1083,20 @@ ChartData FromPairs(Found& found) {
                 [&](const Pair& p) { return !p.unit.base.isEmpty() && p.unit.base != main; });
     }
     if (pairs.isEmpty()) return data;
+    // "东部地区GDP 6.2，中部地区 5.8": the first label alone names the metric.
+    if (pairs.size() >= 2) {
+        QString& text = pairs.first().label.text;
+        const qsizetype n = MatchSuffixAny(text, kMetricWords);
+        const QChar last = n ? text[text.size() - n - 1] : QChar();
+        bool others = n > 0;
+        for (qsizetype i = 1; i < pairs.size(); ++i)
+            others = others && pairs[i].label.text.endsWith(last) &&
+                     !pairs[i].label.text.endsWith(text.right(n));
+        if (others) {
+            pairs.first().label.metric = text.right(n);
+            text.chop(n);
+        }
+    }
     // "苹果-120，香蕉-80": dashes between words and numbers, not minus signs.
     const bool allGlued =
         std::all_of(pairs.begin(), pairs.end(), [](const Pair& p) { return p.gluedDash; });
