@@ -102,9 +102,17 @@ class Parser {
     enum class Section { Global, Server, Prompt };
 
     void Line(int number, const QString& line) {
-        const QString trimmed = line.trimmed();
-        if (trimmed.startsWith(u'[') && trimmed.endsWith(u']')) {
-            const QString name = trimmed.mid(1, trimmed.size() - 2).trimmed();
+        QString trimmed = line.trimmed();
+        // "listen = 127.0.0.1:8930  # comment": a blank then "#" ends the setting.
+        for (const QString& mark : {u" #"_s, u"\t#"_s})
+            if (const qsizetype c = trimmed.indexOf(mark); c >= 0 && section_ != Section::Prompt)
+                trimmed = trimmed.left(c).trimmed();
+        QString header = trimmed;
+        if (const qsizetype c = header.indexOf(u']');
+            c >= 0 && header.startsWith(u'[') && header.mid(c + 1).trimmed().startsWith(u'#'))
+            header = header.left(c + 1);
+        if (header.startsWith(u'[') && header.endsWith(u']')) {
+            const QString name = header.mid(1, header.size() - 2).trimmed();
             // Inside the prompt, only the known headers end it: "[注意]" is prompt text.
             if (section_ != Section::Prompt || name == u"server" || name == u"prompt") {
                 StartSection(number, name);

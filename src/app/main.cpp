@@ -3,7 +3,7 @@
 #include "platform/qt/CjkFonts.h"
 #include "platform/qt/QtPorts.h"
 #include "platform/qt/QtWebView.h"
-#include "window/DevScreenshot.h"
+#include "window/DevHooks.h"
 #include "window/FormMain.h"
 
 #include <QApplication>
@@ -46,8 +46,8 @@ int main(int argc, char** argv) {
     programSettings.WeChatDomain = shb::ResolveWeChatDomain(settings);
 
     shb::FormMain form(programSettings);
+    shb::ArmDevHooks(form);
     form.Load();
     form.show();
-    shb::ArmDevScreenshot(form);
     return app.exec();
 }

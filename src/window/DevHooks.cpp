@@ -1,14 +1,16 @@
-#include "window/DevScreenshot.h"
+#include "window/DevHooks.h"
 
 #include "window/FormMain.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QPixmap>
 #include <QPushButton>
 #include <QTimer>
+#include <QWindow>
 
 namespace shb {
 namespace {
@@ -24,9 +26,40 @@ void Grab(FormMain& form, const QString& path) {
     form.close();
 }
 
-}  // namespace
+void Stamp(const char* moment) {
+    fprintf(stderr, "SHB_TIMING %s %lld\n", moment,
+            static_cast<long long>(QDateTime::currentMSecsSinceEpoch()));
+}
 
-void ArmDevScreenshot(FormMain& form) {
+// Shown: the first expose of the window. Ready: the server menu is back after
+// the start-up fetch.
+class TimingProbe : public QObject {
+public:
+    explicit TimingProbe(FormMain& form) : QObject(&form) {
+        form.installEventFilter(this);
+        QAction* menu = form.TopMenuAction(TopMenu::Dmx);
+        connect(menu, &QAction::visibleChanged, this, [this, menu] {
+            if (shown_ && menu->isVisible()) Stamp("ready");
+        });
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // The native window exists from the first show on.
+        if (event->type() == QEvent::Show && watched->isWidgetType()) {
+            if (QWindow* window = static_cast<QWidget*>(watched)->windowHandle()) window->installEventFilter(this);
+        } else if (!shown_ && event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
+            shown_ = true;
+            Stamp("shown");
+        }
+        return false;
+    }
+
+private:
+    bool shown_ = false;
+};
+
+void ArmScreenshot(FormMain& form) {
     const QString path = qEnvironmentVariable("SHB_SCREENSHOT");
     if (path.isEmpty()) return;
     bool ok = false;
@@ -53,6 +86,13 @@ void ArmDevScreenshot(FormMain& form) {
             form.cmdSend()->click();
         });
     }
+}
+
+}  // namespace
+
+void ArmDevHooks(FormMain& form) {
+    if (qEnvironmentVariableIntValue("SHB_TIMING") == 1) new TimingProbe(form);
+    ArmScreenshot(form);
 }
 
 }  // namespace shb

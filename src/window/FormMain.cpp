@@ -127,6 +127,12 @@ void FormMain::BuildControls() {
     cmdG_->setObjectName(QStringLiteral("CmdG"));
     cmdG_->setGeometry(TwipsRect(6600, 1440, 10935, 6015));
     cmdG_->setFont(SongFont(14.25));
+    // The banner shows while the window is disabled: keep its caption legible.
+    QPalette banner = cmdG_->palette();
+    for (const QPalette::ColorRole role : {QPalette::ButtonText, QPalette::Button, QPalette::Window}) {
+        banner.setColor(QPalette::Disabled, role, banner.color(QPalette::Active, role));
+    }
+    cmdG_->setPalette(banner);
     cmdG_->hide();
 
     webOutput_ = new qtport::QtWebView(client, &lifetime_);

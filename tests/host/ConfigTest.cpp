@@ -45,11 +45,11 @@ QString Decoded(const QString& reply) {
 
 const QString kGoodFile =
     uR"(# comment
-listen = 0.0.0.0:9000
+listen = 0.0.0.0:9000  # all interfaces
 min_version = 2.1
 notice = 请升级
 
-[server]
+[server]  # the offline engine
 name = 本机
 endpoint = {self}/v1/chat/completions
 
