@@ -52,11 +52,14 @@ function drawAxes(box, legendItems) {
     ctx.fillText('单位：' + unitText(), box.x, top - 8);
   }
   ctx.fillStyle = '#444';
+  // Crowded labels: every second, third … one, so that none overlaps.
+  var every = tilt ? Math.max(1, Math.ceil(17 / band)) : 1;
   data.labels.forEach(function (l, i) {
+    if (i % every) return;
     ctx.save();
     ctx.translate(plot.x(i), plot.bottom + 8);
     if (tilt) {
-      ctx.rotate(-Math.PI / 5);
+      ctx.rotate(-Math.PI / 4);
       ctx.textAlign = 'right';
     } else {
       ctx.textAlign = 'center';

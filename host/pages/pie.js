@@ -20,7 +20,10 @@ function drawChart(box) {
   var area = { x: box.x, y: box.y, w: box.w - legendWidth, h: box.h - (skipped.length ? 22 : 0) };
   if (!side) area.h -= drawLegend(items, box.x, box.y + box.h - 22 * Math.ceil(items.length / 4) - 10, box.w) + 6;
   var cx = area.x + area.w / 2, cy = area.y + area.h / 2;
-  var r = Math.max(40, Math.min(area.w / 2 - 110, area.h / 2 - 24));
+  // Room at both sides for the outside labels.
+  var labelWidth = 0;
+  items.forEach(function (it) { labelWidth = Math.max(labelWidth, ctx.measureText(it.name + ' ' + valueText(it.v, total, true)).width); });
+  var r = Math.max(40, Math.min(area.w / 2 - labelWidth - 40, area.h / 2 - 24));
   var angle = -Math.PI / 2;
   var labels = [];
   items.forEach(function (it) {
