@@ -3,6 +3,7 @@
 #include "WebViewTestSupport.h"
 
 #include "chart/OutputView.h"
+#include "codec/Mybas.h"
 #include "platform/qt/QtWebView.h"
 #include "window/InputPlaceholder.h"
 
@@ -324,6 +325,52 @@ TEST(FormMainUnload, closingWhileARequestWaits_abortsItAndSilencesThePorts) {
     form->SetTimerEnabled(true);
     EXPECT_FALSE(form->Timer1()->isActive());
     server.Stop();
+}
+
+}  // namespace
+
+namespace {
+
+// A window started as the program starts it, on a scripted configuration service.
+class StartedForm : public FormFixture {
+protected:
+    void Start(fakes::FakeAnswer configuration) {
+        auto http = std::make_unique<fakes::FakeHttpClient>();
+        http->Queue(std::move(configuration));
+        FormMainServices services;
+        services.http = std::move(http);
+        MakeForm(std::move(services));
+        form_->Load();
+        form_->show();
+        form_->Timer1()->setInterval(0);  // the start-up timer, without its second
+    }
+};
+
+TEST_F(StartedForm, startUp_fillsTheServerMenuAndShowsTheMenusAgain) {
+    const QString table = QStringLiteral("甲|http://a/v1|k1|m1||乙|http://b/v1|k2|m2||[SystemPrompt]你好");
+    Start(fakes::FakeAnswer::Ok((QStringLiteral("ZirvoAI:") + EncodeServicePayload(table)).toUtf8()));
+    EXPECT_FALSE(form_->TopMenuAction(TopMenu::Dmx)->isVisible());
+    EXPECT_FALSE(form_->cmdSend()->isEnabled());
+    EXPECT_EQ(form_->InputText(), PlaceholderText());
+    ASSERT_TRUE(WaitUntil([&] { return form_->cmdSend()->isEnabled(); }));
+    for (TopMenu menu : {TopMenu::CopyRight, TopMenu::Limit, TopMenu::KaFa, TopMenu::Dmx}) {
+        EXPECT_TRUE(form_->TopMenuAction(menu)->isVisible());
+    }
+    EXPECT_EQ(Captions(form_->Menu_Dmx()->actions()),
+              (QStringList{QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("-"), QStringLiteral("大模型接口设置")}));
+    EXPECT_TRUE(form_->ServerMenuChecked(0));
+    EXPECT_FALSE(form_->ServerMenuChecked(1));
+    EXPECT_FALSE(form_->Timer1()->isActive());
+}
+
+TEST_F(StartedForm, unreachableService_endsTheRunWithoutEnablingTheAsk) {
+    Start(fakes::FakeAnswer::Fail(QStringLiteral("无法与服务器建立连接")));
+    ASSERT_TRUE(WaitUntil([&] { return form_->RunLifetime().Ending(); }));
+    ASSERT_EQ(dialogs_->boxes.size(), 1U);
+    EXPECT_EQ(dialogs_->boxes[0].text, QStringLiteral("无法连接到服务器！"));
+    EXPECT_FALSE(form_->isVisible());
+    EXPECT_FALSE(form_->cmdSend()->isEnabled());
+    EXPECT_FALSE(form_->Timer1()->isActive());
 }
 
 }  // namespace
