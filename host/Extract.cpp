@@ -315,7 +315,7 @@ Unit ReadUnit(const QString& s, qsizetype pos) {
 // "2018年", "1 月", "第3季度", "Q1", "5G", "2023-01": numbers that name an item.
 bool IsLabelNumber(const QString& s, const Number& n, bool numberFollows) {
     const QChar before = n.start > 0 ? s[n.start - 1] : QChar(u' ');
-    if (IsLatin(before)) return true;
+    if (IsLatin(before) && numberFollows) return true;  // "Q1 120", but "OPPO15%" is a value
     if (In(before, u"-/.") && DigitAt(s, n.start - 2)) return true;
     qsizetype b = n.start - 1;
     while (b >= 0 && IsBlank(s[b])) --b;
@@ -476,7 +476,7 @@ Label CleanLabel(const QString& raw) {
         if (strippedSuffix.isEmpty() || suffix.startsWith(u' ') || suffix.startsWith(u'的') ||
             MatchSuffixAny(u" "_s + strippedSuffix, kMetricWords) ||
             kMetricWords.contains(strippedSuffix) ||
-            (prefix.isEmpty() && strippedSuffix.size() >= 2)) {
+            (prefix.isEmpty() && strippedSuffix.size() >= 2 && !s.startsWith(u'第'))) {
             l.metric = strippedSuffix;
             suffix.clear();
         }
@@ -694,6 +694,7 @@ bool TakeRespectively(const QString& sentence, Found& found) {
     // "北京、上海、广州三地": the count after the last name is no part of it.
     static const QStringList groups =
         u"地 个城市 个地区 个省 家公司 个部门 个班 种 个 家 等"_s.split(u' ');
+    static constexpr QStringView kCounted = u"个种家项款位名地所座类";
     for (QString& item : items) {
         const qsizetype de = item.indexOf(u'的');
         QString head = de < 0 ? item : item.left(de);
@@ -701,6 +702,11 @@ bool TakeRespectively(const QString& sentence, Found& found) {
         if (const qsizetype g = MatchSuffixAny(head, groups)) end -= g;
         qsizetype start = end;
         while (start > 0 && In(head[start - 1], kCjkNumerals)) --start;
+        // "C三个方案": a count and what is counted after the name.
+        for (qsizetype i = 1; start == end && i + 1 < head.size(); ++i)
+            if (In(head[i], kCjkNumerals) && !In(head[i - 1], kCjkNumerals) &&
+                In(head[i + 1], kCounted))
+                start = i;
         if ((start < end || head.endsWith(u'等')) && start > 0)
             item = head.left(start) + (de < 0 ? QString() : item.mid(de));
     }
@@ -1040,6 +1046,14 @@ ChartData FromPairs(Found& found) {
         first.heading = first.keptPrefix;
         first.text = first.text.mid(first.keptPrefix.size());
     }
+    // "今年三月份 8.5，四月份 15.2": the year is said once, before the first item.
+    static const QStringList relative =
+        u"今年 去年 前年 明年 本年 本月 上月 本周 上周"_s.split(u' ');
+    if (const qsizetype n = MatchAny(first.text, 0, relative);
+        n && n < first.text.size() && othersAreTimes &&
+        std::none_of(pairs.begin() + 1, pairs.end(),
+                     [&](const Pair& p) { return p.label.text.startsWith(first.text.left(n)); }))
+        first.text.remove(0, n);
     // "张三：身高175cm；李四：身高182cm": the headings name the items.
     if (pairs.size() >= 2) {
         QStringList headings;
@@ -1120,6 +1134,10 @@ ChartData FromPairs(Found& found) {
     QString heading = first.heading.isEmpty() ? found.headingTitle : first.heading;
     data.title = !found.title.isEmpty() ? found.title : CleanTitle(heading, &bracketUnit);
     if (data.title.isEmpty()) data.title = metric;
+    // "某公司2020年的营业额是…": "某公司" alone says too little.
+    else if (!metric.isEmpty() && found.title.isEmpty() && !data.title.contains(metric) &&
+             data.title.size() <= 4)
+        data.title += metric;
     data.unit = !found.unit.isEmpty() ? found.unit : !unit.isEmpty() ? unit : bracketUnit;
     series.name = !metric.isEmpty() ? metric : data.title;
     data.series = {series};
