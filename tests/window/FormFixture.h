@@ -20,7 +20,7 @@ protected:
 
     // Fakes for dialogs, shell, settings and program folder, unless given.
     void MakeForm(shb::FormMainServices services) {
-        if (!services.dialogs) {
+        if (!services.dialogs && !windowDialogs_) {
             auto dialogs = std::make_unique<shb::fakes::FakeDialogs>();
             dialogs_ = dialogs.get();
             services.dialogs = std::move(dialogs);
@@ -40,6 +40,7 @@ protected:
         form_->State().AppFolder = folder_.path() + u'/';
     }
 
+    bool windowDialogs_ = false;  // the window's own message boxes instead of the fake
     QTemporaryDir folder_;
     shb::fakes::FakeDialogs* dialogs_ = nullptr;
     shb::fakes::FakeShell* shell_ = nullptr;

@@ -19,16 +19,18 @@ struct SeenWindow {
     QString title;
     QString text;
     bool modal = false;
+    bool enabled = false;
 };
 
-// Reads the modal window the action opens and closes it with its button.
-SeenWindow OpenAndClose(QAction* action) {
+// Reads the modal window that opens and closes it with its button.
+SeenWindow OpenAndClose(const std::function<void()>& open) {
     SeenWindow seen;
     QTimer::singleShot(0, qApp, [&seen] {
         QWidget* modal = QApplication::activeModalWidget();
         if (modal == nullptr) return;
         seen.title = modal->windowTitle();
         seen.modal = modal->isModal();
+        seen.enabled = modal->isEnabled();
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             seen.text = box->text();
             box->button(QMessageBox::Ok)->click();
@@ -37,17 +39,20 @@ SeenWindow OpenAndClose(QAction* action) {
             wx->Command1()->click();
         }
     });
-    action->trigger();
+    open();
     return seen;
+}
+
+SeenWindow OpenAndClose(QAction* action) {
+    return OpenAndClose([action] { action->trigger(); });
 }
 
 class InformationMenus : public FormFixture {
 protected:
     void SetUp() override {
         ASSERT_TRUE(folder_.isValid());
-        FormMainServices services;
-        services.dialogs = std::make_unique<qtport::QtDialogs>();
-        MakeForm(std::move(services));
+        windowDialogs_ = true;
+        MakeForm(FormMainServices{});
     }
 };
 
@@ -77,6 +82,17 @@ TEST_F(InformationMenus, kaFa_showsTheContactWindowAfreshEachTime) {
     }
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_TRUE(form_->findChildren<WX*>().isEmpty());
+}
+
+TEST_F(InformationMenus, boxWhileTheWindowIsBusy_canStillBeAnswered) {
+    form_->show();
+    form_->SetWindowEnabled(false);  // an ask's busy state
+    const SeenWindow seen = OpenAndClose([&] {
+        form_->PortsOfRun().dialogs->MsgBox(QStringLiteral("保存失败了"), MsgIcon::Critical, QStringLiteral("保存失败"));
+    });
+    EXPECT_EQ(seen.text, QStringLiteral("保存失败了"));
+    EXPECT_TRUE(seen.enabled);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 TEST(WX, layout_hasTheLabelPictureAndOnlyFocusableButton) {
