@@ -102,7 +102,8 @@ const QStringList kCjkUnits = Words(
     u"平方公里 平方千米 立方米 公顷 毫升 摄氏度 千瓦时 千瓦 兆瓦 小时 分钟 个月 人次 架次 学分 "
     u"课时 元 块 角 台 辆 个 件 人 次 位 名 户 家 套 本 部 场 所 只 头 匹 箱 瓶 袋 包 盒 条 张 棵 "
     u"株 份 篇 款 单 笔 项 例 座 栋 架 艘 列 粒 枚 支 把 双 杯 碗 顿 斤 克 吨 米 亩 升 度 ℃ ℉ ° "
-    u"分 秒 天 岁 倍 票 页 章 首 集 点 %"_s);
+    u"分 秒 天 岁 倍 票 页 章 首 集 点 步 册 幅 间 道 题 颗 朵 根 片 局 趟 遍 字 千卡 大卡 卡 分贝 "
+    u"百分点 个百分点 %"_s);
 const QStringList kLatinUnits = Words(
     u"kg mg km cm mm km/h m/s min ms GB MB KB TB kW kWh MW mA "
     u"ml mL Hz kHz MHz GHz dB ppm USD RMB CNY °C °F"_s);
@@ -119,7 +120,10 @@ const QStringList kMetricWords = Words(
     u"数量 人数 人口 用户数 访问量 浏览量 点击量 下载量 票数 得分 分数 成绩 气温 温度 降水量 "
     u"降雨量 用电量 用水量 价格 房价 均价 工资 薪资 GDP 增长率 增速 占比 比例 份额 市场份额 "
     u"出口额 进口额 产出 库存 订单量 订单数 客流量 投资额 预算 面积 身高 体重 次数 平均气温 "
-    u"平均温度 销售数量 业绩 金额 总额 数据 数值"_s);
+    u"平均温度 销售数量 业绩 金额 总额 数据 数值 平均分 总分 均分 及格率 优秀率 合格率 出勤率 "
+    u"完成率 满意度 就业率 升学率 达标率 覆盖率 利用率 失业率 出生率 增加值 客单价 单价 售价 "
+    u"零售额 交易额 成交量 成交额 播放量 阅读量 粉丝数 里程 时长 排放量 消费额 人均收入 "
+    u"平均工资 平均分数 平均成绩 得票数 票数 产能 收益 收益率 回报率 毛利率 净利率"_s);
 
 // Words between a label and its value ("为", "上升至", …), stripped from labels.
 const QStringList kConnectors = Words(
@@ -129,7 +133,8 @@ const QStringList kConnectors = Words(
     u"增长至 增长到 增长为 增长了 增加至 增加到 增加了 增至 增到 下降至 下降到 下降为 下降了 "
     u"下滑至 下滑到 下跌至 下跌到 减少至 减少到 减少了 降至 降到 降为 降低到 降低至 升至 升到 升为 "
     u"涨至 涨到 涨了 跌至 跌到 跌了 回落至 回落到 回升至 回升到 变为 变成 提高到 提高至 提升到 "
-    u"提升至 突破 超过 接近 仅为 仅有 只有 仅 才 就 也 又 则 都 的 了 在 于 到 至 以 = ~ - — "
+    u"提升至 突破 超过 超出 接近 将近 近 超 逾 不足 不到 高达 已达 仅为 仅有 只有 仅 才 就 也 又 则 "
+    u"都 的 了 在 于 到 至 以 = ~ - — "
     u"销售了 卖了 卖出 售出 完成 实现 录得 盈利了 盈利 盈余 净赚 赚了 获利 增长 增加 上升 上涨 "
     u"下降 减少 下跌 提高 降低 同比增长 环比增长 同比 环比 增幅 涨幅 增速"_s);
 
@@ -152,6 +157,35 @@ QString StripEdges(QString s) {
     return s;
 }
 
+// Nothing but connectors: "同比增长", "增加了".
+bool OnlyConnectors(QString s) {
+    for (;;) {
+        s = StripEdges(s);
+        if (s.isEmpty()) return true;
+        qsizetype n = 0;
+        for (const QString& w : kConnectors)
+            if (w.size() > n && s.endsWith(w)) n = w.size();
+        if (!n) return false;
+        s.chop(n);
+    }
+}
+
+// Where a metric word ends with nothing but connectors after it ("市场占比为"), or -1.
+qsizetype MetricEnd(const QString& s) {
+    for (qsizetype e = s.size(); e >= 2 && e >= s.size() - 4; --e)
+        if (MatchSuffixAny(u" "_s + s.left(e), kMetricWords) && OnlyConnectors(s.mid(e)))
+            return e;
+    return -1;
+}
+
+// Characters since the last punctuation mark, or blank not after a digit ("2019 年为").
+qsizetype LastWordSize(const QString& s) {
+    qsizetype i = s.size();
+    while (i > 0 && (!In(s[i - 1], kEdgePunctuation) || (IsBlank(s[i - 1]) && DigitAt(s, i - 2))))
+        --i;
+    return s.size() - i;
+}
+
 // Strips connectors at the end and fillers at the start, again and again.
 QString StripConnectors(QString s) {
     for (bool changed = true; changed;) {
@@ -161,10 +195,18 @@ QString StripConnectors(QString s) {
             s = edged;
             changed = true;
         }
-        // A one-character word goes only when two characters stay: "华为" keeps its "为".
-        if (const qsizetype n = MatchSuffixAny(s, kConnectors); n && (n > 1 || s.size() - n >= 2)) {
-            s.chop(n);
-            changed = true;
+        // A one-character word goes when it stands alone or two characters of its word
+        // stay: "华为" keeps its "为"; a metric stays whole: "市场占比为" ends in "占比".
+        if (const qsizetype n = MatchSuffixAny(s, kConnectors); n && (n > 1 || LastWordSize(s) != 2)) {
+            if (const qsizetype e = MetricEnd(s); e > s.size() - n) {
+                if (e < s.size()) {
+                    s.truncate(e);
+                    changed = true;
+                }
+            } else {
+                s.chop(n);
+                changed = true;
+            }
         }
         if (const qsizetype n = MatchAny(s, 0, kLeadingFillers);
             n && (n > 1 || s.size() - n >= 2)) {
@@ -278,8 +320,9 @@ qsizetype MatchBaseUnit(const QString& s, qsizetype p, bool glued) {
     return std::max(n, latin);
 }
 
-// The unit after a number that ends at pos ("万台", "%", "kg", "元/吨").
-Unit ReadUnit(const QString& s, qsizetype pos) {
+// The unit after a number that ends at pos ("万台", "%", "kg", "元/吨"); after "¥"
+// or "$" the currency is the unit ("¥1.2万" → "万元", "¥5.5/斤" → "元/斤").
+Unit ReadUnit(const QString& s, qsizetype pos, const QString& currency = {}) {
     Unit u;
     u.end = pos;
     qsizetype p = pos;
@@ -295,20 +338,24 @@ Unit ReadUnit(const QString& s, qsizetype pos) {
             n = MatchBaseUnit(s, p, true);
         }
     }
+    if (!n && currency.isEmpty()) return u;
     if (n) {
         u.base = s.mid(p, n);
         p += n;
-        if (p + 1 < s.size() && In(s[p], u"/每")) {
-            const qsizetype per =
-                std::max(MatchBaseUnit(s, p + 1, true),
-                         MatchAny(s, p + 1, u"年 月 天 日 周 人 小时"_s.split(u' ')));
-            if (per) {
-                u.base += s.mid(p, per + 1);
-                p += per + 1;
-            }
-        }
-        u.end = p;
+    } else {
+        u.base = currency;
+        p = u.end;
     }
+    if (p + 1 < s.size() && In(s[p], u"/每")) {
+        static const QStringList perTime = Words(u"年 月 天 日 周 人 小时"_s);
+        const qsizetype per =
+            std::max(MatchBaseUnit(s, p + 1, true), MatchAny(s, p + 1, perTime));
+        if (per) {
+            u.base += s.mid(p, per + 1);
+            p += per + 1;
+        }
+    }
+    u.end = p;
     return u;
 }
 
@@ -348,7 +395,7 @@ qsizetype TimeTokenAt(const QString& s, qsizetype i) {
     static const QStringList fixed =
         (u"上半年 下半年 上旬 中旬 下旬 年初 年中 年末 年底 月初 月末 月底 春季 夏季 秋季 "
          u"冬季 "
-         u"春节 国庆 元旦 今年 去年 前年 明年 本月 上月 本周 上周 周末"_s)
+         u"春节 国庆 元旦 今年 去年 前年 明年 本月 上月 本周 上周 周末 上年 上一年 上季度 上个月 同期"_s)
             .split(u' ');
     static const QStringList afterDigits =
         u"年度 年代 年级 年 月份 月 日 号 季度 周 时 点"_s.split(u' ');
@@ -387,6 +434,10 @@ qsizetype TimeTokenAt(const QString& s, qsizetype i) {
     while (digits && q < s.size() && IsBlank(s[q])) ++q;
     const QStringList& suffixes = ordinal ? afterOrdinal : digits ? afterDigits : afterNumerals;
     const qsizetype n = MatchAny(s, q, suffixes);
+    // "1号线", "3号楼": a numbered place, not a day.
+    if (n && s[q + n - 1] == u'号' && q + n < s.size() &&
+        In(s[q + n], u"线楼院馆店机厂门口床房车库仓窗台桌位选队"))
+        return 0;
     return n ? q + n - i : 0;
 }
 
@@ -465,6 +516,15 @@ Label CleanLabel(const QString& raw) {
         }
     }
     s = StripConnectors(s);
+    // "第一名张三", "第2名 华为": the rank is the order, the name the label.
+    if (s.startsWith(u'第')) {
+        qsizetype p = 1;
+        while (p < s.size() && (IsDigit(s[p]) || In(s[p], kCjkNumerals))) ++p;
+        if (p > 1 && p < s.size() && s[p] == u'名') {
+            const QString rest = StripConnectors(s.mid(p + 1));
+            if (!rest.isEmpty()) s = rest;
+        }
+    }
     const Span t = FindTimeExpression(s);
     if (t.Found()) {
         QString prefix = s.left(t.start);
@@ -551,6 +611,8 @@ struct Pair {
     double value = 0;
     Unit unit;
     bool gluedDash = false;
+    bool remark = false;  // "比去年多20", "同比增长8%": said about another figure
+    int sentence = 0;
 };
 
 struct Found {
@@ -559,6 +621,7 @@ struct Found {
     QString headingTitle;  // the leading phrase
     QList<Pair> pairs;
     QString pendingLabel;  // a segment with words and no value, waiting for one
+    int sentence = 0;
 };
 
 // Takes "标题：…" and "单位：…" out of the text.
@@ -594,14 +657,52 @@ QString TakeExplicitSettings(QString text, Found& found) {
 // Words before a value that make it a loss: "亏损200万元" is -200.
 const QStringList kLossWords = Words(u"净亏损 亏损了 亏损 亏了 亏"_s);
 
+// Where "比"/"较" starts a difference ("小王比小李多", "比去年增长了", "较上月下降"), or -1.
+qsizetype ComparisonAt(const QString& raw) {
+    static const QStringList notComparisons =
+        Words(u"比例 比重 比率 占比 同比 环比 对比 相比 比赛 比较 比分 计较 较为 比值 比如"_s);
+    static const QStringList changes = Words(
+        u"多 少 高 低 增加 减少 增长 下降 上升 提高 降低 提升 增多 减 涨 跌 上涨 下跌 快 慢 贵 "
+        u"便宜 大 小 长 短 重 轻 强 弱 领先 落后 超出 高出 多出 少出 低出"_s);
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        if (!In(raw[i], u"比较")) continue;
+        const bool partOfWord =
+            std::any_of(notComparisons.begin(), notComparisons.end(), [&](const QString& w) {
+                const qsizetype at = raw.indexOf(w, std::max<qsizetype>(0, i - 1));
+                return at >= 0 && at <= i && at + w.size() > i;
+            });
+        if (partOfWord) continue;
+        QString tail = raw.mid(i + 1);
+        while (!tail.isEmpty() && In(tail.back(), u"了出约近超 ")) tail.chop(1);
+        if (!tail.isEmpty() && MatchSuffixAny(u" "_s + tail, changes)) return i;
+    }
+    return -1;
+}
+
 void AddPair(Found& found, const QString& rawLabel, const Number& n, const Unit& unit) {
     Pair p;
     p.value = n.value;
+    p.sentence = found.sentence;
     QString raw = StripEdges(rawLabel);
     if (const qsizetype loss = MatchSuffixAny(raw, kLossWords)) {
         raw.chop(loss);
         p.value = -std::abs(p.value);
     }
+    const bool rate = unit.base == u"%" || unit.base.endsWith(u"百分点");
+    if (const qsizetype at = ComparisonAt(raw); at >= 0) {
+        // "北京比上年增长5.2%" is Beijing's growth; "小王比小李多500元" only a difference.
+        const QString against = raw.mid(at + 1);
+        if (rate && at > 0 && FindTimeExpression(against).Found() &&
+            !FindTimeExpression(raw.left(at)).Found())
+            raw = raw.left(at);
+        else
+            p.remark = true;
+    }
+    // "营收120亿元，同比增长8%": a rate after a figure in another unit speaks of it.
+    const Pair* previous = found.pairs.isEmpty() ? nullptr : &found.pairs.last();
+    if (rate && !raw.isEmpty() && OnlyConnectors(raw) && previous &&
+        previous->sentence == p.sentence && previous->unit.base != unit.base)
+        p.remark = true;
     p.label = CleanLabel(raw);
     const QString pending = found.pendingLabel;
     found.pendingLabel.clear();
@@ -656,14 +757,25 @@ bool TakeRespectively(const QString& sentence, Found& found) {
     if (at < 0) at = sentence.indexOf(u"依次");
     if (at < 0) return false;
     const QString right = sentence.mid(at + 2);
+    // Words allowed around the values: "约120", "每平方米6.5万元", "¥80".
+    static const QStringList around =
+        Words(u"大约 约为 约 将近 接近 近 超过 不足 高达 达到 左右 以上 人民币"_s);
     QList<std::pair<Number, Unit>> values;
+    QString currency;
     for (qsizetype p = 0; p < right.size();) {
-        if (In(right[p], u" \t、，,和与及;；:：。.为是有达到约共计占"))
+        if (In(right[p], u" \t、，,和与及;；:：。.为是有达到约共计占")) {
             ++p;
-        else if (NumberStartsAt(right, p)) {
+        } else if (In(right[p], u"¥$")) {
+            currency = right[p] == u'$' ? u"美元"_s : u"元"_s;
+            ++p;
+        } else if (const qsizetype w = MatchAny(right, p, around)) {
+            p += w;
+        } else if (const qsizetype per = right[p] == u'每' ? MatchBaseUnit(right, p + 1, true) : 0) {
+            p += per + 1;
+        } else if (NumberStartsAt(right, p)) {
             const std::optional<Number> n = ReadNumberAt(right, p);
             if (!n) return false;
-            const Unit u = ReadUnit(right, n->end);
+            const Unit u = ReadUnit(right, n->end, currency);
             values.append({*n, u});
             p = u.end;
         } else {
@@ -672,29 +784,30 @@ bool TakeRespectively(const QString& sentence, Found& found) {
     }
     if (values.size() < 2) return false;
     QString left = sentence.left(at);
-    QStringList items;
-    for (const QString& item : SplitAny(left, u"、，,和与及跟/", Qt::SkipEmptyParts))
-        if (!StripEdges(item).isEmpty()) items.append(item);
-    if (items.size() == 1) {
-        QString before;
-        QString after;
-        const QStringList labels = ExpandRange(items.first(), values.size(), &before, &after);
-        if (labels.isEmpty()) return false;
+    QString before;
+    QString after;
+    if (const QStringList labels = ExpandRange(left, values.size(), &before, &after);
+        !labels.isEmpty()) {
+        // "2016至2020年我国粮食产量": the range becomes the labels, the rest names the chart.
+        const QString metric = StripConnectors(after);
         if (found.headingTitle.isEmpty() && found.pairs.isEmpty())
-            found.headingTitle = items.first();
+            found.headingTitle = StripConnectors(before) + metric;
         for (qsizetype i = 0; i < labels.size(); ++i) {
             const Unit u =
                 values[i].second.Text().isEmpty() ? values.last().second : values[i].second;
             AddPair(found, labels[i], values[i].first, u);
-            found.pairs.last().label.metric = StripConnectors(after);
+            found.pairs.last().label.metric = metric;
         }
         return true;
     }
+    QStringList items;
+    for (const QString& item : SplitAny(left, u"、，,和与及跟/", Qt::SkipEmptyParts))
+        if (!StripEdges(item).isEmpty()) items.append(item);
     if (items.size() != values.size()) return false;
     // "北京、上海、广州三地": the count after the last name is no part of it.
     static const QStringList groups =
-        u"地 个城市 个地区 个省 家公司 个部门 个班 种 个 家 等"_s.split(u' ');
-    static constexpr QStringView kCounted = u"个种家项款位名地所座类";
+        u"地 个城市 个地区 个省 家公司 个部门 个班 种 个 家 等 人 名 位 所 座"_s.split(u' ');
+    static constexpr QStringView kCounted = u"个种家项款位名地所座类人";
     for (QString& item : items) {
         const qsizetype de = item.indexOf(u'的');
         QString head = de < 0 ? item : item.left(de);
@@ -735,16 +848,16 @@ void TakeSegment(const QString& segment, Found& found) {
     for (qsizetype i = 0; i < numbers.size(); ++i) {
         const Number& n = numbers[i];
         if (n.start < cursor || IsLabelNumber(segment, n, i + 1 < numbers.size())) continue;
-        const Unit unit = ReadUnit(segment, n.end);
         QString raw = segment.mid(cursor, n.start - cursor);
-        Unit u = unit;
         // "¥120", "$5"
+        QString currency;
         const QString trimmed = raw.trimmed();
         if (!trimmed.isEmpty() && In(trimmed.back(), u"¥$")) {
-            if (u.Text().isEmpty()) u.base = trimmed.back() == u'$' ? u"美元"_s : u"元"_s;
+            currency = trimmed.back() == u'$' ? u"美元"_s : u"元"_s;
             raw = trimmed.chopped(1);
         }
-        AddPair(found, raw, n, u);
+        const Unit unit = ReadUnit(segment, n.end, currency);
+        AddPair(found, raw, n, unit);
         cursor = unit.end;
         any = true;
     }
@@ -792,9 +905,8 @@ std::optional<Cell> NumericCell(const QString& text) {
     if (s.isEmpty() || !NumberStartsAt(s, 0)) return std::nullopt;
     const std::optional<Number> n = ReadNumberAt(s, 0);
     if (!n) return std::nullopt;
-    Cell cell{n->value, ReadUnit(s, n->end)};
+    Cell cell{n->value, ReadUnit(s, n->end, currency)};
     if (cell.unit.end != s.size() && !s.mid(cell.unit.end).trimmed().isEmpty()) return std::nullopt;
-    if (cell.unit.Text().isEmpty()) cell.unit.base = currency;
     return cell;
 }
 
@@ -973,12 +1085,9 @@ std::optional<Table> FindTable(const QStringList& lines) {
 // One unit for the chart: the common one, or values scaled to the most used multiplier.
 QString UnifyUnits(QList<QList<double>*> values, const QList<QList<Unit>>& units) {
     QHash<QString, int> baseCount;
-    QHash<QString, int> multiplierCount;
     for (const QList<Unit>& list : units)
-        for (const Unit& u : list) {
+        for (const Unit& u : list)
             if (!u.base.isEmpty()) ++baseCount[u.base];
-            ++multiplierCount[u.multiplier];
-        }
     QString base;
     int best = 0;
     for (auto it = baseCount.cbegin(); it != baseCount.cend(); ++it)
@@ -986,6 +1095,12 @@ QString UnifyUnits(QList<QList<double>*> values, const QList<QList<Unit>>& units
             best = it.value();
             base = it.key();
         }
+    // Values in another base unit (a remark in %, say) are never scaled.
+    const auto scalable = [&](const Unit& u) { return u.base.isEmpty() || u.base == base; };
+    QHash<QString, int> multiplierCount;
+    for (const QList<Unit>& list : units)
+        for (const Unit& u : list)
+            if (scalable(u)) ++multiplierCount[u.multiplier];
     QString multiplier;
     best = -1;
     for (auto it = multiplierCount.cbegin(); it != multiplierCount.cend(); ++it) {
@@ -999,7 +1114,7 @@ QString UnifyUnits(QList<QList<double>*> values, const QList<QList<Unit>>& units
     for (qsizetype s = 0; s < units.size(); ++s)
         for (qsizetype i = 0; i < units[s].size(); ++i) {
             const double factor = MultiplierFactor(units[s][i].multiplier);
-            if (factor != target) {
+            if (factor != target && scalable(units[s][i])) {
                 double& v = (*values[s])[i];
                 v = v * factor / target;
                 v = std::round(v * 1e6) / 1e6;
@@ -1035,6 +1150,7 @@ ChartData FromPairs(Found& found) {
     pairs.removeIf([&](const Pair& p) {
         return kTotalWords.contains(p.label.text) || (named && p.label.text.isEmpty());
     });
+    pairs.removeIf([](const Pair& p) { return p.remark; });
     ChartData data;
     if (pairs.isEmpty()) return data;
     // "某市2018年 15，2019年 17": the words before the first year name the chart.
@@ -1131,7 +1247,12 @@ ChartData FromPairs(Found& found) {
     QList<QList<double>*> values{&series.values};
     const QString unit = UnifyUnits(values, {units});
     QString bracketUnit;
-    QString heading = first.heading.isEmpty() ? found.headingTitle : first.heading;
+    // Headings of their own on every item ("第一名：张伟，98分") name none the chart.
+    const bool ownHeadings =
+        pairs.size() >= 2 && std::all_of(pairs.begin(), pairs.end(), [&](const Pair& p) {
+            return !p.label.heading.isEmpty() && (&p == &pairs.first() || p.label.heading != first.heading);
+        });
+    QString heading = first.heading.isEmpty() || ownHeadings ? found.headingTitle : first.heading;
     data.title = !found.title.isEmpty() ? found.title : CleanTitle(heading, &bracketUnit);
     if (data.title.isEmpty()) data.title = metric;
     // "某公司2020年的营业额是…": "某公司" alone says too little.
@@ -1169,6 +1290,7 @@ ChartData ExtractChartData(const QString& input) {
     }
     for (const QString& line : lines) {
         for (const QString& sentence : SplitAny(line, u"。；;！!？?", Qt::SkipEmptyParts)) {
+            ++found.sentence;
             if (TakeRespectively(sentence, found)) continue;
             for (const QString& segment : SplitSegments(sentence)) TakeSegment(segment, found);
         }
