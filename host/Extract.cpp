@@ -139,7 +139,11 @@ const QStringList kConnectors = Words(
     u"下降 减少 下跌 提高 降低 同比增长 环比增长 同比 环比 增幅 涨幅 增速"_s);
 
 const QStringList kLeadingFillers = Words(
-    u"其中 另外 还有 以及 然后 其次 最后 并且 而且 但是 同时 此外 接着 左右 以上 以下 上下 而 又 再 则 但 的"_s);
+    u"其中 另外 还有 以及 然后 其次 最后 并且 而且 但是 同时 此外 接着 左右 以上 以下 上下 选择 而 又 "
+    u"再 则 但 的"_s);
+
+// "其他", "其余品牌": the rest, whatever the other items are called.
+const QStringList kRestWords = Words(u"其他 其它 其余 剩余 剩下"_s);
 
 const QStringList kTotalWords = Words(u"合计 总计 总和 共计 总数 总量 总共 小计 全部 总额 汇总"_s);
 
@@ -359,6 +363,8 @@ Unit ReadUnit(const QString& s, qsizetype pos, const QString& currency = {}) {
     return u;
 }
 
+const QStringList kClockWords = Words(u"点 时"_s);
+
 // "2018年", "1 月", "第3季度", "Q1", "5G", "2023-01": numbers that name an item.
 bool IsLabelNumber(const QString& s, const Number& n, bool numberFollows) {
     const QChar before = n.start > 0 ? s[n.start - 1] : QChar(u' ');
@@ -376,14 +382,18 @@ bool IsLabelNumber(const QString& s, const Number& n, bool numberFollows) {
     }
     // "早上6点-2度": a time of day before the value.
     if (numberFollows && !n.fractional && n.value >= 0 && n.value <= 24 && a < s.size() &&
-        MatchAny(s, a, Words(u"点 时"_s)))
+        MatchAny(s, a, kClockWords))
         return true;
     // "小米14 150": a number glued to its word, then straight another number.
     if (numberFollows && n.start > 0 && !IsBlank(before) && !In(before, u":：=") && a > n.end &&
         a < s.size() && NumberStartsAt(s, a))
         return true;
+    if (!numberFollows) return false;
+    // "18岁以下120人", "90分以上 8人": a band of ages or scores names the item.
+    static const QStringList bounds = Words(u"及以上 及以下 以上 以下 以内 之内 以外 之间"_s);
+    if (MatchAny(s, ReadUnit(s, n.end).end, bounds)) return true;
     const bool year = !n.fractional && n.value >= 1900 && n.value <= 2100 && s[n.start] != u'-';
-    return numberFollows && year && ReadUnit(s, n.end).end == n.end;
+    return year && ReadUnit(s, n.end).end == n.end;
 }
 
 // ---------------------------------------------------------------- time expressions
@@ -565,11 +575,22 @@ QString CleanTitle(QString s, QString* unitInBrackets) {
         u"请 帮我 帮忙 画 绘制 生成 做个 做一个 制作 统计图"_s.split(u' ');
     static const QStringList tails =
         u"如下 分别是 分别为 分别 情况如下 数据如下 如下所示"_s.split(u' ');
-    for (const QString& r : requests)
-        if (s.contains(r)) return {};
+    // "根据下面的数据制作条形统计图：某小学各年级近视人数": the request goes, the name stays.
+    const auto isRequest = [](const QString& piece) {
+        return std::any_of(requests.begin(), requests.end(),
+                           [&](const QString& r) { return piece.contains(r); });
+    };
+    if (isRequest(s)) {
+        const QStringList pieces = SplitAny(s, u"：:，,", Qt::SkipEmptyParts);
+        s.clear();
+        for (const QString& piece : pieces)
+            if (!isRequest(piece)) s = piece;
+    }
     s = StripEdges(s);
     static const QStringList leads =
-        u"比较一下 对比一下 比较 对比 统计一下 展示一下 看一下 显示"_s.split(u' ');
+        (u"比较一下 对比一下 比较 对比 统计一下 展示一下 看一下 显示 下表是 下面是 以下是 下图是 "
+         u"根据 据统计 经统计"_s)
+            .split(u' ');
     if (const qsizetype n = MatchAny(s, 0, leads); n && n < s.size()) s.remove(0, n);
     for (bool changed = true; changed;) {
         changed = false;
@@ -684,6 +705,10 @@ void AddPair(Found& found, const QString& rawLabel, const Number& n, const Unit&
     p.value = n.value;
     p.sentence = found.sentence;
     QString raw = StripEdges(rawLabel);
+    // "香蕉每斤4元": the price per unit of the item.
+    if (const qsizetype per = raw.lastIndexOf(u'每');
+        per > 0 && MatchBaseUnit(raw, per + 1, true) == raw.size() - per - 1)
+        raw = StripEdges(raw.left(per));
     if (const qsizetype loss = MatchSuffixAny(raw, kLossWords)) {
         raw.chop(loss);
         p.value = -std::abs(p.value);
@@ -751,6 +776,24 @@ QStringList ExpandRange(const QString& item, qsizetype count, QString* before, Q
     return {};
 }
 
+// Labels a text implies by a count: four quarters, twelve months, seven days.
+QStringList ImpliedLabels(const QString& text, qsizetype count) {
+    QStringList labels;
+    if (count == 4 && text.contains(u"季度")) {
+        for (const QChar n : QStringView(u"一二三四")) labels.append(u"第"_s + n + u"季度"_s);
+    } else if ((count == 12 && text.contains(u'月')) ||
+               (count == 6 && text.contains(u"上半年"))) {
+        for (qsizetype m = 1; m <= count; ++m) labels.append(u"%1月"_s.arg(m));
+    } else if (count == 6 && text.contains(u"下半年")) {
+        for (qsizetype m = 7; m <= 12; ++m) labels.append(u"%1月"_s.arg(m));
+    } else if ((count == 7 && (text.contains(u"一周") || text.contains(u"每天"))) ||
+               (count == 5 && text.contains(u"工作日"))) {
+        for (qsizetype d = 0; d < count; ++d)
+            labels.append(u"周"_s + QStringView(u"一二三四五六日")[d]);
+    }
+    return labels;
+}
+
 // "苹果、香蕉和橘子的销量分别是120、80和60吨".
 bool TakeRespectively(const QString& sentence, Found& found) {
     qsizetype at = sentence.indexOf(u"分别");
@@ -762,7 +805,16 @@ bool TakeRespectively(const QString& sentence, Found& found) {
         Words(u"大约 约为 约 将近 接近 近 超过 不足 高达 达到 左右 以上 人民币"_s);
     QList<std::pair<Number, Unit>> values;
     QString currency;
-    for (qsizetype p = 0; p < right.size();) {
+    // "分别加工零件150个、135个": what was done comes before the first value.
+    qsizetype start = 0;
+    while (start < right.size() && !NumberStartsAt(right, start) && !In(right[start], u"、，,;；¥$"))
+        ++start;
+    QString verb = right.left(start);
+    if (const qsizetype per = verb.indexOf(u'每'); per >= 0 && MatchBaseUnit(verb, per + 1, true))
+        verb.truncate(per);
+    verb = OnlyConnectors(verb) ? QString() : StripConnectors(verb);
+    if (verb.size() > 6) return false;
+    for (qsizetype p = start; p < right.size();) {
         if (In(right[p], u" \t、，,和与及;；:：。.为是有达到约共计占")) {
             ++p;
         } else if (In(right[p], u"¥$")) {
@@ -789,7 +841,7 @@ bool TakeRespectively(const QString& sentence, Found& found) {
     if (const QStringList labels = ExpandRange(left, values.size(), &before, &after);
         !labels.isEmpty()) {
         // "2016至2020年我国粮食产量": the range becomes the labels, the rest names the chart.
-        const QString metric = StripConnectors(after);
+        const QString metric = after.isEmpty() && !verb.isEmpty() ? verb : StripConnectors(after);
         if (found.headingTitle.isEmpty() && found.pairs.isEmpty())
             found.headingTitle = StripConnectors(before) + metric;
         for (qsizetype i = 0; i < labels.size(); ++i) {
@@ -797,6 +849,16 @@ bool TakeRespectively(const QString& sentence, Found& found) {
                 values[i].second.Text().isEmpty() ? values.last().second : values[i].second;
             AddPair(found, labels[i], values[i].first, u);
             found.pairs.last().label.metric = metric;
+        }
+        return true;
+    }
+    if (const QStringList labels = ImpliedLabels(left, values.size()); !labels.isEmpty()) {
+        // "2023年各季度GDP增速分别为…": the items are named by the count alone.
+        if (found.headingTitle.isEmpty() && found.pairs.isEmpty()) found.headingTitle = left;
+        for (qsizetype i = 0; i < labels.size(); ++i) {
+            const Unit u =
+                values[i].second.Text().isEmpty() ? values.last().second : values[i].second;
+            AddPair(found, labels[i], values[i].first, u);
         }
         return true;
     }
@@ -825,7 +887,7 @@ bool TakeRespectively(const QString& sentence, Found& found) {
     }
     // The last item may carry the metric: "橘子的销量", "2020年销量", "橘子销量".
     const qsizetype metric = MatchSuffixAny(StripConnectors(items.last()), kMetricWords);
-    QString metricWord;
+    QString metricWord = verb;
     if (metric && !items.last().contains(u'的')) {
         QString last = StripConnectors(items.last());
         metricWord = last.right(metric);
@@ -1125,6 +1187,66 @@ QString UnifyUnits(QList<QList<double>*> values, const QList<QList<Unit>>& units
 
 // ---------------------------------------------------------------- putting it together
 
+// Where the item lies in a first label that carries more than the others ("小明语文"
+// among "数学", "英语"; "某公司A产品" or "A产品手机" among "B产品"; "数学成绩 小明"
+// among "小红"); not found when it is all item.
+Span LikeItemIn(const QString& first, const QStringList& others) {
+    static const QStringList subjects =
+        Words(u"语文 数学 英语 外语 物理 化学 生物 历史 地理 政治 道德与法治 科学 体育 音乐 美术 "
+              u"信息技术 综合实践"_s);
+    constexpr QStringView kSequence = u"〇零一二两三四五六七八九十甲乙丙丁戊己庚辛壬癸";
+    const auto allOthers = [&](const auto& test) {
+        return !others.isEmpty() && std::all_of(others.begin(), others.end(), test);
+    };
+    if (allOthers([&](const QString& o) { return subjects.contains(o); }))
+        if (const qsizetype n = MatchSuffixAny(first, subjects)) return {first.size() - n, first.size()};
+    // Items told apart by a number, letter or sign: "二班", "B产品".
+    const auto isSign = [&](QChar c) { return In(c, kSequence) || IsDigit(c) || IsLatin(c); };
+    const auto signs = [&](const QString& s) {
+        qsizetype i = 0;
+        while (i < s.size() && isSign(s[i])) ++i;
+        return i;
+    };
+    if (!others.isEmpty()) {
+        const qsizetype n = signs(others.first());
+        const QString tail = others.first().mid(n);
+        if (n > 0 && !tail.isEmpty() &&
+            allOthers([&](const QString& o) { return signs(o) == n && o.mid(n) == tail; })) {
+            for (qsizetype at = first.indexOf(tail); at >= n; at = first.indexOf(tail, at + 1)) {
+                const Span item{at - n, at + tail.size()};
+                bool signed_ = true;
+                for (qsizetype i = item.start; i < at; ++i) signed_ = signed_ && isSign(first[i]);
+                if (!signed_ || (item.start > 0 && isSign(first[item.start - 1]))) continue;
+                const bool before = item.start >= 2 && first[item.start - 1] != u'第';
+                const bool after = first.size() - item.end >= 2;
+                if ((item.start == 0 || before) && (item.end == first.size() || after) &&
+                    (before || after))
+                    return item;
+            }
+        }
+    }
+    // A heading a blank away: "数学成绩 小明".
+    const qsizetype blank = first.lastIndexOf(u' ');
+    if (blank > 0 && blank + 1 < first.size() && IsIdeograph(first[blank - 1]) &&
+        IsIdeograph(first[blank + 1]) &&
+        allOthers([](const QString& o) { return !o.contains(u' '); }))
+        return {blank + 1, first.size()};
+    return {};
+}
+
+// Lengths of the metrics that end a label, longest first: "日客流量", then "客流量".
+QList<qsizetype> MetricLengths(const QString& text) {
+    static const QStringList modifiers =
+        Words(u"平均 人均 日均 月均 年均 日 月 年 总 全年 单日 每日 每月 每天 年度 月度"_s);
+    QList<qsizetype> lengths;
+    const qsizetype n = MatchSuffixAny(text, kMetricWords);
+    if (!n) return lengths;
+    if (const qsizetype m = MatchSuffixAny(text.chopped(n), modifiers); m && n + m < text.size())
+        lengths.append(n + m);
+    lengths.append(n);
+    return lengths;
+}
+
 ChartData FromTable(Table t, const Found& found, const QString& titleLine) {
     ChartData data;
     data.labels = t.labels;
@@ -1162,14 +1284,37 @@ ChartData FromPairs(Found& found) {
         first.heading = first.keptPrefix;
         first.text = first.text.mid(first.keptPrefix.size());
     }
-    // "今年三月份 8.5，四月份 15.2": the year is said once, before the first item.
+    // "今年三月份 8.5，四月份 15.2", "2022年第一季度 5.2，第二季度 3.8": the year is said
+    // once, before the first item; a named year goes to the title.
     static const QStringList relative =
         u"今年 去年 前年 明年 本年 本月 上月 本周 上周"_s.split(u' ');
+    const auto yearAt = [](const QString& text) {
+        const qsizetype t = DigitAt(text, 0) ? TimeTokenAt(text, 0) : 0;
+        return t && text[t - 1] == u'年' ? t : 0;
+    };
     if (const qsizetype n = MatchAny(first.text, 0, relative);
         n && n < first.text.size() && othersAreTimes &&
         std::none_of(pairs.begin() + 1, pairs.end(),
-                     [&](const Pair& p) { return p.label.text.startsWith(first.text.left(n)); }))
+                     [&](const Pair& p) { return p.label.text.startsWith(first.text.left(n)); })) {
         first.text.remove(0, n);
+    } else if (const qsizetype y = yearAt(first.text);
+               y && othersAreTimes && IsTimeOnly(first.text.mid(y)) &&
+               std::none_of(pairs.begin() + 1, pairs.end(),
+                            [&](const Pair& p) { return yearAt(p.label.text) > 0; })) {
+        first.heading += first.text.left(y);
+        first.text.remove(0, y);
+    }
+    // "小明语文90分，数学85分", "某公司A产品 120，B产品 80": words before the first of a
+    // run of like items name the chart.
+    if (pairs.size() >= 2 && first.heading.isEmpty()) {
+        QStringList others;
+        for (qsizetype i = 1; i < pairs.size(); ++i)
+            if (!MatchAny(pairs[i].label.text, 0, kRestWords)) others.append(pairs[i].label.text);
+        if (const Span item = LikeItemIn(first.text, others); item.Found()) {
+            first.heading = first.text.left(item.start) + first.text.mid(item.end);
+            first.text = StripConnectors(first.text.mid(item.start, item.end - item.start));
+        }
+    }
     // "张三：身高175cm；李四：身高182cm": the headings name the items.
     if (pairs.size() >= 2) {
         QStringList headings;
@@ -1186,19 +1331,28 @@ ChartData FromPairs(Found& found) {
             }
     }
     // "苹果销量 120，香蕉销量 80": a metric word that every label ends in, unless the
-    // heading names it ("家庭收入构成：工资收入…" keeps "工资收入").
+    // heading speaks of its parts ("家庭收入构成：工资收入…" keeps "工资收入").
     const QString headingText = found.title + first.heading + found.headingTitle;
     if (pairs.size() >= 2) {
-        const qsizetype n = MatchSuffixAny(pairs.first().label.text, kMetricWords);
-        const QString word = pairs.first().label.text.right(n);
-        bool all = n > 0;
-        for (const Pair& p : pairs)
-            all = all && p.label.text.endsWith(word) && p.label.text.size() > n;
-        if (all && !headingText.contains(word))
-            for (Pair& p : pairs) {
-                p.label.text = StripConnectors(p.label.text.chopped(n));
-                p.label.metric = word;
-            }
+        const QString firstText = pairs.first().label.text;
+        for (const qsizetype n : MetricLengths(firstText)) {
+            const QString word = firstText.right(n);
+            bool all = true;
+            for (const Pair& p : pairs)
+                all = all && p.label.text.endsWith(word) && p.label.text.size() > n;
+            if (!all) continue;
+            static const QStringList kinds = Words(u"构成 结构 来源 组成 分类 类型 种类 明细 类别"_s);
+            const bool parts =
+                headingText.contains(u"各项"_s + word) || headingText.contains(u"各类"_s + word) ||
+                std::any_of(kinds.begin(), kinds.end(),
+                            [&](const QString& k) { return headingText.contains(word + k); });
+            if (!parts)
+                for (Pair& p : pairs) {
+                    p.label.text = StripConnectors(p.label.text.chopped(n));
+                    p.label.metric = word;
+                }
+            break;
+        }
     }
     // "二月份营业额为50万元，三月份为60万元，增加了20%": a figure in another unit
     // than most is a remark, not an item.
