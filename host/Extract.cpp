@@ -136,7 +136,9 @@ const QStringList kConnectors = Words(
     u"提升至 突破 超过 超出 接近 将近 近 超 逾 不足 不到 高达 已达 仅为 仅有 只有 仅 才 就 也 又 则 "
     u"都 的 了 在 于 到 至 以 = ~ - — "
     u"销售了 卖了 卖出 售出 完成 实现 录得 盈利了 盈利 盈余 净赚 赚了 获利 增长 增加 上升 上涨 "
-    u"下降 减少 下跌 提高 降低 同比增长 环比增长 同比 环比 增幅 涨幅 增速"_s);
+    u"下降 减少 下跌 提高 降低 同比增长 环比增长 同比 环比 增幅 涨幅 增速 生产 生产了 加工 加工了 "
+    u"种植 种了 收获 收获了 捐款 捐了 借阅 借阅了 接待 接待了 招收 录取 花费 花了 用了 消耗 获得 得到 "
+    u"收到 销售 销售了 投入 节约 节省 回收 收集 运送 参加 参加了 参与 报名"_s);
 
 const QStringList kLeadingFillers = Words(
     u"其中 另外 还有 以及 然后 其次 最后 并且 而且 但是 同时 此外 接着 左右 以上 以下 上下 选择 而 又 "
@@ -408,8 +410,8 @@ qsizetype TimeTokenAt(const QString& s, qsizetype i) {
          u"春节 国庆 元旦 今年 去年 前年 明年 本月 上月 本周 上周 周末 上年 上一年 上季度 上个月 同期"_s)
             .split(u' ');
     static const QStringList afterDigits =
-        u"年度 年代 年级 年 月份 月 日 号 季度 周 时 点"_s.split(u' ');
-    static const QStringList afterNumerals = u"月份 月 季度 年级 周 号"_s.split(u' ');
+        u"年度 年代 年 月份 月 日 号 季度 周 时 点"_s.split(u' ');
+    static const QStringList afterNumerals = u"月份 月 季度 周 号"_s.split(u' ');
     static const QStringList afterOrdinal =
         (u"季度 季 周 月 年 期 届 天 日 名 次 轮 批 组 班 车间 小组 个 部分 阶段 代 号 节 课 单元"_s)
             .split(u' ');
@@ -526,6 +528,12 @@ Label CleanLabel(const QString& raw) {
         }
     }
     s = StripConnectors(s);
+    // "东部地区占全国GDP的52%": the share of a whole.
+    if (const qsizetype share = s.indexOf(u'占'); share > 0 && share + 1 < s.size() &&
+                                                  In(s[share + 1], u"全总整所")) {
+        l.metric = s.mid(share);
+        s = StripConnectors(s.left(share));
+    }
     // "第一名张三", "第2名 华为": the rank is the order, the name the label.
     if (s.startsWith(u'第')) {
         qsizetype p = 1;
@@ -589,9 +597,9 @@ QString CleanTitle(QString s, QString* unitInBrackets) {
     s = StripEdges(s);
     static const QStringList leads =
         (u"比较一下 对比一下 比较 对比 统计一下 展示一下 看一下 显示 下表是 下面是 以下是 下图是 "
-         u"根据 据统计 经统计"_s)
+         u"根据 据统计 经统计 调查显示 调查结果显示 统计显示 数据显示 结果显示"_s)
             .split(u' ');
-    if (const qsizetype n = MatchAny(s, 0, leads); n && n < s.size()) s.remove(0, n);
+    if (const qsizetype n = MatchAny(s, 0, leads)) s.remove(0, n);
     for (bool changed = true; changed;) {
         changed = false;
         if (const qsizetype n = MatchSuffixAny(s, tails)) {
@@ -747,30 +755,85 @@ void AddPair(Found& found, const QString& rawLabel, const Number& n, const Unit&
     found.pairs.append(p);
 }
 
-// "1-6月" or "2019年至2023年": one label per step, when there are that many values.
+// A count in digits or in Chinese numerals ("12", "十二"; "日" as the seventh day of a week).
+struct Count {
+    int value = 0;
+    qsizetype length = 0;
+    bool chinese = false;
+};
+
+Count ReadCount(const QString& s, qsizetype i, bool weekday) {
+    constexpr QStringView kDigits = u"零一二三四五六七八九";
+    if (DigitAt(s, i)) {
+        qsizetype p = i;
+        while (DigitAt(s, p)) ++p;
+        if (p - i > 4) return {};
+        return {s.mid(i, p - i).toInt(), p - i, false};
+    }
+    const auto digit = [&](qsizetype k) {
+        if (k >= s.size()) return -1;
+        if (s[k] == u'两') return 2;
+        return int(kDigits.indexOf(s[k]));
+    };
+    if (weekday && i < s.size() && In(s[i], u"日天")) return {7, 1, true};
+    const int a = digit(i);
+    const bool tenNext = i + 1 < s.size() && s[i + 1] == u'十';
+    if (a >= 1 && !tenNext) return {a, 1, true};
+    if (i >= s.size() || (s[i] != u'十' && !(a >= 1 && tenNext))) return {};
+    qsizetype p = s[i] == u'十' ? i + 1 : i + 2;
+    const int tens = s[i] == u'十' ? 1 : a;
+    const int ones = digit(p);
+    if (ones >= 1) ++p;
+    return {tens * 10 + std::max(ones, 0), p - i, true};
+}
+
+QString WriteCount(int v, bool chinese, bool weekday) {
+    constexpr QStringView kDigits = u"零一二三四五六七八九";
+    if (!chinese) return QString::number(v);
+    if (weekday && v == 7) return u"日"_s;
+    if (v < 10) return kDigits.mid(v, 1).toString();
+    return (v >= 20 ? kDigits.mid(v / 10, 1).toString() : QString()) + u"十"_s +
+           (v % 10 ? kDigits.mid(v % 10, 1).toString() : QString());
+}
+
+// "1-6月", "2019年至2023年", "一至六月", "周一到周五", "2016-2020": one label per step,
+// when there are that many values.
 QStringList ExpandRange(const QString& item, qsizetype count, QString* before, QString* after) {
     static const QStringList joins = Words(u"- ~ ～ — 至 到"_s);
     static const QStringList suffixes = Words(u"年度 年 月份 月 日 号 季度 周"_s);
+    static const QStringList prefixes = Words(u"第 周 星期 礼拜"_s);
     for (qsizetype i = 0; i < item.size(); ++i) {
-        if (!DigitAt(item, i) || DigitAt(item, i - 1)) continue;
+        if (i > 0 && (IsDigit(item[i - 1]) || In(item[i - 1], kCjkNumerals))) continue;
         qsizetype p = i;
-        while (DigitAt(item, p)) ++p;
-        const int first = item.mid(i, p - i).toInt();
-        const qsizetype firstSuffix = MatchAny(item, p, suffixes);
-        p += firstSuffix;
+        const QString prefix = item.mid(p, MatchAny(item, p, prefixes));
+        const bool weekday = !prefix.isEmpty() && prefix != u"第";
+        p += prefix.size();
+        const Count a = ReadCount(item, p, weekday);
+        if (!a.length) continue;
+        p += a.length;
+        const QString firstSuffix = item.mid(p, MatchAny(item, p, suffixes));
+        p += firstSuffix.size();
         const qsizetype join = MatchAny(item, p, joins);
-        if (!join || !DigitAt(item, p + join)) continue;
-        qsizetype q = p + join;
-        const qsizetype digits = q;
-        while (DigitAt(item, q)) ++q;
-        const int last = item.mid(digits, q - digits).toInt();
-        const qsizetype suffix = MatchAny(item, q, suffixes);
-        if (!suffix || last - first + 1 != count) continue;
-        const QString unit = item.mid(q, suffix);
+        if (!join) continue;
+        p += join;
+        if (!prefix.isEmpty() && QStringView(item).mid(p).startsWith(prefix)) p += prefix.size();
+        const Count b = ReadCount(item, p, weekday);
+        if (!b.length || b.chinese != a.chinese) continue;
+        p += b.length;
+        QString unit = item.mid(p, MatchAny(item, p, suffixes));
+        const qsizetype end = p + unit.size();
+        if (unit.isEmpty()) unit = firstSuffix;
+        const bool years = !a.chinese && a.value >= 1900 && b.value <= 2100;
+        if (unit.isEmpty() && prefix.isEmpty()) {
+            if (!years) continue;
+            unit = u"年"_s;
+        }
+        if (b.value - a.value + 1 != count) continue;
         QStringList labels;
-        for (int k = first; k <= last; ++k) labels.append(QString::number(k) + unit);
+        for (int k = a.value; k <= b.value; ++k)
+            labels.append(prefix + WriteCount(k, a.chinese, weekday) + unit);
         *before = item.left(i);
-        *after = item.mid(q + suffix);
+        *after = item.mid(end);
         return labels;
     }
     return {};
@@ -1194,7 +1257,7 @@ Span LikeItemIn(const QString& first, const QStringList& others) {
     static const QStringList subjects =
         Words(u"语文 数学 英语 外语 物理 化学 生物 历史 地理 政治 道德与法治 科学 体育 音乐 美术 "
               u"信息技术 综合实践"_s);
-    constexpr QStringView kSequence = u"〇零一二两三四五六七八九十甲乙丙丁戊己庚辛壬癸";
+    constexpr QStringView kSequence = u"〇零一二两三四五六七八九十甲乙丙丁戊己庚辛壬癸男女东南西北";
     const auto allOthers = [&](const auto& test) {
         return !others.isEmpty() && std::all_of(others.begin(), others.end(), test);
     };
@@ -1314,6 +1377,21 @@ ChartData FromPairs(Found& found) {
             first.heading = first.text.left(item.start) + first.text.mid(item.end);
             first.text = StripConnectors(first.text.mid(item.start, item.end - item.start));
         }
+    }
+    // "喜欢看新闻的占15%，喜欢看电视剧的占40%": the choice every item starts with is said once.
+    static const QStringList choices =
+        Words(u"最喜欢 最喜爱 喜欢 喜爱 选择 认为 支持 愿意 希望 爱"_s);
+    if (const qsizetype c = MatchAny(first.text, 0, choices); c && pairs.size() >= 2) {
+        qsizetype common = first.text.size();
+        for (qsizetype i = 1; i < pairs.size(); ++i) {
+            const QString& text = pairs[i].label.text;
+            qsizetype k = 0;
+            while (k < common && k < text.size() && text[k] == first.text[k]) ++k;
+            common = text.size() > k ? k : 0;
+        }
+        if (common == first.text.size()) common = 0;
+        if (common >= c)
+            for (Pair& p : pairs) p.label.text.remove(0, common);
     }
     // "张三：身高175cm；李四：身高182cm": the headings name the items.
     if (pairs.size() >= 2) {
