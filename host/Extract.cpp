@@ -234,14 +234,6 @@ qsizetype ThousandsEnd(const QString& s, qsizetype runStart, qsizetype i) {
     return i;
 }
 
-bool IsThousandsComma(const QString& s, qsizetype i) {
-    qsizetype run = i;
-    while (run > 0 && (IsDigit(s[run - 1]) || s[run - 1] == u',')) --run;
-    if (!DigitAt(s, run)) return false;
-    qsizetype first = run;
-    while (DigitAt(s, first)) ++first;
-    return ThousandsEnd(s, run, first) > i;
-}
 
 struct Number {
     qsizetype start = 0;  // the sign included
@@ -305,7 +297,11 @@ QList<Number> NumbersIn(const QString& s) {
                 continue;
             }
         }
+        // A run of digits too long to be a number is passed over whole, not retried
+        // from each of its digits.
+        const bool digit = IsDigit(s[i]);
         ++i;
+        while (digit && DigitAt(s, i)) ++i;
     }
     return list;
 }
@@ -385,6 +381,10 @@ bool IsLabelNumber(const QString& s, const Number& n, bool numberFollows) {
     // "早上6点-2度": a time of day before the value.
     if (numberFollows && !n.fractional && n.value >= 0 && n.value <= 24 && a < s.size() &&
         MatchAny(s, a, kClockWords))
+        return true;
+    // "产品1销售额101万元": a number between a name and what is measured.
+    if (numberFollows && n.start > 0 && IsIdeograph(before) && a == n.end &&
+        MatchAny(s, a, kMetricWords) && ReadUnit(s, n.end).end == n.end)
         return true;
     // "小米14 150": a number glued to its word, then straight another number.
     if (numberFollows && n.start > 0 && !IsBlank(before) && !In(before, u":：=") && a > n.end &&
@@ -995,11 +995,17 @@ void TakeSegment(const QString& segment, Found& found) {
 QStringList SplitSegments(const QString& line) {
     QStringList segments;
     QString current;
+    qsizetype numberEnd = 0;  // commas before it separate thousands
     for (qsizetype i = 0; i < line.size(); ++i) {
         const QChar c = line[i];
+        if (IsDigit(c) && (i == 0 || (!IsDigit(line[i - 1]) && line[i - 1] != u','))) {
+            qsizetype run = i;
+            while (DigitAt(line, run)) ++run;
+            numberEnd = ThousandsEnd(line, i, run);
+        }
         bool split = In(c, u"，；;。、！!？?\n");
         if (c == u',')
-            split = !IsThousandsComma(line, i);
+            split = i >= numberEnd;
         else if (c == u'.')
             split = !(DigitAt(line, i - 1) && DigitAt(line, i + 1));
         if (split) {
