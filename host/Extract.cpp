@@ -134,7 +134,7 @@ const QStringList kConnectors = Words(
     u"下滑至 下滑到 下跌至 下跌到 减少至 减少到 减少了 降至 降到 降为 降低到 降低至 升至 升到 升为 "
     u"涨至 涨到 涨了 跌至 跌到 跌了 回落至 回落到 回升至 回升到 变为 变成 提高到 提高至 提升到 "
     u"提升至 突破 超过 超出 接近 将近 近 超 逾 不足 不到 高达 已达 仅为 仅有 只有 仅 才 就 也 又 则 "
-    u"都 的 了 在 于 到 至 以 = ~ - — "
+    u"的 了 在 于 到 至 以 = ~ - — "
     u"销售了 卖了 卖出 售出 完成 实现 录得 盈利了 盈利 盈余 净赚 赚了 获利 增长 增加 上升 上涨 "
     u"下降 减少 下跌 提高 降低 同比增长 环比增长 同比 环比 增幅 涨幅 增速 生产 生产了 加工 加工了 "
     u"种植 种了 收获 收获了 捐款 捐了 借阅 借阅了 接待 接待了 招收 录取 花费 花了 用了 消耗 获得 得到 "
@@ -577,6 +577,25 @@ Label CleanLabel(const QString& raw) {
     return l;
 }
 
+// "销售额（万元）": the unit a closing bracket names, taken off the text.
+QString TakeBracketUnit(QString& s) {
+    QString unit;
+    for (const auto& [open, close] : {std::pair{u'（', u'）'}, std::pair{u'(', u')'}}) {
+        if (!s.endsWith(close)) continue;
+        const qsizetype o = s.lastIndexOf(open);
+        if (o < 0) continue;
+        QString inner = s.mid(o + 1, s.size() - o - 2).trimmed();
+        if (inner.startsWith(u"单位")) inner = StripEdges(inner.mid(2));
+        const Unit u = ReadUnit(inner, 0);
+        if (!inner.isEmpty() &&
+            (u.end == inner.size() || MatchAny(inner, 0, kMultipliers) == inner.size())) {
+            unit = inner;
+            s = StripEdges(s.left(o));
+        }
+    }
+    return unit;
+}
+
 // A heading cleaned into a title: no trailing "如下", no requests to draw.
 QString CleanTitle(QString s, QString* unitInBrackets) {
     static const QStringList requests =
@@ -616,20 +635,8 @@ QString CleanTitle(QString s, QString* unitInBrackets) {
             changed = true;
         }
     }
-    // "销售额（万元）": the bracket names the unit.
-    for (const auto& [open, close] : {std::pair{u'（', u'）'}, std::pair{u'(', u')'}}) {
-        if (!s.endsWith(close)) continue;
-        const qsizetype o = s.lastIndexOf(open);
-        if (o < 0) continue;
-        QString inner = s.mid(o + 1, s.size() - o - 2).trimmed();
-        if (inner.startsWith(u"单位")) inner = StripEdges(inner.mid(2));
-        const Unit u = ReadUnit(inner, 0);
-        if (!inner.isEmpty() &&
-            (u.end == inner.size() || MatchAny(inner, 0, kMultipliers) == inner.size())) {
-            if (unitInBrackets) *unitInBrackets = inner;
-            s = StripEdges(s.left(o));
-        }
-    }
+    const QString unit = TakeBracketUnit(s);
+    if (unitInBrackets && !unit.isEmpty()) *unitInBrackets = unit;
     return s;
 }
 
@@ -948,13 +955,21 @@ bool TakeRespectively(const QString& sentence, Found& found) {
         if ((start < end || head.endsWith(u'等')) && start > 0)
             item = head.left(start) + (de < 0 ? QString() : item.mid(de));
     }
-    // The last item may carry the metric: "橘子的销量", "2020年销量", "橘子销量".
+    // The last item may carry the metric: "橘子的销量", "2020年销量", "橘子销量",
+    // even with a year and a unit: "德国2023年GDP（万亿美元）".
+    if (const QString unit = TakeBracketUnit(items.last()); !unit.isEmpty() && found.unit.isEmpty())
+        found.unit = unit;
     const qsizetype metric = MatchSuffixAny(StripConnectors(items.last()), kMetricWords);
     QString metricWord = verb;
     if (metric && !items.last().contains(u'的')) {
         QString last = StripConnectors(items.last());
         metricWord = last.right(metric);
         items.last() = last.left(last.size() - metric);
+        const Span year = FindTimeExpression(items.last());
+        if (year.start > 0 && year.end == items.last().size() && !IsTimeOnly(items.first())) {
+            metricWord.prepend(items.last().mid(year.start));
+            items.last().truncate(year.start);
+        }
     }
     const Unit lastUnit = values.last().second;
     for (qsizetype i = 0; i < items.size(); ++i) {
@@ -1384,10 +1399,12 @@ ChartData FromPairs(Found& found) {
             first.text = StripConnectors(first.text.mid(item.start, item.end - item.start));
         }
     }
-    // "喜欢看新闻的占15%，喜欢看电视剧的占40%": the choice every item starts with is said once.
+    // "喜欢看新闻的占15%，喜欢看电视剧的占40%", "北京到上海 1200公里，北京到广州 2100公里":
+    // the choice or the starting point every item begins with is said once.
     static const QStringList choices =
         Words(u"最喜欢 最喜爱 喜欢 喜爱 选择 认为 支持 愿意 希望 爱"_s);
-    if (const qsizetype c = MatchAny(first.text, 0, choices); c && pairs.size() >= 2) {
+    if (pairs.size() >= 2) {
+        const qsizetype c = MatchAny(first.text, 0, choices);
         qsizetype common = first.text.size();
         for (qsizetype i = 1; i < pairs.size(); ++i) {
             const QString& text = pairs[i].label.text;
@@ -1395,8 +1412,8 @@ ChartData FromPairs(Found& found) {
             while (k < common && k < text.size() && text[k] == first.text[k]) ++k;
             common = text.size() > k ? k : 0;
         }
-        if (common == first.text.size()) common = 0;
-        if (common >= c)
+        const bool from = common > 0 && In(first.text[common - 1], u"到至往");
+        if (common < first.text.size() && common > 0 && (c > 0 ? common >= c : from))
             for (Pair& p : pairs) p.label.text.remove(0, common);
     }
     // "张三：身高175cm；李四：身高182cm": the headings name the items.
