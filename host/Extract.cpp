@@ -382,6 +382,8 @@ bool IsLabelNumber(const QString& s, const Number& n, bool numberFollows) {
     if (numberFollows && !n.fractional && n.value >= 0 && n.value <= 24 && a < s.size() &&
         MatchAny(s, a, kClockWords))
         return true;
+    // "小米14：3999元": a number before the colon is part of the name.
+    if (numberFollows && a < s.size() && In(s[a], u":：")) return true;
     // "产品1销售额101万元": a number between a name and what is measured.
     if (numberFollows && n.start > 0 && IsIdeograph(before) && a == n.end &&
         MatchAny(s, a, kMetricWords) && ReadUnit(s, n.end).end == n.end)
@@ -648,6 +650,7 @@ struct Pair {
     Unit unit;
     bool gluedDash = false;
     bool remark = false;  // "比去年多20", "同比增长8%": said about another figure
+    bool total = false;   // "合计135人", "一共花了210元"
     int sentence = 0;
 };
 
@@ -743,6 +746,10 @@ void AddPair(Found& found, const QString& rawLabel, const Number& n, const Unit&
     if (rate && !raw.isEmpty() && OnlyConnectors(raw) && previous &&
         previous->sentence == p.sentence && previous->unit.base != unit.base)
         p.remark = true;
+    // "小明一共花了210元": a total of the items.
+    static const QStringList totals = Words(u"一共 总共 共计 合计 总计 总和 小计 累计 总数"_s);
+    p.total = std::any_of(totals.begin(), totals.end(),
+                          [&](const QString& w) { return raw.contains(w); });
     p.label = CleanLabel(raw);
     const QString pending = found.pendingLabel;
     found.pendingLabel.clear();
@@ -846,9 +853,21 @@ QStringList ExpandRange(const QString& item, qsizetype count, QString* before, Q
     return {};
 }
 
-// Labels a text implies by a count: four quarters, twelve months, seven days.
+// Labels a text implies by a count: four quarters, twelve months, seven days, or
+// "一二三班" said at once.
 QStringList ImpliedLabels(const QString& text, qsizetype count) {
     QStringList labels;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        qsizetype end = i;
+        while (end < text.size() && In(text[end], u"一二三四五六七八九")) ++end;
+        if (end - i == count && count >= 2 && end < text.size() && IsIdeograph(text[end])) {
+            const QString suffix = text.mid(end, MatchAny(text, end, kLabelSuffixes));
+            if (suffix.isEmpty()) break;
+            for (qsizetype k = i; k < end; ++k) labels.append(text[k] + suffix);
+            return labels;
+        }
+        i = end;
+    }
     if (count == 4 && text.contains(u"季度")) {
         for (const QChar n : QStringView(u"一二三四")) labels.append(u"第"_s + n + u"季度"_s);
     } else if ((count == 12 && text.contains(u'月')) ||
@@ -1357,6 +1376,8 @@ ChartData FromPairs(Found& found) {
         return kTotalWords.contains(p.label.text) || (named && p.label.text.isEmpty());
     });
     pairs.removeIf([](const Pair& p) { return p.remark; });
+    if (!std::all_of(pairs.begin(), pairs.end(), [](const Pair& p) { return p.total; }))
+        pairs.removeIf([](const Pair& p) { return p.total; });
     ChartData data;
     if (pairs.isEmpty()) return data;
     // "某市2018年 15，2019年 17": the words before the first year name the chart.
