@@ -123,7 +123,7 @@ const QStringList kMetricWords = Words(
     u"平均温度 销售数量 业绩 金额 总额 数据 数值 平均分 总分 均分 及格率 优秀率 合格率 出勤率 "
     u"完成率 满意度 就业率 升学率 达标率 覆盖率 利用率 失业率 出生率 增加值 客单价 单价 售价 "
     u"零售额 交易额 成交量 成交额 播放量 阅读量 粉丝数 里程 时长 排放量 消费额 人均收入 "
-    u"平均工资 平均分数 平均成绩 得票数 票数 产能 收益 收益率 回报率 毛利率 净利率"_s);
+    u"平均工资 平均分数 平均成绩 得票数 票数 产能 收益 收益率 回报率 毛利率 净利率 含量"_s);
 
 // Words between a label and its value ("为", "上升至", …), stripped from labels.
 const QStringList kConnectors = Words(
@@ -138,7 +138,8 @@ const QStringList kConnectors = Words(
     u"销售了 卖了 卖出 售出 完成 实现 录得 盈利了 盈利 盈余 净赚 赚了 获利 增长 增加 上升 上涨 "
     u"下降 减少 下跌 提高 降低 同比增长 环比增长 同比 环比 增幅 涨幅 增速 生产 生产了 加工 加工了 "
     u"种植 种了 收获 收获了 捐款 捐了 借阅 借阅了 接待 接待了 招收 录取 花费 花了 用了 消耗 获得 得到 "
-    u"收到 销售 销售了 投入 节约 节省 回收 收集 运送 参加 参加了 参与 报名"_s);
+    u"收到 销售 销售了 投入 节约 节省 回收 收集 运送 参加 参加了 参与 报名 借出 借出了 购买 购买了 "
+    u"买了 买入 卖出了 售出了"_s);
 
 const QStringList kLeadingFillers = Words(
     u"其中 另外 还有 以及 然后 其次 最后 并且 而且 但是 同时 此外 接着 左右 以上 以下 上下 选择 而 又 "
@@ -370,7 +371,7 @@ bool IsLabelNumber(const QString& s, const Number& n, bool numberFollows) {
     if (In(before, u"-/.") && DigitAt(s, n.start - 2)) return true;
     qsizetype b = n.start - 1;
     while (b >= 0 && IsBlank(s[b])) --b;
-    if (b >= 0 && s[b] == u'第') return true;
+    if (b >= 0 && In(s[b], u"第每")) return true;
     qsizetype a = n.end;
     while (a < s.size() && IsBlank(s[a])) ++a;
     if (a < s.size()) {
@@ -868,6 +869,17 @@ QStringList ImpliedLabels(const QString& text, qsizetype count) {
         }
         i = end;
     }
+    // "前四个月", "前三季度": the first months or quarters of the year.
+    for (const QString& first : {u"前%1个月"_s, u"前%1月"_s, u"前%1个季度"_s, u"前%1季度"_s}) {
+        if (count < 2 || count > 12 || (first.contains(u'季') && count > 4)) continue;
+        if (!text.contains(first.arg(WriteCount(int(count), true, false))) &&
+            !text.contains(first.arg(count)))
+            continue;
+        for (qsizetype k = 1; k <= count; ++k)
+            labels.append(first.contains(u'季') ? u"第"_s + WriteCount(int(k), true, false) + u"季度"_s
+                                                : u"%1月"_s.arg(k));
+        return labels;
+    }
     if (count == 4 && text.contains(u"季度")) {
         for (const QChar n : QStringView(u"一二三四")) labels.append(u"第"_s + n + u"季度"_s);
     } else if ((count == 12 && text.contains(u'月')) ||
@@ -999,14 +1011,49 @@ bool TakeRespectively(const QString& sentence, Found& found) {
     return true;
 }
 
+// "从2015年到2020年，某县的贫困人口从12万人减少到0.5万人": two times, then two figures.
+bool TakeFromTo(const QString& sentence, Found& found) {
+    static const QStringList joins = Words(u"到 至 - ~ —"_s);
+    const qsizetype from = std::max(sentence.indexOf(u'从'), sentence.indexOf(u'由'));
+    if (from < 0) return false;
+    const qsizetype start = from + 1;
+    const qsizetype firstEnd = TimeTokenAt(sentence, start);
+    if (!firstEnd) return false;
+    const qsizetype join = MatchAny(sentence, start + firstEnd, joins);
+    const qsizetype second = start + firstEnd + join;
+    const qsizetype secondEnd = join && second < sentence.size() ? TimeTokenAt(sentence, second) : 0;
+    if (!secondEnd) return false;
+    const QString rest = sentence.mid(second + secondEnd);
+    QList<Number> values;
+    const QList<Number> numbers = NumbersIn(rest);
+    for (qsizetype i = 0; i < numbers.size(); ++i)
+        if (!IsLabelNumber(rest, numbers[i], i + 1 < numbers.size())) values.append(numbers[i]);
+    if (values.size() != 2 || FindTimeExpression(rest).Found()) return false;
+    QString metric = StripConnectors(rest.left(values.first().start));
+    if (metric.size() > 1 && In(metric.back(), u"从由")) metric = StripConnectors(metric.chopped(1));
+    if (found.headingTitle.isEmpty() && found.pairs.isEmpty()) found.headingTitle = metric;
+    const QStringList labels{sentence.mid(start, firstEnd), sentence.mid(second, secondEnd)};
+    for (qsizetype i = 0; i < 2; ++i) {
+        AddPair(found, WithoutBlanks(labels[i]), values[i], ReadUnit(rest, values[i].end));
+        found.pairs.last().label.metric = metric;
+    }
+    return true;
+}
+
 // One stretch between separators: "2018年销量为500万台", "苹果 120 香蕉 80".
 void TakeSegment(const QString& segment, Found& found) {
     const QList<Number> numbers = NumbersIn(segment);
+    // "小明1分钟跳绳成绩：第一次102": figures before the colon belong to the heading.
+    qsizetype colon = segment.indexOf(u'：');
+    if (colon < 0) colon = segment.indexOf(u':');
+    const bool valueAfterColon = colon >= 0 && !numbers.isEmpty() && numbers.last().start > colon;
     qsizetype cursor = 0;
     bool any = false;
     for (qsizetype i = 0; i < numbers.size(); ++i) {
         const Number& n = numbers[i];
-        if (n.start < cursor || IsLabelNumber(segment, n, i + 1 < numbers.size())) continue;
+        if (n.start < cursor || (valueAfterColon && n.start < colon) ||
+            IsLabelNumber(segment, n, i + 1 < numbers.size()))
+            continue;
         QString raw = segment.mid(cursor, n.start - cursor);
         // "¥120", "$5"
         QString currency;
@@ -1328,6 +1375,24 @@ Span LikeItemIn(const QString& first, const QStringList& others) {
             }
         }
     }
+    // A verb ends what goes before the item: "学校图书馆上个月借出故事书" among "科技书".
+    if (!others.isEmpty()) {
+        qsizetype shortest = first.size();
+        qsizetype longest = 0;
+        for (const QString& o : others) {
+            shortest = std::min(shortest, o.size());
+            longest = std::max(longest, o.size());
+        }
+        for (qsizetype at = first.size() - shortest; at >= 2 && first.size() - at <= longest; --at) {
+            const QString before = first.left(at);
+            qsizetype n = 0;
+            for (const QString& w : kConnectors)
+                if ((w.size() >= 2 || In(w[0], u"有是")) && w.size() > n && w.size() + 2 <= at &&
+                    before.endsWith(w))
+                    n = w.size();
+            if (n) return {at, first.size()};
+        }
+    }
     // A heading a blank away: "数学成绩 小明".
     const qsizetype blank = first.lastIndexOf(u' ');
     if (blank > 0 && blank + 1 < first.size() && IsIdeograph(first[blank - 1]) &&
@@ -1385,9 +1450,20 @@ ChartData FromPairs(Found& found) {
     for (qsizetype i = 1; i < pairs.size(); ++i)
         othersAreTimes = othersAreTimes && IsTimeOnly(pairs[i].label.text);
     Label& first = pairs.first().label;
-    if (othersAreTimes && !first.keptPrefix.isEmpty() && first.heading.isEmpty()) {
-        first.heading = first.keptPrefix;
+    if (othersAreTimes && !first.keptPrefix.isEmpty()) {
+        // Under a heading of its own ("…平均气温：甲地春季15℃") the words name the series.
+        if (first.heading.isEmpty())
+            first.heading = first.keptPrefix;
+        else if (first.metric.isEmpty())
+            first.metric = first.keptPrefix;
         first.text = first.text.mid(first.keptPrefix.size());
+    }
+    // "2020年生产零件5000个，2021年6200个": what follows the first time is measured.
+    if (const Span t = FindTimeExpression(first.text);
+        othersAreTimes && t.start == 0 && t.end < first.text.size()) {
+        const QString rest = StripConnectors(first.text.mid(t.end));
+        if (first.metric.isEmpty() && !OnlyConnectors(rest)) first.metric = rest;
+        first.text.truncate(t.end);
     }
     // "今年三月份 8.5，四月份 15.2", "2022年第一季度 5.2，第二季度 3.8": the year is said
     // once, before the first item; a named year goes to the title.
@@ -1567,7 +1643,7 @@ ChartData ExtractChartData(const QString& input) {
     for (const QString& line : lines) {
         for (const QString& sentence : SplitAny(line, u"。；;！!？?", Qt::SkipEmptyParts)) {
             ++found.sentence;
-            if (TakeRespectively(sentence, found)) continue;
+            if (TakeRespectively(sentence, found) || TakeFromTo(sentence, found)) continue;
             for (const QString& segment : SplitSegments(sentence)) TakeSegment(segment, found);
         }
     }
