@@ -1017,7 +1017,7 @@ bool TakeFromTo(const QString& sentence, Found& found) {
     const qsizetype from = std::max(sentence.indexOf(u'从'), sentence.indexOf(u'由'));
     if (from < 0) return false;
     const qsizetype start = from + 1;
-    const qsizetype firstEnd = TimeTokenAt(sentence, start);
+    const qsizetype firstEnd = start < sentence.size() ? TimeTokenAt(sentence, start) : 0;
     if (!firstEnd) return false;
     const qsizetype join = MatchAny(sentence, start + firstEnd, joins);
     const qsizetype second = start + firstEnd + join;
