@@ -133,16 +133,19 @@ const QStringList kConnectors = Words(
     u"增长至 增长到 增长为 增长了 增加至 增加到 增加了 增至 增到 下降至 下降到 下降为 下降了 "
     u"下滑至 下滑到 下跌至 下跌到 减少至 减少到 减少了 降至 降到 降为 降低到 降低至 升至 升到 升为 "
     u"涨至 涨到 涨了 跌至 跌到 跌了 回落至 回落到 回升至 回升到 变为 变成 提高到 提高至 提升到 "
-    u"提升至 突破 超过 超出 接近 将近 近 超 逾 不足 不到 高达 已达 仅为 仅有 只有 仅 才 就 也 又 则 "
+    u"提升至 突破 超过 超出 接近 将近 近 超 逾 不足 不到 高达 已达 仅为 仅有 只有 仅 才 就 也 又 "
+    u"则 "
     u"的 了 在 于 到 至 以 = ~ - — "
     u"销售了 卖了 卖出 售出 完成 实现 录得 盈利了 盈利 盈余 净赚 赚了 获利 增长 增加 上升 上涨 "
     u"下降 减少 下跌 提高 降低 同比增长 环比增长 同比 环比 增幅 涨幅 增速 生产 生产了 加工 加工了 "
-    u"种植 种了 收获 收获了 捐款 捐了 借阅 借阅了 接待 接待了 招收 录取 花费 花了 用了 消耗 获得 得到 "
+    u"种植 种了 收获 收获了 捐款 捐了 借阅 借阅了 接待 接待了 招收 录取 花费 花了 用了 消耗 获得 "
+    u"得到 "
     u"收到 销售 销售了 投入 节约 节省 回收 收集 运送 参加 参加了 参与 报名 借出 借出了 购买 购买了 "
     u"买了 买入 卖出了 售出了"_s);
 
 const QStringList kLeadingFillers = Words(
-    u"其中 另外 还有 以及 然后 其次 最后 并且 而且 但是 同时 此外 接着 左右 以上 以下 上下 选择 而 又 "
+    u"其中 另外 还有 以及 然后 其次 最后 并且 而且 但是 同时 此外 接着 左右 以上 以下 上下 选择 而 "
+    u"又 "
     u"再 则 但 的"_s);
 
 // "其他", "其余品牌": the rest, whatever the other items are called.
@@ -180,8 +183,7 @@ bool OnlyConnectors(QString s) {
 // Where a metric word ends with nothing but connectors after it ("市场占比为"), or -1.
 qsizetype MetricEnd(const QString& s) {
     for (qsizetype e = s.size(); e >= 2 && e >= s.size() - 4; --e)
-        if (MatchSuffixAny(u" "_s + s.left(e), kMetricWords) && OnlyConnectors(s.mid(e)))
-            return e;
+        if (MatchSuffixAny(u" "_s + s.left(e), kMetricWords) && OnlyConnectors(s.mid(e))) return e;
     return -1;
 }
 
@@ -204,7 +206,8 @@ QString StripConnectors(QString s) {
         }
         // A one-character word goes when it stands alone or two characters of its word
         // stay: "华为" keeps its "为"; a metric stays whole: "市场占比为" ends in "占比".
-        if (const qsizetype n = MatchSuffixAny(s, kConnectors); n && (n > 1 || LastWordSize(s) != 2)) {
+        if (const qsizetype n = MatchSuffixAny(s, kConnectors);
+            n && (n > 1 || LastWordSize(s) != 2)) {
             if (const qsizetype e = MetricEnd(s); e > s.size() - n) {
                 if (e < s.size()) {
                     s.truncate(e);
@@ -234,7 +237,6 @@ qsizetype ThousandsEnd(const QString& s, qsizetype runStart, qsizetype i) {
         i += 4;
     return i;
 }
-
 
 struct Number {
     qsizetype start = 0;  // the sign included
@@ -351,8 +353,7 @@ Unit ReadUnit(const QString& s, qsizetype pos, const QString& currency = {}) {
     }
     if (p + 1 < s.size() && In(s[p], u"/每")) {
         static const QStringList perTime = Words(u"年 月 天 日 周 人 小时"_s);
-        const qsizetype per =
-            std::max(MatchBaseUnit(s, p + 1, true), MatchAny(s, p + 1, perTime));
+        const qsizetype per = std::max(MatchBaseUnit(s, p + 1, true), MatchAny(s, p + 1, perTime));
         if (per) {
             u.base += s.mid(p, per + 1);
             p += per + 1;
@@ -532,8 +533,8 @@ Label CleanLabel(const QString& raw) {
     }
     s = StripConnectors(s);
     // "东部地区占全国GDP的52%": the share of a whole.
-    if (const qsizetype share = s.indexOf(u'占'); share > 0 && share + 1 < s.size() &&
-                                                  In(s[share + 1], u"全总整所")) {
+    if (const qsizetype share = s.indexOf(u'占');
+        share > 0 && share + 1 < s.size() && In(s[share + 1], u"全总整所")) {
         l.metric = s.mid(share);
         s = StripConnectors(s.left(share));
     }
@@ -876,14 +877,14 @@ QStringList ImpliedLabels(const QString& text, qsizetype count) {
             !text.contains(first.arg(count)))
             continue;
         for (qsizetype k = 1; k <= count; ++k)
-            labels.append(first.contains(u'季') ? u"第"_s + WriteCount(int(k), true, false) + u"季度"_s
-                                                : u"%1月"_s.arg(k));
+            labels.append(first.contains(u'季')
+                              ? u"第"_s + WriteCount(int(k), true, false) + u"季度"_s
+                              : u"%1月"_s.arg(k));
         return labels;
     }
     if (count == 4 && text.contains(u"季度")) {
         for (const QChar n : QStringView(u"一二三四")) labels.append(u"第"_s + n + u"季度"_s);
-    } else if ((count == 12 && text.contains(u'月')) ||
-               (count == 6 && text.contains(u"上半年"))) {
+    } else if ((count == 12 && text.contains(u'月')) || (count == 6 && text.contains(u"上半年"))) {
         for (qsizetype m = 1; m <= count; ++m) labels.append(u"%1月"_s.arg(m));
     } else if (count == 6 && text.contains(u"下半年")) {
         for (qsizetype m = 7; m <= 12; ++m) labels.append(u"%1月"_s.arg(m));
@@ -908,7 +909,8 @@ bool TakeRespectively(const QString& sentence, Found& found) {
     QString currency;
     // "分别加工零件150个、135个": what was done comes before the first value.
     qsizetype start = 0;
-    while (start < right.size() && !NumberStartsAt(right, start) && !In(right[start], u"、，,;；¥$"))
+    while (start < right.size() && !NumberStartsAt(right, start) &&
+           !In(right[start], u"、，,;；¥$"))
         ++start;
     QString verb = right.left(start);
     if (const qsizetype per = verb.indexOf(u'每'); per >= 0 && MatchBaseUnit(verb, per + 1, true))
@@ -923,7 +925,8 @@ bool TakeRespectively(const QString& sentence, Found& found) {
             ++p;
         } else if (const qsizetype w = MatchAny(right, p, around)) {
             p += w;
-        } else if (const qsizetype per = right[p] == u'每' ? MatchBaseUnit(right, p + 1, true) : 0) {
+        } else if (const qsizetype per =
+                       right[p] == u'每' ? MatchBaseUnit(right, p + 1, true) : 0) {
             p += per + 1;
         } else if (NumberStartsAt(right, p)) {
             const std::optional<Number> n = ReadNumberAt(right, p);
@@ -1021,7 +1024,8 @@ bool TakeFromTo(const QString& sentence, Found& found) {
     if (!firstEnd) return false;
     const qsizetype join = MatchAny(sentence, start + firstEnd, joins);
     const qsizetype second = start + firstEnd + join;
-    const qsizetype secondEnd = join && second < sentence.size() ? TimeTokenAt(sentence, second) : 0;
+    const qsizetype secondEnd =
+        join && second < sentence.size() ? TimeTokenAt(sentence, second) : 0;
     if (!secondEnd) return false;
     const QString rest = sentence.mid(second + secondEnd);
     QList<Number> values;
@@ -1030,7 +1034,8 @@ bool TakeFromTo(const QString& sentence, Found& found) {
         if (!IsLabelNumber(rest, numbers[i], i + 1 < numbers.size())) values.append(numbers[i]);
     if (values.size() != 2 || FindTimeExpression(rest).Found()) return false;
     QString metric = StripConnectors(rest.left(values.first().start));
-    if (metric.size() > 1 && In(metric.back(), u"从由")) metric = StripConnectors(metric.chopped(1));
+    if (metric.size() > 1 && In(metric.back(), u"从由"))
+        metric = StripConnectors(metric.chopped(1));
     if (found.headingTitle.isEmpty() && found.pairs.isEmpty()) found.headingTitle = metric;
     const QStringList labels{sentence.mid(start, firstEnd), sentence.mid(second, secondEnd)};
     for (qsizetype i = 0; i < 2; ++i) {
@@ -1341,15 +1346,16 @@ QString UnifyUnits(QList<QList<double>*> values, const QList<QList<Unit>>& units
 // among "数学", "英语"; "某公司A产品" or "A产品手机" among "B产品"; "数学成绩 小明"
 // among "小红"); not found when it is all item.
 Span LikeItemIn(const QString& first, const QStringList& others) {
-    static const QStringList subjects =
-        Words(u"语文 数学 英语 外语 物理 化学 生物 历史 地理 政治 道德与法治 科学 体育 音乐 美术 "
-              u"信息技术 综合实践"_s);
+    static const QStringList subjects = Words(
+        u"语文 数学 英语 外语 物理 化学 生物 历史 地理 政治 道德与法治 科学 体育 音乐 美术 "
+        u"信息技术 综合实践"_s);
     constexpr QStringView kSequence = u"〇零一二两三四五六七八九十甲乙丙丁戊己庚辛壬癸男女东南西北";
     const auto allOthers = [&](const auto& test) {
         return !others.isEmpty() && std::all_of(others.begin(), others.end(), test);
     };
     if (allOthers([&](const QString& o) { return subjects.contains(o); }))
-        if (const qsizetype n = MatchSuffixAny(first, subjects)) return {first.size() - n, first.size()};
+        if (const qsizetype n = MatchSuffixAny(first, subjects))
+            return {first.size() - n, first.size()};
     // Items told apart by a number, letter or sign: "二班", "B产品".
     const auto isSign = [&](QChar c) { return In(c, kSequence) || IsDigit(c) || IsLatin(c); };
     const auto signs = [&](const QString& s) {
@@ -1383,7 +1389,8 @@ Span LikeItemIn(const QString& first, const QStringList& others) {
             shortest = std::min(shortest, o.size());
             longest = std::max(longest, o.size());
         }
-        for (qsizetype at = first.size() - shortest; at >= 2 && first.size() - at <= longest; --at) {
+        for (qsizetype at = first.size() - shortest; at >= 2 && first.size() - at <= longest;
+             --at) {
             const QString before = first.left(at);
             qsizetype n = 0;
             for (const QString& w : kConnectors)
@@ -1539,7 +1546,8 @@ ChartData FromPairs(Found& found) {
             for (const Pair& p : pairs)
                 all = all && p.label.text.endsWith(word) && p.label.text.size() > n;
             if (!all) continue;
-            static const QStringList kinds = Words(u"构成 结构 来源 组成 分类 类型 种类 明细 类别"_s);
+            static const QStringList kinds =
+                Words(u"构成 结构 来源 组成 分类 类型 种类 明细 类别"_s);
             const bool parts =
                 headingText.contains(u"各项"_s + word) || headingText.contains(u"各类"_s + word) ||
                 std::any_of(kinds.begin(), kinds.end(),
@@ -1602,7 +1610,8 @@ ChartData FromPairs(Found& found) {
     // Headings of their own on every item ("第一名：张伟，98分") name none the chart.
     const bool ownHeadings =
         pairs.size() >= 2 && std::all_of(pairs.begin(), pairs.end(), [&](const Pair& p) {
-            return !p.label.heading.isEmpty() && (&p == &pairs.first() || p.label.heading != first.heading);
+            return !p.label.heading.isEmpty() &&
+                   (&p == &pairs.first() || p.label.heading != first.heading);
         });
     QString heading = first.heading.isEmpty() || ownHeadings ? found.headingTitle : first.heading;
     data.title = !found.title.isEmpty() ? found.title : CleanTitle(heading, &bracketUnit);
