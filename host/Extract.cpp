@@ -123,7 +123,9 @@ const QStringList kMetricWords = Words(
     u"平均温度 销售数量 业绩 金额 总额 数据 数值 平均分 总分 均分 及格率 优秀率 合格率 出勤率 "
     u"完成率 满意度 就业率 升学率 达标率 覆盖率 利用率 失业率 出生率 增加值 客单价 单价 售价 "
     u"零售额 交易额 成交量 成交额 播放量 阅读量 粉丝数 里程 时长 排放量 消费额 人均收入 "
-    u"平均工资 平均分数 平均成绩 得票数 票数 产能 收益 收益率 回报率 毛利率 净利率 含量"_s);
+    u"平均工资 平均分数 平均成绩 得票数 票数 产能 收益 收益率 回报率 毛利率 净利率 含量 海拔 高度 "
+    u"长度 "
+    u"距离 深度 重量 面积 体积 容量 速度"_s);
 
 // Words between a label and its value ("为", "上升至", …), stripped from labels.
 const QStringList kConnectors = Words(
@@ -369,7 +371,7 @@ const QStringList kClockWords = Words(u"点 时"_s);
 bool IsLabelNumber(const QString& s, const Number& n, bool numberFollows) {
     const QChar before = n.start > 0 ? s[n.start - 1] : QChar(u' ');
     if (IsLatin(before) && numberFollows) return true;  // "Q1 120", but "OPPO15%" is a value
-    if (In(before, u"-/.") && DigitAt(s, n.start - 2)) return true;
+    if (In(before, u"-/.~～") && DigitAt(s, n.start - 2)) return true;
     qsizetype b = n.start - 1;
     while (b >= 0 && IsBlank(s[b])) --b;
     if (b >= 0 && In(s[b], u"第每")) return true;
@@ -377,7 +379,7 @@ bool IsLabelNumber(const QString& s, const Number& n, bool numberFollows) {
     while (a < s.size() && IsBlank(s[a])) ++a;
     if (a < s.size()) {
         if (MatchAny(s, a, kLabelSuffixes)) return true;
-        if (a == n.end && In(s[a], u"-/") && DigitAt(s, a + 1)) return true;
+        if (a == n.end && In(s[a], u"-/~～") && DigitAt(s, a + 1)) return true;
         if (a == n.end && IsLatin(s[a]) && !MatchBaseUnit(s, a, true)) return true;
     }
     // "早上6点-2度": a time of day before the value.
@@ -411,7 +413,9 @@ qsizetype TimeTokenAt(const QString& s, qsizetype i) {
     static const QStringList fixed =
         (u"上半年 下半年 上旬 中旬 下旬 年初 年中 年末 年底 月初 月末 月底 春季 夏季 秋季 "
          u"冬季 "
-         u"春节 国庆 元旦 今年 去年 前年 明年 本月 上月 本周 上周 周末 上年 上一年 上季度 上个月 同期"_s)
+         u"春节 国庆 元旦 今年 去年 前年 明年 本月 上月 本周 上周 周末 上年 上一年 上季度 上个月 "
+         u"同期 "
+         u"凌晨 早上 早晨 上午 中午 下午 傍晚 晚上 夜间 白天"_s)
             .split(u' ');
     static const QStringList afterDigits =
         u"年度 年代 年 月份 月 日 号 季度 周 时 点"_s.split(u' ');
@@ -967,8 +971,19 @@ bool TakeRespectively(const QString& sentence, Found& found) {
         return true;
     }
     QStringList items;
-    for (const QString& item : SplitAny(left, u"、，,和与及跟/", Qt::SkipEmptyParts))
+    for (const QString& item : SplitAny(left, u"、，,/", Qt::SkipEmptyParts))
         if (!StripEdges(item).isEmpty()) items.append(item);
+    // "香蕉和橘子" holds two items, "及格率" none: a joining word splits only while
+    // items are missing.
+    for (qsizetype i = 0; i < items.size() && items.size() < values.size();) {
+        qsizetype at = 1;
+        while (at < items[i].size() && !In(items[i][at], u"和与及跟")) ++at;
+        if (at + 1 < items[i].size()) {
+            items.insert(i + 1, items[i].mid(at + 1));
+            items[i].truncate(at);
+        }
+        ++i;
+    }
     if (items.size() != values.size()) return false;
     // "北京、上海、广州三地": the count after the last name is no part of it.
     static const QStringList groups =
@@ -1441,9 +1456,18 @@ ChartData FromTable(Table t, const Found& found, const QString& titleLine) {
 
 ChartData FromPairs(Found& found) {
     QList<Pair>& pairs = found.pairs;
+    // "评委给出的分数：9.2、9.5、8.8": one name before a list of bare numbers heads them all.
+    const auto unnamed = [](const Pair& p) { return p.label.text.isEmpty(); };
+    if (pairs.size() >= 3 && !unnamed(pairs.first()) &&
+        std::all_of(pairs.begin() + 1, pairs.end(), unnamed)) {
+        Label& head = pairs.first().label;
+        if (head.heading.isEmpty())
+            head.heading = head.metric.isEmpty() ? head.text : head.text + u"的"_s + head.metric;
+        head.text.clear();
+        head.metric.clear();
+    }
     // A total is not an item of its own; a number without a name among named ones is noise.
-    const bool named = std::any_of(pairs.begin(), pairs.end(),
-                                   [](const Pair& p) { return !p.label.text.isEmpty(); });
+    const bool named = !std::all_of(pairs.begin(), pairs.end(), unnamed);
     pairs.removeIf([&](const Pair& p) {
         return kTotalWords.contains(p.label.text) || (named && p.label.text.isEmpty());
     });
