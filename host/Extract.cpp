@@ -98,7 +98,8 @@ double MultiplierFactor(const QString& m) {
 
 // Units written after a number. Multi-letter Latin units may follow a blank.
 const QStringList kCjkUnits = Words(
-    u"人民币 美元 欧元 日元 英镑 港元 港币 韩元 千克 公斤 毫克 公里 千米 厘米 毫米 平方米 平米 "
+    u"人民币 美元 欧元 日元 英镑 港元 港币 韩元 千克 公斤 毫克 微克 公里 千米 厘米 毫米 平方米 "
+    u"平米 "
     u"平方公里 平方千米 立方米 公顷 毫升 摄氏度 千瓦时 千瓦 兆瓦 小时 分钟 个月 人次 架次 学分 "
     u"课时 元 块 角 台 辆 个 件 人 次 位 名 户 家 套 本 部 场 所 只 头 匹 箱 瓶 袋 包 盒 条 张 棵 "
     u"株 份 篇 款 单 笔 项 例 座 栋 架 艘 列 粒 枚 支 把 双 杯 碗 顿 斤 克 吨 米 亩 升 度 ℃ ℉ ° "
@@ -327,6 +328,11 @@ qsizetype MatchBaseUnit(const QString& s, qsizetype p, bool glued) {
     return std::max(n, latin);
 }
 
+// "w" for 万 right after a number, not the start of a Latin word.
+bool IsWanLetter(const QString& s, qsizetype p) {
+    return p < s.size() && s[p] == u'w' && (p + 1 == s.size() || !IsLatin(s[p + 1]));
+}
+
 // The unit after a number that ends at pos ("万台", "%", "kg", "元/吨"); after "¥"
 // or "$" the currency is the unit ("¥1.2万" → "万元", "¥5.5/斤" → "元/斤").
 Unit ReadUnit(const QString& s, qsizetype pos, const QString& currency = {}) {
@@ -342,6 +348,10 @@ Unit ReadUnit(const QString& s, qsizetype pos, const QString& currency = {}) {
             u.multiplier = s.mid(p, m);
             p += m;
             u.end = p;
+            n = MatchBaseUnit(s, p, true);
+        } else if (glued && IsWanLetter(s, p)) {
+            u.multiplier = u"万"_s;  // "2.3w", as typed online
+            u.end = ++p;
             n = MatchBaseUnit(s, p, true);
         }
     }
@@ -380,7 +390,8 @@ bool IsLabelNumber(const QString& s, const Number& n, bool numberFollows) {
     if (a < s.size()) {
         if (MatchAny(s, a, kLabelSuffixes)) return true;
         if (a == n.end && In(s[a], u"-/~～") && DigitAt(s, a + 1)) return true;
-        if (a == n.end && IsLatin(s[a]) && !MatchBaseUnit(s, a, true)) return true;
+        if (a == n.end && IsLatin(s[a]) && !MatchBaseUnit(s, a, true) && !IsWanLetter(s, a))
+            return true;
     }
     // "早上6点-2度": a time of day before the value.
     if (numberFollows && !n.fractional && n.value >= 0 && n.value <= 24 && a < s.size() &&
@@ -470,9 +481,10 @@ struct Span {
 // The first run of time words in s, blanks allowed between them.
 Span FindTimeExpression(const QString& s) {
     for (qsizetype i = 0; i < s.size(); ++i) {
-        // Not inside a number or a Latin word.
+        // Not inside a number ("2.5年" is no year) or a Latin word.
         if (i > 0 && (IsDigit(s[i - 1]) || IsLatin(s[i - 1])) && (IsDigit(s[i]) || IsLatin(s[i])))
             continue;
+        if (IsDigit(s[i]) && i > 1 && s[i - 1] == u'.' && IsDigit(s[i - 2])) continue;
         qsizetype n = TimeTokenAt(s, i);
         if (!n) continue;
         Span span{i, i + n};
