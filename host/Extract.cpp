@@ -55,6 +55,8 @@ QString Normalize(const QString& text) {
             c = u'+';
         } else if (u == 0x3000 || u == 0xA0) {
             c = u' ';
+        } else if (u == 0xFF0F) {
+            c = u'/';
         } else if (u == 0xFF5C) {
             c = u'|';
         } else if (u == 0xFF1D) {
@@ -339,8 +341,9 @@ Unit ReadUnit(const QString& s, qsizetype pos, const QString& currency = {}) {
     Unit u;
     u.end = pos;
     qsizetype p = pos;
+    if (p < s.size() && In(s[p], u"”’\"'")) ++p;  // "“120”箱"
     while (p < s.size() && IsBlank(s[p])) ++p;
-    const bool glued = p == pos;
+    const bool glued = p == pos || (p == pos + 1 && !IsBlank(s[pos]));
     if (p < s.size() && In(s[p], u"多余")) ++p;  // "120多吨", "1200余人"
     qsizetype n = MatchBaseUnit(s, p, glued);
     if (!n) {
