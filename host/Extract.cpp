@@ -210,9 +210,12 @@ QString StripConnectors(QString s) {
             changed = true;
         }
         // A one-character word goes when it stands alone or two characters of its word
-        // stay: "华为" keeps its "为"; a metric stays whole: "市场占比为" ends in "占比".
+        // stay: "华为" keeps its "为"; a metric stays whole: "市场占比为" ends in "占比";
+        // a negation keeps its verb: "未参加".
+        static const QStringList negations = Words(u"未 不 没 没有 非 无"_s);
         if (const qsizetype n = MatchSuffixAny(s, kConnectors);
-            n && (n > 1 || LastWordSize(s) != 2)) {
+            n && (n > 1 || LastWordSize(s) != 2) &&
+            !negations.contains(s.left(s.size() - n).section(u' ', -1))) {
             if (const qsizetype e = MetricEnd(s); e > s.size() - n) {
                 if (e < s.size()) {
                     s.truncate(e);
@@ -432,7 +435,8 @@ qsizetype TimeTokenAt(const QString& s, qsizetype i) {
          u"凌晨 早上 早晨 上午 中午 下午 傍晚 晚上 夜间 白天"_s)
             .split(u' ');
     static const QStringList afterDigits =
-        u"年度 年代 年 月份 月 日 号 季度 周 时 点"_s.split(u' ');
+        u"年度 年代 年底 年初 年末 年中 年 月份 月底 月初 月末 月 日 号 季度 周 时 点"_s.split(
+            u' ');
     static const QStringList afterNumerals = u"月份 月 季度 周 号"_s.split(u' ');
     static const QStringList afterOrdinal =
         (u"季度 季 周 月 年 期 届 天 日 名 次 轮 批 组 班 车间 小组 个 部分 阶段 代 号 节 课 单元"_s)
@@ -642,6 +646,9 @@ QString CleanTitle(QString s, QString* unitInBrackets) {
          u"根据 据统计 经统计 调查显示 调查结果显示 统计显示 数据显示 结果显示"_s)
             .split(u' ');
     if (const qsizetype n = MatchAny(s, 0, leads)) s.remove(0, n);
+    // "在公司的收入中": the place words around a heading.
+    if (s.startsWith(u'在') && s.size() > 3) s.remove(0, 1);
+    if (s.size() > 3 && In(s.back(), u"中里") && !In(s[s.size() - 2], u"初高集期其")) s.chop(1);
     for (bool changed = true; changed;) {
         changed = false;
         if (const qsizetype n = MatchSuffixAny(s, tails)) {
@@ -1654,10 +1661,14 @@ ChartData FromPairs(Found& found) {
         });
     QString heading = first.heading.isEmpty() || ownHeadings ? found.headingTitle : first.heading;
     data.title = !found.title.isEmpty() ? found.title : CleanTitle(heading, &bracketUnit);
-    if (data.title.isEmpty()) data.title = metric;
-    // "某公司2020年的营业额是…": "某公司" alone says too little.
+    // "某公司2020年的营业额是…", "截至2023年底，A城市人口…": a company or a time alone
+    // says too little.
+    static const QStringList until = Words(u"截至 截止到 截止 到"_s);
+    const QString since = data.title.mid(MatchAny(data.title, 0, until));
+    if (data.title.isEmpty())
+        data.title = metric;
     else if (!metric.isEmpty() && found.title.isEmpty() && !data.title.contains(metric) &&
-             data.title.size() <= 4)
+             (data.title.size() <= 4 || IsTimeOnly(since)))
         data.title += metric;
     data.unit = !found.unit.isEmpty() ? found.unit : !unit.isEmpty() ? unit : bracketUnit;
     series.name = !metric.isEmpty() ? metric : data.title;
