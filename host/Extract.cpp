@@ -128,7 +128,7 @@ const QStringList kMetricWords = Words(
     u"零售额 交易额 成交量 成交额 播放量 阅读量 粉丝数 里程 时长 排放量 消费额 人均收入 "
     u"平均工资 平均分数 平均成绩 得票数 票数 产能 收益 收益率 回报率 毛利率 净利率 含量 海拔 高度 "
     u"长度 "
-    u"距离 深度 重量 面积 体积 容量 速度"_s);
+    u"距离 深度 重量 面积 体积 容量 速度 出货量 发货量 交付量 保有量 使用量 消费量"_s);
 
 // Words between a label and its value ("为", "上升至", …), stripped from labels.
 const QStringList kConnectors = Words(
@@ -170,6 +170,10 @@ QString StripEdges(QString s) {
     while (!s.isEmpty() && In(s.back(), u"(（[")) s.chop(1);
     while (!s.isEmpty() && In(s.front(), u")）]")) s.remove(0, 1);
     return s;
+}
+
+bool IsRate(const QString& unit) {
+    return unit == u"%" || unit.endsWith(u"百分点") || unit == u"倍";
 }
 
 // Nothing but connectors: "同比增长", "增加了".
@@ -214,7 +218,7 @@ QString StripConnectors(QString s) {
         // a negation keeps its verb: "未参加".
         static const QStringList negations = Words(u"未 不 没 没有 非 无"_s);
         if (const qsizetype n = MatchSuffixAny(s, kConnectors);
-            n && (n > 1 || LastWordSize(s) != 2) &&
+            n && (n > 1 || LastWordSize(s) != 2 || In(s.back(), u"约仅逾近")) &&
             !negations.contains(s.left(s.size() - n).section(u' ', -1))) {
             if (const qsizetype e = MetricEnd(s); e > s.size() - n) {
                 if (e < s.size()) {
@@ -759,7 +763,7 @@ void AddPair(Found& found, const QString& rawLabel, const Number& n, const Unit&
         raw.chop(loss);
         p.value = -std::abs(p.value);
     }
-    const bool rate = unit.base == u"%" || unit.base.endsWith(u"百分点");
+    const bool rate = IsRate(unit.base);
     if (const qsizetype at = ComparisonAt(raw); at >= 0) {
         // "北京比上年增长5.2%" is Beijing's growth; "小王比小李多500元" only a difference.
         const QString against = raw.mid(at + 1);
@@ -768,6 +772,13 @@ void AddPair(Found& found, const QString& rawLabel, const Number& n, const Unit&
             raw = raw.left(at);
         else
             p.remark = true;
+    }
+    // "同比下降2.1%": a fall in a rate is below zero; "下降到90台" is no fall of 90.
+    static const QStringList falls = Words(u"下降 下滑 下跌 减少 降低 回落 减 降"_s);
+    if (rate) {
+        QString tail = raw;
+        while (tail.endsWith(u'了')) tail.chop(1);
+        if (MatchSuffixAny(u" "_s + tail, falls)) p.value = -std::abs(p.value);
     }
     // "营收120亿元，同比增长8%": a rate after a figure in another unit speaks of it.
     const Pair* previous = found.pairs.isEmpty() ? nullptr : &found.pairs.last();
@@ -1010,7 +1021,7 @@ bool TakeRespectively(const QString& sentence, Found& found) {
     // "北京、上海、广州三地": the count after the last name is no part of it.
     static const QStringList groups =
         u"地 个城市 个地区 个省 家公司 个部门 个班 种 个 家 等 人 名 位 所 座"_s.split(u' ');
-    static constexpr QStringView kCounted = u"个种家项款位名地所座类人";
+    static constexpr QStringView kCounted = u"个种家项款位名地所座类人省市国县城区校";
     for (QString& item : items) {
         const qsizetype de = item.indexOf(u'的');
         QString head = de < 0 ? item : item.left(de);
@@ -1538,6 +1549,20 @@ ChartData FromPairs(Found& found) {
         first.heading += first.text.left(y);
         first.text.remove(0, y);
     }
+    // "2023年A公司营收增长12.5%，B公司8.3%", "2022年第四季度，苹果手机出货量为7200万部，
+    // 三星为5800万部": among names, a time first is when, not what.
+    if (pairs.size() >= 2 && IsTimeOnly(first.text) && !first.metric.isEmpty() &&
+        std::none_of(pairs.begin() + 1, pairs.end(),
+                     [](const Pair& p) { return IsTimeOnly(p.label.text); })) {
+        first.heading += first.text;
+        first.text = first.metric;
+        first.metric.clear();
+        if (const QList<qsizetype> n = MetricLengths(first.text);
+            !n.isEmpty() && first.text.size() - n.first() >= 2) {
+            first.metric = first.text.right(n.first());
+            first.text.chop(n.first());
+        }
+    }
     // "小明语文90分，数学85分", "某公司A产品 120，B产品 80": words before the first of a
     // run of like items name the chart.
     if (pairs.size() >= 2 && first.heading.isEmpty()) {
@@ -1606,8 +1631,8 @@ ChartData FromPairs(Found& found) {
             break;
         }
     }
-    // "二月份营业额为50万元，三月份为60万元，增加了20%": a figure in another unit
-    // than most is a remark, not an item.
+    // "二月份营业额为50万元，三月份为60万元，增加了20%": a rate among figures in
+    // another unit is a remark, not an item ("猪150头" among "鸡1200只" is one).
     QHash<QString, int> bases;
     for (const Pair& p : pairs)
         if (!p.unit.base.isEmpty()) ++bases[p.unit.base];
@@ -1615,8 +1640,9 @@ ChartData FromPairs(Found& found) {
         const auto top = std::max_element(bases.cbegin(), bases.cend());
         const QString main = top.key();
         if (top.value() >= 2 && std::count(bases.cbegin(), bases.cend(), top.value()) == 1)
-            pairs.removeIf(
-                [&](const Pair& p) { return !p.unit.base.isEmpty() && p.unit.base != main; });
+            pairs.removeIf([&](const Pair& p) {
+                return !p.unit.base.isEmpty() && p.unit.base != main && IsRate(p.unit.base);
+            });
     }
     if (pairs.isEmpty()) return data;
     // "东部地区GDP 6.2，中部地区 5.8": the first label alone names the metric.
