@@ -160,10 +160,16 @@ const QStringList kTotalWords = Words(u"合计 总计 总和 共计 总数 总�
 
 constexpr QStringView kEdgePunctuation = u" \t:：,，、;；.。!！?？=~～—-…\"'“”‘’「」『』《》【】";
 
+// "①", "⑵", "❶": list markers.
+bool IsCircledNumber(QChar c) {
+    return (c.unicode() >= 0x2460 && c.unicode() <= 0x24FF) ||
+           (c.unicode() >= 0x2776 && c.unicode() <= 0x2793);
+}
+
 QString StripEdges(QString s) {
     qsizetype a = 0;
     qsizetype b = s.size();
-    while (a < b && In(s[a], kEdgePunctuation)) ++a;
+    while (a < b && (In(s[a], kEdgePunctuation) || IsCircledNumber(s[a]))) ++a;
     while (b > a && In(s[b - 1], kEdgePunctuation)) --b;
     s = s.mid(a, b - a);
     // An opening bracket left at the end, or a closing one at the start, belongs elsewhere.
@@ -1487,6 +1493,53 @@ ChartData FromTable(Table t, const Found& found, const QString& titleLine) {
     return data;
 }
 
+ChartData FromPairs(Found& found);
+
+// "1月份 收入5000元 支出3200元\n2月份 收入5200元 支出3500元": sentences alike, each an
+// item with its first figure, then figures named the same in every sentence: one
+// series per figure.
+std::optional<ChartData> FromSeriesGroups(const Found& found) {
+    QList<QList<Pair>> groups;
+    for (const Pair& p : found.pairs) {
+        if (groups.isEmpty() || groups.last().first().sentence != p.sentence)
+            groups.append(QList<Pair>());
+        groups.last().append(p);
+    }
+    if (groups.size() < 2 || groups.first().size() < 2) return std::nullopt;
+    QStringList items;
+    for (const QList<Pair>& g : groups) {
+        if (g.size() != groups.first().size() || items.contains(g.first().label.text))
+            return std::nullopt;
+        items.append(g.first().label.text);
+        for (qsizetype j = 1; j < g.size(); ++j)
+            if (g[j].label.text != groups.first()[j].label.text ||
+                g[j].label.text == g.first().label.text || g[j].label.text.isEmpty())
+                return std::nullopt;
+    }
+    Found main = found;
+    main.pairs.clear();
+    for (const QList<Pair>& g : groups) main.pairs.append(g.first());
+    ChartData data = FromPairs(main);
+    if (data.labels.size() != groups.size()) return std::nullopt;
+    for (qsizetype j = 1; j < groups.first().size(); ++j) {
+        Series s{groups.first()[j].label.text, {}};
+        QList<Unit> units;
+        for (const QList<Pair>& g : groups) {
+            s.values.append(g[j].value);
+            units.append(g[j].unit);
+        }
+        UnifyUnits({&s.values}, {units});
+        data.series.append(s);
+    }
+    // A title taken from the first figure's name speaks of all of them: "收入与支出".
+    if (data.title == data.series.first().name) {
+        QStringList names;
+        for (const Series& s : data.series) names.append(s.name);
+        data.title = names.size() == 2 ? names.join(u'与') : names.join(u'、');
+    }
+    return data;
+}
+
 ChartData FromPairs(Found& found) {
     QList<Pair>& pairs = found.pairs;
     // "评委给出的分数：9.2、9.5、8.8": one name before a list of bare numbers heads them all.
@@ -1507,6 +1560,7 @@ ChartData FromPairs(Found& found) {
     pairs.removeIf([](const Pair& p) { return p.remark; });
     if (!std::all_of(pairs.begin(), pairs.end(), [](const Pair& p) { return p.total; }))
         pairs.removeIf([](const Pair& p) { return p.total; });
+    if (std::optional<ChartData> several = FromSeriesGroups(found)) return *several;
     ChartData data;
     if (pairs.isEmpty()) return data;
     // "某市2018年 15，2019年 17": the words before the first year name the chart.
