@@ -1506,6 +1506,46 @@ std::optional<ChartData> FromSeriesGroups(const Found& found) {
         groups.last().append(p);
     }
     if (groups.size() < 2 || groups.first().size() < 2) return std::nullopt;
+    // "北京：最高气温32℃，最低气温22℃\n广州：最高气温35℃，最低气温27℃": the same names
+    // in every sentence; the heading of each, if any, names its item, else each
+    // sentence is a series.
+    const auto names = [](const QList<Pair>& g) {
+        QStringList list;
+        for (const Pair& p : g) list.append(p.label.text);
+        return list;
+    };
+    if (std::all_of(groups.begin(), groups.end(),
+                    [&](const QList<Pair>& g) { return names(g) == names(groups.first()); }) &&
+        !names(groups.first()).contains(QString()) &&
+        names(groups.first()).removeDuplicates() == 0) {
+        QStringList headings;
+        for (const QList<Pair>& g : groups)
+            headings.append(StripConnectors(g.first().label.heading));
+        const bool headed = !headings.contains(QString()) && headings.removeDuplicates() == 0;
+        ChartData data;
+        const qsizetype across = headed ? groups.first().size() : groups.size();
+        const qsizetype along = headed ? groups.size() : groups.first().size();
+        data.labels = headed ? headings : names(groups.first());
+        QList<QList<Unit>> units;
+        for (qsizetype j = 0; j < across; ++j) {
+            Series s{headed ? groups.first()[j].label.text : u"系列%1"_s.arg(j + 1), {}};
+            units.append(QList<Unit>());
+            for (qsizetype i = 0; i < along; ++i) {
+                const Pair& p = headed ? groups[i][j] : groups[j][i];
+                s.values.append(p.value);
+                units.last().append(p.unit);
+            }
+            data.series.append(s);
+        }
+        QList<QList<double>*> values;
+        for (Series& s : data.series) values.append(&s.values);
+        QString bracketUnit;
+        data.unit = !found.unit.isEmpty() ? found.unit : UnifyUnits(values, units);
+        data.title =
+            !found.title.isEmpty() ? found.title : CleanTitle(found.headingTitle, &bracketUnit);
+        if (data.unit.isEmpty()) data.unit = bracketUnit;
+        return data;
+    }
     QStringList items;
     for (const QList<Pair>& g : groups) {
         if (g.size() != groups.first().size() || items.contains(g.first().label.text))
