@@ -1,6 +1,7 @@
 #include "Extract.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -1546,11 +1547,11 @@ std::optional<ChartData> FromSeriesGroups(const Found& found) {
         if (data.unit.isEmpty()) data.unit = bracketUnit;
         return data;
     }
-    QStringList items;
+    QSet<QString> items;
     for (const QList<Pair>& g : groups) {
         if (g.size() != groups.first().size() || items.contains(g.first().label.text))
             return std::nullopt;
-        items.append(g.first().label.text);
+        items.insert(g.first().label.text);
         for (qsizetype j = 1; j < g.size(); ++j)
             if (g[j].label.text != groups.first()[j].label.text ||
                 g[j].label.text == g.first().label.text || g[j].label.text.isEmpty())
