@@ -724,6 +724,109 @@ const Case kCases[] = {
      {5.2, 5, 4.6},
      u"%",
      u"各城市GDP增速"},
+    {"scoreBandsWithTilde",
+     u"在一次数学测验中，90分以上的有8人，80～89分的有15人，70～79分的有12人，60～69分的有5人，60分"
+     u"以下的有2人。",
+     {u"90分以上"_s, u"80～89分"_s, u"70～79分"_s, u"60～69分"_s, u"60分以下"_s},
+     {8, 15, 12, 5, 2},
+     u"人"},
+    {"bookTitlesInBrackets",
+     u"我国四大名著在某校的借阅次数：《红楼梦》156次，《西游记》210次，《三国演义》178次，《水浒传"
+     u"》132次。",
+     {u"红楼梦"_s, u"西游记"_s, u"三国演义"_s, u"水浒传"_s},
+     {156, 210, 178, 132},
+     u"次"},
+    {"heightAboveSeaIsMetric",
+     u"珠穆朗玛峰海拔8848米，乔戈里峰8611米，干城章嘉峰8586米",
+     {u"珠穆朗玛峰"_s, u"乔戈里峰"_s, u"干城章嘉峰"_s},
+     {8848, 8611, 8586},
+     u"米"},
+    {"jiInJigelvStaysWhole",
+     u"一班、二班、三班、四班的及格率依次为92%、88%、95%、90%。",
+     {u"一班"_s, u"二班"_s, u"三班"_s, u"四班"_s},
+     {92, 88, 95, 90},
+     u"%",
+     u"及格率"},
+    {"timesOfDayWithVerb",
+     u"超市上午卖出大米350千克，下午卖出大米420千克，晚上卖出大米180千克。",
+     {u"上午"_s, u"下午"_s, u"晚上"_s},
+     {350, 420, 180},
+     u"千克"},
+    {"headingOverBareNumbers",
+     u"某次歌唱比赛五位评委给出的分数：9.2、9.5、8.8、9.0、9.3",
+     {u"1"_s, u"2"_s, u"3"_s, u"4"_s, u"5"_s},
+     {9.2, 9.5, 8.8, 9, 9.3},
+     u""},
+    {"monthRangeWithTilde",
+     u"2023年1～4月，某市新增就业人数分别为1.2万人、0.9万人、1.5万人和1.8万人",
+     {u"1月"_s, u"2月"_s, u"3月"_s, u"4月"_s},
+     {1.2, 0.9, 1.5, 1.8},
+     u"万人"},
+    {"wanLetter",
+     u"抖音粉丝数：1月 2.3w，2月 3.1w，3月 4.5w",
+     {u"1月"_s, u"2月"_s, u"3月"_s},
+     {2.3, 3.1, 4.5},
+     u"万",
+     u"抖音粉丝数"},
+    {"decimalInNameIsNoYear",
+     u"北京、天津、河北的PM2.5年均浓度分别为30、37、37微克/立方米",
+     {u"北京"_s, u"天津"_s, u"河北"_s},
+     {30, 37, 37},
+     u"微克/立方米"},
+    {"quotedNames",
+     u"“苹果”１２０箱，“香蕉”８０箱，“橘子”６５箱",
+     {u"苹果"_s, u"香蕉"_s, u"橘子"_s},
+     {120, 80, 65},
+     u"箱"},
+    {"quotedValue",
+     u"苹果销量“120”箱，香蕉销量“80”箱",
+     {u"苹果"_s, u"香蕉"_s},
+     {120, 80},
+     u"箱",
+     u"销量"},
+    {"fullWidthSlashPerKilo",
+     u"售价：苹果 ￥12.5／千克，梨 ￥8／千克",
+     {u"苹果"_s, u"梨"_s},
+     {12.5, 8},
+     u"元/千克"},
+    {"fallInRateIsNegative",
+     u"2023年A公司营收同比增长12.5%，B公司同比增长8.3%，C公司同比下降2.1%。",
+     {u"A公司"_s, u"B公司"_s, u"C公司"_s},
+     {12.5, 8.3, -2.1},
+     u"%"},
+    {"provincesCounted",
+     u"浙江、江苏、广东三省的人口分别约为6577万、8515万、12657万",
+     {u"浙江"_s, u"江苏"_s, u"广东"_s},
+     {6577, 8515, 12657},
+     u"万"},
+    {"approximateGluedToName",
+     u"农场养殖情况：鸡约1200只，鸭大约800只，鹅近300只，猪超过150头",
+     {u"鸡"_s, u"鸭"_s, u"鹅"_s, u"猪"_s},
+     {1200, 800, 300, 150},
+     u"只",
+     u"农场养殖情况"},
+    {"timeBeforeNames",
+     u"2022年第四季度，苹果手机出货量为7200万部，三星为5800万部，小米为3300万部。",
+     {u"苹果手机"_s, u"三星"_s, u"小米"_s},
+     {7200, 5800, 3300},
+     u"万部"},
+    {"twelveMonthsImplied",
+     u"去年12个月的用电量分别为210、190、180、160、150、220、310、330、240、180、170、200度",
+     {u"1月"_s, u"2月"_s, u"3月"_s, u"4月"_s, u"5月"_s, u"6月"_s, u"7月"_s, u"8月"_s, u"9月"_s,
+      u"10月"_s, u"11月"_s, u"12月"_s},
+     {210, 190, 180, 160, 150, 220, 310, 330, 240, 180, 170, 200},
+     u"度"},
+    {"circledNumbers",
+     u"① 北京 35%\n② 上海 28%\n③ 广州 22%\n④ 其他 15%",
+     {u"北京"_s, u"上海"_s, u"广州"_s, u"其他"_s},
+     {35, 28, 22, 15},
+     u"%"},
+    {"incomeAndSpendingLines",
+     u"1月份 收入5000元 支出3200元\n2月份 收入5200元 支出3500元\n3月份 收入4800元 支出3000元",
+     {u"1月份"_s, u"2月份"_s, u"3月份"_s},
+     {5000, 5200, 4800},
+     u"元"},
+    {"notAttendedKeepsVerb", u"参加 30人，未参加 5人", {u"参加"_s, u"未参加"_s}, {30, 5}, u"人"},
     {"numbersOnly", u"12, 15, 18, 20", {u"1"_s, u"2"_s, u"3"_s, u"4"_s}, {12, 15, 18, 20}, u""},
 };
 
@@ -793,6 +896,44 @@ TEST(ExtractNothing, oddTextEndsWithoutHarm) {
     for (const QString& text : {u"从"_s, u"苹果从"_s, u"分别为"_s, u"一至"_s, u"第"_s, u"：："_s,
                                 u"小明：。"_s, u"-"_s, u"¥"_s, u"每"_s, u"比"_s})
         EXPECT_TRUE(ExtractChartData(text).IsEmpty()) << qPrintable(text);
+}
+
+struct SeriesCase {
+    const char16_t* text;
+    QStringList labels;
+    QStringList names;
+    QList<QList<double>> values;
+};
+
+TEST(ExtractSeries, alikeSentencesGiveOneSeriesPerFigure) {
+    const SeriesCase cases[] = {
+        {u"1月份 收入5000元 支出3200元\n2月份 收入5200元 支出3500元\n3月份 收入4800元 支出3000元",
+         {u"1月份"_s, u"2月份"_s, u"3月份"_s},
+         {u"收入"_s, u"支出"_s},
+         {{5000, 5200, 4800}, {3200, 3500, 3000}}},
+        {u"一季度营收120亿元，利润20亿元；二季度营收135亿元，利润25亿元",
+         {u"一季度"_s, u"二季度"_s},
+         {u"营收"_s, u"利润"_s},
+         {{120, 135}, {20, 25}}},
+        {u"北京：最高气温32℃，最低气温22℃\n广州：最高气温35℃，最低气温27℃",
+         {u"北京"_s, u"广州"_s},
+         {u"最高气温"_s, u"最低气温"_s},
+         {{32, 35}, {22, 27}}},
+        {u"苹果 120，香蕉 80。苹果 100，香蕉 90。",
+         {u"苹果"_s, u"香蕉"_s},
+         {u"系列1"_s, u"系列2"_s},
+         {{120, 80}, {100, 90}}},
+    };
+    for (const SeriesCase& c : cases) {
+        const ChartData d = ExtractChartData(QString::fromUtf16(c.text));
+        SCOPED_TRACE(QString::fromUtf16(c.text).toStdString());
+        EXPECT_EQ(d.labels, c.labels);
+        ASSERT_EQ(d.series.size(), c.names.size());
+        for (qsizetype i = 0; i < d.series.size(); ++i) {
+            EXPECT_EQ(d.series[i].name, c.names[i]);
+            EXPECT_EQ(d.series[i].values, c.values[i]);
+        }
+    }
 }
 
 TEST(ExtractSeries, subjectOrRepeatedMetricNamesTheSeries) {
