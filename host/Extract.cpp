@@ -147,7 +147,7 @@ const QStringList kConnectors = Words(
     u"种植 种了 收获 收获了 捐款 捐了 借阅 借阅了 接待 接待了 招收 录取 花费 花了 用了 消耗 获得 "
     u"得到 "
     u"收到 销售 销售了 投入 节约 节省 回收 收集 运送 参加 参加了 参与 报名 借出 借出了 购买 购买了 "
-    u"买了 买入 卖出了 售出了"_s);
+    u"买了 买入 卖出了 售出了 得了 考了 拿了 得到了 得"_s);
 
 const QStringList kLeadingFillers = Words(
     u"其中 另外 还有 以及 然后 其次 最后 并且 而且 但是 同时 此外 接着 左右 以上 以下 上下 选择 而 "
@@ -506,6 +506,11 @@ Span FindTimeExpression(const QString& s) {
         qsizetype n = TimeTokenAt(s, i);
         if (!n) continue;
         Span span{i, i + n};
+        // "0-6时", "1~3月": the start of a range belongs to it.
+        if (i >= 2 && In(s[i - 1], u"-~～—至到") && IsDigit(s[i - 2]) && IsDigit(s[i])) {
+            span.start = i - 1;
+            while (span.start > 0 && IsDigit(s[span.start - 1])) --span.start;
+        }
         for (qsizetype p = span.end;;) {
             while (p < s.size() && IsBlank(s[p])) ++p;
             if (p >= s.size()) break;
@@ -639,7 +644,7 @@ QString CleanTitle(QString s, QString* unitInBrackets) {
     static const QStringList requests =
         u"请 帮我 帮忙 画 绘制 生成 做个 做一个 制作 统计图"_s.split(u' ');
     static const QStringList tails =
-        u"如下 分别是 分别为 分别 情况如下 数据如下 如下所示"_s.split(u' ');
+        u"如下 分别是 分别为 分别 依次是 依次为 依次 数据如下 如下所示"_s.split(u' ');
     // "根据下面的数据制作条形统计图：某小学各年级近视人数": the request goes, the name stays.
     const auto isRequest = [](const QString& piece) {
         return std::any_of(requests.begin(), requests.end(),
@@ -1108,13 +1113,15 @@ void TakeSegment(const QString& segment, Found& found) {
     if (colon < 0) colon = segment.indexOf(u':');
     const bool valueAfterColon = colon >= 0 && !numbers.isEmpty() && numbers.last().start > colon;
     qsizetype cursor = 0;
-    bool any = false;
+    qsizetype added = 0;
+    bool unnamed = false;
     for (qsizetype i = 0; i < numbers.size(); ++i) {
         const Number& n = numbers[i];
         if (n.start < cursor || (valueAfterColon && n.start < colon) ||
             IsLabelNumber(segment, n, i + 1 < numbers.size()))
             continue;
         QString raw = segment.mid(cursor, n.start - cursor);
+        unnamed = OnlyConnectors(raw);
         // "¥120", "$5"
         QString currency;
         const QString trimmed = raw.trimmed();
@@ -1125,11 +1132,23 @@ void TakeSegment(const QString& segment, Found& found) {
         const Unit unit = ReadUnit(segment, n.end, currency);
         AddPair(found, raw, n, unit);
         cursor = unit.end;
-        any = true;
+        ++added;
     }
-    if (!any) {
+    if (!added) {
         const QString words = StripEdges(segment);
         if (!words.isEmpty()) found.pendingLabel = words;
+    } else if (added == 1 && unnamed) {
+        // "有45%的人选择了A方案": the name comes after the figure.
+        static const QStringList who =
+            Words(u"的人 的学生 的同学 的用户 的受访者 的家庭 的员工 的居民 的顾客 的"_s);
+        static const QStringList verbs =
+            Words(u"选择了 选择 选了 选 喜欢 认为 支持 表示 来自 使用 偏好 是 为"_s);
+        QString after = StripEdges(segment.mid(cursor));
+        after.remove(0, MatchAny(after, 0, who));
+        after.remove(0, MatchAny(after, 0, verbs));
+        after = StripConnectors(after);
+        if (!after.isEmpty() && !NumbersIn(after).size())
+            found.pairs.last().label = CleanLabel(after);
     }
 }
 
@@ -1414,7 +1433,7 @@ Span LikeItemIn(const QString& first, const QStringList& others) {
     // Items told apart by a number, letter or sign: "二班", "B产品".
     const auto isSign = [&](QChar c) { return In(c, kSequence) || IsDigit(c) || IsLatin(c); };
     const auto signs = [&](const QString& s) {
-        qsizetype i = 0;
+        qsizetype i = s.startsWith(u'第') ? 1 : 0;
         while (i < s.size() && isSign(s[i])) ++i;
         return i;
     };
@@ -1426,7 +1445,9 @@ Span LikeItemIn(const QString& first, const QStringList& others) {
             for (qsizetype at = first.indexOf(tail); at >= n; at = first.indexOf(tail, at + 1)) {
                 const Span item{at - n, at + tail.size()};
                 bool signed_ = true;
-                for (qsizetype i = item.start; i < at; ++i) signed_ = signed_ && isSign(first[i]);
+                for (qsizetype i = item.start; i < at; ++i)
+                    signed_ =
+                        signed_ && (isSign(first[i]) || (i == item.start && first[i] == u'第'));
                 if (!signed_ || (item.start > 0 && isSign(first[item.start - 1]))) continue;
                 const bool before = item.start >= 2 && first[item.start - 1] != u'第';
                 const bool after = first.size() - item.end >= 2;
@@ -1653,19 +1674,22 @@ ChartData FromPairs(Found& found) {
         first.text = first.metric;
         first.metric.clear();
         if (const QList<qsizetype> n = MetricLengths(first.text);
-            !n.isEmpty() && first.text.size() - n.first() >= 2) {
+            !n.isEmpty() && first.text.size() - n.first() >= 2 &&
+            std::none_of(pairs.begin() + 1, pairs.end(), [&](const Pair& p) {
+                return p.label.text.endsWith(first.text.right(n.first()));
+            })) {
             first.metric = first.text.right(n.first());
             first.text.chop(n.first());
         }
     }
     // "小明语文90分，数学85分", "某公司A产品 120，B产品 80": words before the first of a
     // run of like items name the chart.
-    if (pairs.size() >= 2 && first.heading.isEmpty()) {
+    if (pairs.size() >= 2) {
         QStringList others;
         for (qsizetype i = 1; i < pairs.size(); ++i)
             if (!MatchAny(pairs[i].label.text, 0, kRestWords)) others.append(pairs[i].label.text);
         if (const Span item = LikeItemIn(first.text, others); item.Found()) {
-            first.heading = first.text.left(item.start) + first.text.mid(item.end);
+            first.heading += first.text.left(item.start) + first.text.mid(item.end);
             first.text = StripConnectors(first.text.mid(item.start, item.end - item.start));
         }
     }
@@ -1685,6 +1709,29 @@ ChartData FromPairs(Found& found) {
         const bool from = common > 0 && In(first.text[common - 1], u"到至往");
         if (common < first.text.size() && common > 0 && (c > 0 ? common >= c : from))
             for (Pair& p : pairs) p.label.text.remove(0, common);
+    }
+    // "一年级有学生120人，二年级有学生135人": what every label ends in from a verb on.
+    if (pairs.size() >= 2) {
+        const QString& t = first.text;
+        qsizetype common = t.size();
+        for (const Pair& p : pairs) {
+            qsizetype k = 0;
+            const QString& o = p.label.text;
+            while (k < common && k < o.size() && o[o.size() - 1 - k] == t[t.size() - 1 - k]) ++k;
+            common = std::min(k, o.size() - 1);
+        }
+        for (qsizetype at = t.size() - common; common > 0 && at < t.size(); ++at) {
+            const qsizetype verb = MatchAny(t, at, kConnectors);
+            if (!verb || (verb == 1 && !In(t[at], u"有是")) || MatchAny(t, at, kMetricWords) > verb)
+                continue;
+            const qsizetype cut = t.size() - at;
+            const QString metric = StripConnectors(t.mid(at + verb));
+            for (Pair& p : pairs) {
+                p.label.text.chop(cut);
+                if (p.label.metric.isEmpty() && !OnlyConnectors(metric)) p.label.metric = metric;
+            }
+            break;
+        }
     }
     // "张三：身高175cm；李四：身高182cm": the headings name the items.
     if (pairs.size() >= 2) {
@@ -1820,11 +1867,23 @@ ChartData ExtractChartData(const QString& input) {
         if (std::optional<Table> t = FindTable(lines.mid(skip)))
             return FromTable(*t, found, skip ? lines.first() : QString());
     }
+    const auto take = [&](const QString& sentence) {
+        if (TakeRespectively(sentence, found) || TakeFromTo(sentence, found)) return;
+        for (const QString& segment : SplitSegments(sentence)) TakeSegment(segment, found);
+    };
     for (const QString& line : lines) {
         for (const QString& sentence : SplitAny(line, u"。；;！!？?", Qt::SkipEmptyParts)) {
             ++found.sentence;
-            if (TakeRespectively(sentence, found) || TakeFromTo(sentence, found)) continue;
-            for (const QString& segment : SplitSegments(sentence)) TakeSegment(segment, found);
+            // "全国共有5G基站337.7万个，其中东部地区165.2万个": the whole before its parts.
+            const qsizetype among = sentence.indexOf(u"其中");
+            if (among <= 0) {
+                take(sentence);
+                continue;
+            }
+            const qsizetype whole = found.pairs.size();
+            take(sentence.left(among));
+            for (qsizetype i = whole; i < found.pairs.size(); ++i) found.pairs[i].total = true;
+            take(sentence.mid(among));
         }
     }
     return FromPairs(found);
