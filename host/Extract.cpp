@@ -129,7 +129,7 @@ const QStringList kMetricWords = Words(
     u"零售额 交易额 成交量 成交额 播放量 阅读量 粉丝数 里程 时长 排放量 消费额 人均收入 "
     u"平均工资 平均分数 平均成绩 得票数 票数 产能 收益 收益率 回报率 毛利率 净利率 含量 海拔 高度 "
     u"长度 "
-    u"距离 深度 重量 面积 体积 容量 速度 出货量 发货量 交付量 保有量 使用量 消费量"_s);
+    u"距离 深度 重量 面积 体积 容量 速度 投入 研发投入 出货量 发货量 交付量 保有量 使用量 消费量"_s);
 
 // Words between a label and its value ("为", "上升至", …), stripped from labels.
 const QStringList kConnectors = Words(
@@ -705,6 +705,7 @@ struct Found {
     QList<Pair> pairs;
     QString pendingLabel;  // a segment with words and no value, waiting for one
     int sentence = 0;
+    QStringList listed;  // the names of the last "分别" list
 };
 
 // Takes "标题：…" and "单位：…" out of the text.
@@ -946,11 +947,31 @@ QStringList ImpliedLabels(const QString& text, qsizetype count) {
 }
 
 // "苹果、香蕉和橘子的销量分别是120、80和60吨".
+void TakeSegment(const QString& segment, Found& found);
+QStringList SplitSegments(const QString& line);
+
+bool TakeRespectively(const QString& sentence, Found& found);
+
+// Records the names a "分别" list gave, then reads what followed it in the sentence
+// ("…分别是800万元、1100万元，占营收比例分别为5%、6.2%").
+bool ListTaken(Found& found, qsizetype count, const QString& rest) {
+    found.listed.clear();
+    for (qsizetype i = found.pairs.size() - count; i < found.pairs.size(); ++i)
+        found.listed.append(found.pairs[i].label.text);
+    if (!rest.isEmpty()) {
+        ++found.sentence;
+        if (!TakeRespectively(rest, found))
+            for (const QString& segment : SplitSegments(rest)) TakeSegment(segment, found);
+    }
+    return true;
+}
+
 bool TakeRespectively(const QString& sentence, Found& found) {
     qsizetype at = sentence.indexOf(u"分别");
     if (at < 0) at = sentence.indexOf(u"依次");
     if (at < 0) return false;
-    const QString right = sentence.mid(at + 2);
+    QString right = sentence.mid(at + 2);
+    QString rest;
     // Words allowed around the values: "约120", "每平方米6.5万元", "¥80".
     static const QStringList around =
         Words(u"大约 约为 约 将近 接近 近 超过 不足 高达 达到 左右 以上 人民币"_s);
@@ -984,7 +1005,14 @@ bool TakeRespectively(const QString& sentence, Found& found) {
             values.append({*n, u});
             p = u.end;
         } else {
-            return false;
+            // Words after a comma start a clause of their own.
+            qsizetype comma = p;
+            while (comma > start && !In(right[comma - 1], u"，,;；")) --comma;
+            if (values.size() < 2 || comma == start || comma <= values.last().second.end)
+                return false;
+            rest = right.mid(comma);
+            right.truncate(comma);
+            break;
         }
     }
     if (values.size() < 2) return false;
@@ -1003,7 +1031,7 @@ bool TakeRespectively(const QString& sentence, Found& found) {
             AddPair(found, labels[i], values[i].first, u);
             found.pairs.last().label.metric = metric;
         }
-        return true;
+        return ListTaken(found, labels.size(), rest);
     }
     if (const QStringList labels = ImpliedLabels(left, values.size()); !labels.isEmpty()) {
         // "2023年各季度GDP增速分别为…": the items are named by the count alone.
@@ -1013,7 +1041,7 @@ bool TakeRespectively(const QString& sentence, Found& found) {
                 values[i].second.Text().isEmpty() ? values.last().second : values[i].second;
             AddPair(found, labels[i], values[i].first, u);
         }
-        return true;
+        return ListTaken(found, labels.size(), rest);
     }
     QStringList items;
     for (const QString& item : SplitAny(left, u"、，,/", Qt::SkipEmptyParts))
@@ -1029,7 +1057,16 @@ bool TakeRespectively(const QString& sentence, Found& found) {
         }
         ++i;
     }
-    if (items.size() != values.size()) return false;
+    if (items.size() != values.size()) {
+        // "…，占营收比例分别为5%、6.2%、7.5%": the names of the list before.
+        if (items.size() > 1 || found.listed.size() != values.size()) return false;
+        const QString metric = StripConnectors(left);
+        for (qsizetype i = 0; i < values.size(); ++i) {
+            AddPair(found, found.listed[i], values[i].first, values[i].second);
+            found.pairs.last().label.metric = metric;
+        }
+        return ListTaken(found, values.size(), rest);
+    }
     // "北京、上海、广州三地": the count after the last name is no part of it.
     static const QStringList groups =
         u"地 个城市 个地区 个省 家公司 个部门 个班 种 个 家 等 人 名 位 所 座"_s.split(u' ');
@@ -1071,7 +1108,7 @@ bool TakeRespectively(const QString& sentence, Found& found) {
         AddPair(found, items[i], values[i].first, u);
         if (!metricWord.isEmpty()) found.pairs.last().label.metric = metricWord;
     }
-    return true;
+    return ListTaken(found, items.size(), rest);
 }
 
 // "从2015年到2020年，某县的贫困人口从12万人减少到0.5万人": two times, then two figures.
@@ -1470,8 +1507,8 @@ Span LikeItemIn(const QString& first, const QStringList& others) {
             const QString before = first.left(at);
             qsizetype n = 0;
             for (const QString& w : kConnectors)
-                if ((w.size() >= 2 || In(w[0], u"有是")) && w.size() > n && w.size() + 2 <= at &&
-                    before.endsWith(w))
+                if ((w.size() >= 2 || In(w[0], u"有是在了")) && w.size() > n &&
+                    w.size() + 2 <= at && before.endsWith(w))
                     n = w.size();
             if (n) return {at, first.size()};
         }
@@ -1520,6 +1557,14 @@ ChartData FromPairs(Found& found);
 // "1月份 收入5000元 支出3200元\n2月份 收入5200元 支出3500元": sentences alike, each an
 // item with its first figure, then figures named the same in every sentence: one
 // series per figure.
+// The metric every pair of a sentence names, or empty.
+QString SharedMetric(const QList<Pair>& group) {
+    const QString metric = group.first().label.metric;
+    for (const Pair& p : group)
+        if (p.label.metric != metric) return {};
+    return metric;
+}
+
 std::optional<ChartData> FromSeriesGroups(const Found& found) {
     QList<QList<Pair>> groups;
     for (const Pair& p : found.pairs) {
@@ -1550,7 +1595,8 @@ std::optional<ChartData> FromSeriesGroups(const Found& found) {
         data.labels = headed ? headings : names(groups.first());
         QList<QList<Unit>> units;
         for (qsizetype j = 0; j < across; ++j) {
-            Series s{headed ? groups.first()[j].label.text : u"系列%1"_s.arg(j + 1), {}};
+            Series s{headed ? groups.first()[j].label.text : SharedMetric(groups[j]), {}};
+            if (s.name.isEmpty()) s.name = u"系列%1"_s.arg(j + 1);
             units.append(QList<Unit>());
             for (qsizetype i = 0; i < along; ++i) {
                 const Pair& p = headed ? groups[i][j] : groups[j][i];
@@ -1559,10 +1605,11 @@ std::optional<ChartData> FromSeriesGroups(const Found& found) {
             }
             data.series.append(s);
         }
-        QList<QList<double>*> values;
-        for (Series& s : data.series) values.append(&s.values);
+        // Each series in its own unit; the chart says the first one's.
+        for (qsizetype j = data.series.size() - 1; j >= 0; --j)
+            data.unit = UnifyUnits({&data.series[j].values}, {units[j]});
+        if (!found.unit.isEmpty()) data.unit = found.unit;
         QString bracketUnit;
-        data.unit = !found.unit.isEmpty() ? found.unit : UnifyUnits(values, units);
         data.title =
             !found.title.isEmpty() ? found.title : CleanTitle(found.headingTitle, &bracketUnit);
         if (data.unit.isEmpty()) data.unit = bracketUnit;
