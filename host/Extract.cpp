@@ -946,32 +946,21 @@ QStringList ImpliedLabels(const QString& text, qsizetype count) {
     return labels;
 }
 
-// "苹果、香蕉和橘子的销量分别是120、80和60吨".
-void TakeSegment(const QString& segment, Found& found);
-QStringList SplitSegments(const QString& line);
-
-bool TakeRespectively(const QString& sentence, Found& found);
-
-// Records the names a "分别" list gave, then reads what followed it in the sentence
-// ("…分别是800万元、1100万元，占营收比例分别为5%、6.2%").
-bool ListTaken(Found& found, qsizetype count, const QString& rest) {
+// Records the names a "分别" list gave, for a clause after it that names none.
+bool ListTaken(Found& found, qsizetype count) {
     found.listed.clear();
     for (qsizetype i = found.pairs.size() - count; i < found.pairs.size(); ++i)
         found.listed.append(found.pairs[i].label.text);
-    if (!rest.isEmpty()) {
-        ++found.sentence;
-        if (!TakeRespectively(rest, found))
-            for (const QString& segment : SplitSegments(rest)) TakeSegment(segment, found);
-    }
     return true;
 }
 
-bool TakeRespectively(const QString& sentence, Found& found) {
+// "苹果、香蕉和橘子的销量分别是120、80和60吨"; what follows the values after a comma
+// ("，占营收比例分别为5%、6.2%") is left in rest.
+bool TakeRespectively(const QString& sentence, Found& found, QString& rest) {
     qsizetype at = sentence.indexOf(u"分别");
     if (at < 0) at = sentence.indexOf(u"依次");
     if (at < 0) return false;
     QString right = sentence.mid(at + 2);
-    QString rest;
     // Words allowed around the values: "约120", "每平方米6.5万元", "¥80".
     static const QStringList around =
         Words(u"大约 约为 约 将近 接近 近 超过 不足 高达 达到 左右 以上 人民币"_s);
@@ -1031,7 +1020,7 @@ bool TakeRespectively(const QString& sentence, Found& found) {
             AddPair(found, labels[i], values[i].first, u);
             found.pairs.last().label.metric = metric;
         }
-        return ListTaken(found, labels.size(), rest);
+        return ListTaken(found, labels.size());
     }
     if (const QStringList labels = ImpliedLabels(left, values.size()); !labels.isEmpty()) {
         // "2023年各季度GDP增速分别为…": the items are named by the count alone.
@@ -1041,7 +1030,7 @@ bool TakeRespectively(const QString& sentence, Found& found) {
                 values[i].second.Text().isEmpty() ? values.last().second : values[i].second;
             AddPair(found, labels[i], values[i].first, u);
         }
-        return ListTaken(found, labels.size(), rest);
+        return ListTaken(found, labels.size());
     }
     QStringList items;
     for (const QString& item : SplitAny(left, u"、，,/", Qt::SkipEmptyParts))
@@ -1065,7 +1054,7 @@ bool TakeRespectively(const QString& sentence, Found& found) {
             AddPair(found, found.listed[i], values[i].first, values[i].second);
             found.pairs.last().label.metric = metric;
         }
-        return ListTaken(found, values.size(), rest);
+        return ListTaken(found, values.size());
     }
     // "北京、上海、广州三地": the count after the last name is no part of it.
     static const QStringList groups =
@@ -1108,7 +1097,7 @@ bool TakeRespectively(const QString& sentence, Found& found) {
         AddPair(found, items[i], values[i].first, u);
         if (!metricWord.isEmpty()) found.pairs.last().label.metric = metricWord;
     }
-    return ListTaken(found, items.size(), rest);
+    return ListTaken(found, items.size());
 }
 
 // "从2015年到2020年，某县的贫困人口从12万人减少到0.5万人": two times, then two figures.
@@ -1914,8 +1903,13 @@ ChartData ExtractChartData(const QString& input) {
         if (std::optional<Table> t = FindTable(lines.mid(skip)))
             return FromTable(*t, found, skip ? lines.first() : QString());
     }
-    const auto take = [&](const QString& sentence) {
-        if (TakeRespectively(sentence, found) || TakeFromTo(sentence, found)) return;
+    const auto take = [&](QString sentence) {
+        for (QString rest; TakeRespectively(sentence, found, rest); rest.clear()) {
+            if (rest.isEmpty()) return;
+            ++found.sentence;
+            sentence = rest;
+        }
+        if (TakeFromTo(sentence, found)) return;
         for (const QString& segment : SplitSegments(sentence)) TakeSegment(segment, found);
     };
     for (const QString& line : lines) {
