@@ -1543,9 +1543,6 @@ ChartData FromTable(Table t, const Found& found, const QString& titleLine) {
 
 ChartData FromPairs(Found& found);
 
-// "1月份 收入5000元 支出3200元\n2月份 收入5200元 支出3500元": sentences alike, each an
-// item with its first figure, then figures named the same in every sentence: one
-// series per figure.
 // The metric every pair of a sentence names, or empty.
 QString SharedMetric(const QList<Pair>& group) {
     const QString metric = group.first().label.metric;
@@ -1554,6 +1551,9 @@ QString SharedMetric(const QList<Pair>& group) {
     return metric;
 }
 
+// "1月份 收入5000元 支出3200元\n2月份 收入5200元 支出3500元": sentences alike, each an
+// item with its first figure, then figures named the same in every sentence: one
+// series per figure.
 std::optional<ChartData> FromSeriesGroups(const Found& found) {
     QList<QList<Pair>> groups;
     for (const Pair& p : found.pairs) {
