@@ -150,9 +150,9 @@ const QStringList kConnectors = Words(
     u"买了 买入 卖出了 售出了 得了 考了 拿了 得到了 得"_s);
 
 const QStringList kLeadingFillers = Words(
-    u"其中 另外 还有 以及 然后 其次 最后 并且 而且 但是 同时 此外 接着 左右 以上 以下 上下 选择 而 "
-    u"又 "
-    u"再 则 但 的"_s);
+    u"其中 另外 还有 以及 然后 其次 最后 并且 而且 但是 同时 此外 接着 左右 以上 以下 上下 选择 "
+    u"每天 "
+    u"每周 每月 每年 平均每天 而 又 再 则 但 的"_s);
 
 // "其他", "其余品牌": the rest, whatever the other items are called.
 const QStringList kRestWords = Words(u"其他 其它 其余 剩余 剩下"_s);
@@ -238,7 +238,7 @@ QString StripConnectors(QString s) {
             }
         }
         if (const qsizetype n = MatchAny(s, 0, kLeadingFillers);
-            n && (n > 1 || s.size() - n >= 2)) {
+            n && n < s.size() && (n > 1 || s.size() - n >= 2)) {
             s.remove(0, n);
             changed = true;
         }
@@ -425,6 +425,10 @@ bool IsLabelNumber(const QString& s, const Number& n, bool numberFollows) {
         a < s.size() && NumberStartsAt(s, a))
         return true;
     if (!numberFollows) return false;
+    // "（1）班42人": a number in brackets numbers the item.
+    if (n.start > 0 && In(before, u"(（") && n.end < s.size() && In(s[n.end], u")）")) return true;
+    // "不足30分钟的有8人", "身高150厘米的有5人": a figure that describes the item.
+    if (const qsizetype u = ReadUnit(s, n.end).end; u < s.size() && s[u] == u'的') return true;
     // "18岁以下120人", "90分以上 8人": a band of ages or scores names the item.
     static const QStringList bounds = Words(u"及以上 及以下 以上 以下 以内 之内 以外 之间"_s);
     if (MatchAny(s, ReadUnit(s, n.end).end, bounds)) return true;
@@ -576,6 +580,15 @@ Label CleanLabel(const QString& raw) {
         share > 0 && share + 1 < s.size() && In(s[share + 1], u"全总整所")) {
         l.metric = s.mid(share);
         s = StripConnectors(s.left(share));
+    }
+    // "(1)一班": a list number before the name; "（1）班" is the name.
+    if (s.size() > 3 && In(s[0], u"(（") && IsDigit(s[1])) {
+        qsizetype close = 1;
+        while (close < s.size() && IsDigit(s[close])) ++close;
+        if (close < s.size() && In(s[close], u")）") && !MatchAny(s, close + 1, kLabelSuffixes)) {
+            const QString rest = StripConnectors(s.mid(close + 1));
+            if (rest.size() >= 2) s = rest;
+        }
     }
     // "第一名张三", "第2名 华为": the rank is the order, the name the label.
     if (s.startsWith(u'第')) {
@@ -1732,7 +1745,7 @@ ChartData FromPairs(Found& found) {
     // "喜欢看新闻的占15%，喜欢看电视剧的占40%", "北京到上海 1200公里，北京到广州 2100公里":
     // the choice or the starting point every item begins with is said once.
     static const QStringList choices =
-        Words(u"最喜欢 最喜爱 喜欢 喜爱 选择 认为 支持 愿意 希望 爱"_s);
+        Words(u"最喜欢 最喜爱 喜欢 喜爱 选择 认为 支持 愿意 希望 爱 参加 参与 报名 使用"_s);
     if (pairs.size() >= 2) {
         const qsizetype c = MatchAny(first.text, 0, choices);
         qsizetype common = first.text.size();
