@@ -1045,19 +1045,41 @@ bool TakeRespectively(const QString& sentence, Found& found, QString& rest) {
         }
         return ListTaken(found, labels.size());
     }
-    QStringList items;
-    for (const QString& item : SplitAny(left, u"、，,/", Qt::SkipEmptyParts))
-        if (!StripEdges(item).isEmpty()) items.append(item);
     // "香蕉和橘子" holds two items, "及格率" none: a joining word splits only while
     // items are missing.
-    for (qsizetype i = 0; i < items.size() && items.size() < values.size();) {
-        qsizetype at = 1;
-        while (at < items[i].size() && !In(items[i][at], u"和与及跟")) ++at;
-        if (at + 1 < items[i].size()) {
-            items.insert(i + 1, items[i].mid(at + 1));
-            items[i].truncate(at);
+    const auto split = [&](const QString& text) {
+        QStringList list;
+        for (const QString& item : SplitAny(text, u"、，,/", Qt::SkipEmptyParts))
+            if (!StripEdges(item).isEmpty()) list.append(item);
+        for (qsizetype i = 0; i < list.size() && list.size() < values.size(); ++i) {
+            qsizetype at = 1;
+            while (at < list[i].size() && !In(list[i][at], u"和与及跟")) ++at;
+            if (at + 1 < list[i].size()) {
+                list.insert(i + 1, list[i].mid(at + 1));
+                list[i].truncate(at);
+            }
         }
-        ++i;
+        return list;
+    };
+    QStringList items = split(left);
+    QString measured;
+    const qsizetype firstComma =
+        std::min(left.indexOf(u'，') < 0 ? left.size() : left.indexOf(u'，'),
+                 left.indexOf(u',') < 0 ? left.size() : left.indexOf(u','));
+    const qsizetype lastComma = std::max(left.lastIndexOf(u'，'), left.lastIndexOf(u','));
+    const QString preamble = StripConnectors(left.left(firstComma));
+    if ((items.size() != values.size() || IsTimeOnly(WithoutBlanks(preamble))) &&
+        firstComma < left.size() && !preamble.contains(u'、') &&
+        split(left.mid(firstComma + 1)).size() == values.size()) {
+        // "今年，北京、上海和广州的房价分别为…": before the first comma, when.
+        items = split(left.mid(firstComma + 1));
+        if (found.headingTitle.isEmpty() && found.pairs.isEmpty()) found.headingTitle = preamble;
+    } else if (items.size() != values.size() && lastComma > 0 &&
+               !left.mid(lastComma).contains(u'、') &&
+               split(left.left(lastComma)).size() == values.size()) {
+        // "种了白菜、萝卜、青菜、菠菜，面积分别为…": after the last comma, what is measured.
+        items = split(left.left(lastComma));
+        measured = StripConnectors(left.mid(lastComma + 1));
     }
     if (items.size() != values.size()) {
         // "…，占营收比例分别为5%、6.2%、7.5%": the names of the list before.
@@ -1093,7 +1115,7 @@ bool TakeRespectively(const QString& sentence, Found& found, QString& rest) {
     if (const QString unit = TakeBracketUnit(items.last()); !unit.isEmpty() && found.unit.isEmpty())
         found.unit = unit;
     const qsizetype metric = MatchSuffixAny(StripConnectors(items.last()), kMetricWords);
-    QString metricWord = verb;
+    QString metricWord = measured.isEmpty() ? verb : measured;
     if (metric && !items.last().contains(u'的')) {
         QString last = StripConnectors(items.last());
         metricWord = last.right(metric);
