@@ -559,11 +559,13 @@ struct Label {
     QString heading;     // words before the label that name the whole chart
     QString metric;      // what the value measures ("销量")
     QString keptPrefix;  // words glued before a time label, kept for now ("北京2018年")
+    QString words;       // all of it, as written
 };
 
 Label CleanLabel(const QString& raw) {
     Label l;
     QString s = StripEdges(raw);
+    l.words = s;
     const qsizetype colon = std::max(s.lastIndexOf(u'：'), s.lastIndexOf(u':'));
     if (colon >= 0) {
         const QString after = StripConnectors(s.mid(colon + 1));
@@ -1677,13 +1679,19 @@ ChartData FromPairs(Found& found) {
     QList<Pair>& pairs = found.pairs;
     // "评委给出的分数：9.2、9.5、8.8": one name before a list of bare numbers heads them all.
     const auto unnamed = [](const Pair& p) { return p.label.text.isEmpty(); };
+    // "2024年1月~5月出口额：2950；2780；3050" names them by a range.
     if (pairs.size() >= 3 && !unnamed(pairs.first()) &&
         std::all_of(pairs.begin() + 1, pairs.end(), unnamed)) {
         Label& head = pairs.first().label;
-        if (head.heading.isEmpty())
-            head.heading = head.metric.isEmpty() ? head.text : head.text + u"的"_s + head.metric;
+        QString before;
+        QString after;
+        QStringList labels = ExpandRange(head.words, pairs.size(), &before, &after);
+        head.heading =
+            labels.isEmpty() ? head.words : StripConnectors(before) + StripConnectors(after);
+        if (labels.isEmpty()) labels = ImpliedLabels(head.words, pairs.size());
         head.text.clear();
         head.metric.clear();
+        for (qsizetype i = 0; i < labels.size(); ++i) pairs[i].label.text = labels[i];
     }
     // A total is not an item of its own; a number without a name among named ones is noise.
     const bool named = !std::all_of(pairs.begin(), pairs.end(), unnamed);
