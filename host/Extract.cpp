@@ -1323,6 +1323,15 @@ std::optional<Table> ReadTable(const QList<QStringList>& rows) {
     bool header = width >= 2;
     for (qsizetype i = 1; i < width && header; ++i)
         header = !NumericCell(rows.first()[i]) && !rows.first()[i].isEmpty();
+    if (!header && width >= 2 && rows.size() >= 2) {
+        // Years over the columns ("城市 2021 2022") head a table of named rows,
+        // although they read as numbers.
+        bool years = !rows.first().first().isEmpty() && !NumericCell(rows.first().first());
+        for (qsizetype i = 1; i < width && years; ++i) years = LooksLikeTime(rows.first()[i]);
+        for (qsizetype r = 1; r < rows.size() && years; ++r)
+            years = !rows[r].isEmpty() && !NumericCell(rows[r].first());
+        header = years;
+    }
     QList<QStringList> body = header ? rows.mid(1) : rows;
     if (body.isEmpty()) return std::nullopt;
     // Every body row: a label then numbers, or numbers only under a header of labels.

@@ -1011,6 +1011,14 @@ TEST(ExtractTable, monthsInHeaderRunAlongTheAxis) {
     EXPECT_EQ(d.series[1].values, (QList<double>{15, 25, 35}));
 }
 
+TEST(ExtractTable, yearsInHeaderAreNamesNotFigures) {
+    const ChartData d = ExtractChartData(u"城市\t2021\t2022\n北京\t4.0\t4.2\n上海\t4.3\t4.5"_s);
+    EXPECT_EQ(d.labels, (QStringList{u"2021"_s, u"2022"_s}));
+    ASSERT_EQ(d.series.size(), 2);
+    EXPECT_EQ(d.series[0].name, u"北京"_s);
+    EXPECT_EQ(d.series[1].values, (QList<double>{4.3, 4.5}));
+}
+
 TEST(ExtractTable, unitInHeaderBracket) {
     const ChartData d = ExtractChartData(u"地区,销售额(万元)\n华东,320\n华南,280"_s);
     EXPECT_EQ(d.unit, u"万元"_s);
