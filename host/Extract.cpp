@@ -392,6 +392,96 @@ Unit ReadUnit(const QString& s, qsizetype pos, const QString& currency = {}) {
     return u;
 }
 
+// ---------------------------------------------------------------- Chinese numerals
+
+constexpr QStringView kNumeralDigits = u"零一二三四五六七八九";
+
+int NumeralDigit(QChar c) {
+    if (c == u'两') return 2;
+    if (c == u'〇') return 0;
+    return int(kNumeralDigits.indexOf(c));
+}
+
+// "一百二十" → 120, "两千" → 2000, "一千五" → 1500, "三点五" → 3.5.
+double NumeralValue(QStringView run) {
+    double total = 0;
+    double section = 0;
+    double digit = 0;
+    double lastFactor = 1;
+    qsizetype i = 0;
+    for (; i < run.size() && run[i] != u'点'; ++i) {
+        const QChar c = run[i];
+        const qsizetype magnitude = QStringView(u"十百千").indexOf(c);
+        if (const int d = NumeralDigit(c); d >= 0) {
+            digit = d;
+        } else if (magnitude >= 0) {
+            lastFactor = std::pow(10.0, double(magnitude + 1));
+            section += (digit > 0 || c != u'十' ? std::max(digit, 1.0) : 1.0) * lastFactor;
+            digit = 0;
+        } else {
+            lastFactor = c == u'万' ? 1e4 : 1e8;
+            total = (total + section + digit) * lastFactor;
+            section = digit = 0;
+        }
+    }
+    // "一千五", "两万三": the last digit counts in the place below.
+    if (digit > 0 && lastFactor >= 100 && i >= 2 && NumeralDigit(run[i - 2]) < 0)
+        digit *= lastFactor / 10;
+    double fraction = 0;
+    double place = 0.1;
+    for (++i; i < run.size(); ++i, place /= 10) fraction += NumeralDigit(run[i]) * place;
+    return total + section + digit + fraction;
+}
+
+// "一百二十本", "两千元", "十二万元", "零下十度", "百分之六十": figures in Chinese numerals
+// as digits, where a unit or the end of a phrase closes them; "一班", "第三季度", "三个
+// 分店" keep their words.
+QString DigitsForChineseFigures(const QString& s) {
+    constexpr QStringView kFirst = u"一二两三四五六七八九十";
+    constexpr QStringView kBody = u"〇零一二两三四五六七八九十百千万亿";
+    const auto numeral = [](QChar c) { return NumeralDigit(c) >= 0; };
+    QString out;
+    out.reserve(s.size());
+    for (qsizetype i = 0; i < s.size();) {
+        const bool percent = QStringView(s).mid(i).startsWith(u"百分之");
+        const qsizetype start = percent ? i + 3 : i;
+        const QChar before = i > 0 ? s[i - 1] : QChar(u' ');
+        if (start >= s.size() || !In(s[start], kFirst) || In(before, kBody) ||
+            In(before, u"第周期初拜之") || IsDigit(before)) {
+            out += s[i++];
+            continue;
+        }
+        qsizetype end = start;
+        while (end < s.size() && In(s[end], kBody)) ++end;
+        if (end + 1 < s.size() && s[end] == u'点' && numeral(s[end + 1])) {
+            end += 2;
+            while (end < s.size() && numeral(s[end])) ++end;
+        }
+        // A trailing 万 or 亿 stays the multiplier of the unit: "十二万元" is 12 万元.
+        qsizetype digitsEnd = end;
+        while (digitsEnd > start + 1 && In(s[digitsEnd - 1], u"万亿")) --digitsEnd;
+        const QStringView run = QStringView(s).mid(start, digitsEnd - start);
+        const Unit unit = ReadUnit(s, digitsEnd);
+        qsizetype next = percent ? digitsEnd : unit.end;
+        while (next < s.size() && IsBlank(s[next])) ++next;
+        const QChar after = next < s.size() ? s[next] : QChar(u'。');
+        const bool closed = !IsDigit(after) && !In(after, u":：") && !In(after, kBody) &&
+                            (!IsIdeograph(after) || In(after, u"和与及或左"));
+        const bool figure = percent || unit.end > digitsEnd ||
+                            (run.size() >= 2 && std::any_of(run.begin(), run.end(), [](QChar c) {
+                                 return In(c, u"十百千万亿");
+                             }));
+        if (!closed || !figure) {
+            out += s[i++];
+            continue;
+        }
+        out += QString::number(NumeralValue(run), 'g', 15);
+        if (percent) out += u'%';
+        i = digitsEnd;
+    }
+    return out;
+}
+
 const QStringList kClockWords = Words(u"点 时"_s);
 
 // "2018年", "1 月", "第3季度", "Q1", "5G", "2023-01": numbers that name an item.
@@ -1944,7 +2034,7 @@ std::optional<double> ParseNumberText(const QString& text) {
 
 ChartData ExtractChartData(const QString& input) {
     Found found;
-    const QString text = TakeExplicitSettings(Normalize(input), found);
+    const QString text = TakeExplicitSettings(DigitsForChineseFigures(Normalize(input)), found);
     QStringList lines;
     for (const QString& line : text.split(u'\n')) {
         const QString t = line.trimmed();
