@@ -1274,6 +1274,9 @@ void TakeSegment(const QString& segment, Found& found) {
             IsLabelNumber(segment, n, i + 1 < numbers.size()))
             continue;
         QString raw = segment.mid(cursor, n.start - cursor);
+        // "舞蹈社35人和合唱团42人": a joining word right after a figure starts the next item.
+        if (cursor > 0 && !raw.isEmpty() && In(raw[0], u"和与及") && StripEdges(raw).size() > 2)
+            raw.remove(0, 1);
         unnamed = OnlyConnectors(raw);
         // "¥120", "$5"
         QString currency;
@@ -1974,7 +1977,14 @@ ChartData FromPairs(Found& found) {
         for (qsizetype i = 1; i < pairs.size(); ++i)
             others = others && pairs[i].label.text.endsWith(last) &&
                      !pairs[i].label.text.endsWith(text.right(n));
-        if (others) {
+        // "小明身高1.45米，小红1.38米": names as long as the others, none naming a metric.
+        bool alike = n > 0;
+        for (qsizetype i = 1; i < pairs.size(); ++i) {
+            const QString& o = pairs[i].label.text;
+            alike = alike && o.size() == text.size() - n && !kMetricWords.contains(o) &&
+                    !MatchSuffixAny(o, kMetricWords);
+        }
+        if (others || alike) {
             pairs.first().label.metric = text.right(n);
             text.chop(n);
         }
