@@ -1756,6 +1756,29 @@ std::optional<ChartData> FromSeriesGroups(const Found& found) {
     Found main = found;
     main.pairs.clear();
     for (const QList<Pair>& g : groups) main.pairs.append(g.first());
+    // "一班男生20人，女生22人；二班男生18人，女生25人": the first figure's name, as long as
+    // the other figures' names, follows every item.
+    const QString& firstText = main.pairs.first().label.text;
+    qsizetype common = firstText.size();
+    for (const Pair& p : main.pairs) {
+        const QString& t = p.label.text;
+        qsizetype k = 0;
+        while (k < common && k < t.size() && t[t.size() - 1 - k] == firstText[firstText.size() - 1 - k])
+            ++k;
+        common = std::min(k, t.size() - 1);
+    }
+    const QString& otherName = groups.first()[1].label.text;
+    common = std::min(common, otherName.size());
+    if (common > 0 &&
+        std::all_of(groups.first().begin() + 1, groups.first().end(),
+                    [&](const Pair& p) { return p.label.text.size() == common; }) &&
+        !MatchSuffixAny(u" "_s + firstText.right(common), kLabelSuffixes) &&
+        std::all_of(main.pairs.begin(), main.pairs.end(),
+                    [](const Pair& p) { return p.label.metric.isEmpty(); }))
+        for (Pair& p : main.pairs) {
+            p.label.metric = p.label.text.right(common);
+            p.label.text.chop(common);
+        }
     ChartData data = FromPairs(main);
     if (data.labels.size() != groups.size()) return std::nullopt;
     for (qsizetype j = 1; j < groups.first().size(); ++j) {
