@@ -1160,9 +1160,19 @@ bool TakeRespectively(const QString& sentence, Found& found, QString& rest) {
                  left.indexOf(u',') < 0 ? left.size() : left.indexOf(u','));
     const qsizetype lastComma = std::max(left.lastIndexOf(u'，'), left.lastIndexOf(u','));
     const QString preamble = StripConnectors(left.left(firstComma));
-    if ((items.size() != values.size() || IsTimeOnly(WithoutBlanks(preamble))) &&
-        firstComma < left.size() && !preamble.contains(u'、') &&
-        split(left.mid(firstComma + 1)).size() == values.size()) {
+    const QStringList times = split(left.left(firstComma));
+    const QString subject = StripConnectors(left.mid(firstComma + 1));
+    if (times.size() == values.size() && firstComma < left.size() && !subject.isEmpty() &&
+        split(subject).size() == 1 && std::all_of(times.begin(), times.end(), [](const QString& t) {
+            return IsTimeOnly(WithoutBlanks(StripEdges(t)));
+        })) {
+        // "2022年和2023年，A产品销量分别为200件和260件": the times are the items, what
+        // follows them is measured.
+        items = times;
+        measured = subject;
+    } else if ((items.size() != values.size() || IsTimeOnly(WithoutBlanks(preamble))) &&
+               firstComma < left.size() && !preamble.contains(u'、') &&
+               split(left.mid(firstComma + 1)).size() == values.size()) {
         // "今年，北京、上海和广州的房价分别为…": before the first comma, when.
         items = split(left.mid(firstComma + 1));
         if (found.headingTitle.isEmpty() && found.pairs.isEmpty()) found.headingTitle = preamble;
@@ -1663,6 +1673,18 @@ QList<qsizetype> MetricLengths(const QString& text) {
     return lengths;
 }
 
+// "小明身高" among "小红", "小刚"; "A产品销量" among "B产品": the length of a metric only
+// the first name carries, the rest as long as the others; 0 when there is none.
+qsizetype LoneMetricLength(const QString& first, const QStringList& others) {
+    const qsizetype n = MatchSuffixAny(first, kMetricWords);
+    const bool alike = n > 0 && !others.isEmpty() &&
+                       std::all_of(others.begin(), others.end(), [&](const QString& o) {
+                           return o.size() == first.size() - n && !kMetricWords.contains(o) &&
+                                  !MatchSuffixAny(o, kMetricWords);
+                       });
+    return alike ? n : 0;
+}
+
 ChartData FromTable(Table t, const Found& found, const QString& titleLine) {
     ChartData data;
     data.labels = t.labels;
@@ -1733,6 +1755,9 @@ std::optional<ChartData> FromSeriesGroups(const Found& found) {
             }
             data.series.append(s);
         }
+        QStringList seriesNames;
+        for (qsizetype j = 1; j < data.series.size(); ++j) seriesNames.append(data.series[j].name);
+        data.series.first().name.chop(LoneMetricLength(data.series.first().name, seriesNames));
         // Each series in its own unit; the chart says the first one's.
         for (qsizetype j = data.series.size() - 1; j >= 0; --j)
             data.unit = UnifyUnits({&data.series[j].values}, {units[j]});
@@ -1763,7 +1788,8 @@ std::optional<ChartData> FromSeriesGroups(const Found& found) {
     for (const Pair& p : main.pairs) {
         const QString& t = p.label.text;
         qsizetype k = 0;
-        while (k < common && k < t.size() && t[t.size() - 1 - k] == firstText[firstText.size() - 1 - k])
+        while (k < common && k < t.size() &&
+               t[t.size() - 1 - k] == firstText[firstText.size() - 1 - k])
             ++k;
         common = std::min(k, t.size() - 1);
     }
@@ -2000,14 +2026,9 @@ ChartData FromPairs(Found& found) {
         for (qsizetype i = 1; i < pairs.size(); ++i)
             others = others && pairs[i].label.text.endsWith(last) &&
                      !pairs[i].label.text.endsWith(text.right(n));
-        // "小明身高1.45米，小红1.38米": names as long as the others, none naming a metric.
-        bool alike = n > 0;
-        for (qsizetype i = 1; i < pairs.size(); ++i) {
-            const QString& o = pairs[i].label.text;
-            alike = alike && o.size() == text.size() - n && !kMetricWords.contains(o) &&
-                    !MatchSuffixAny(o, kMetricWords);
-        }
-        if (others || alike) {
+        QStringList names;
+        for (qsizetype i = 1; i < pairs.size(); ++i) names.append(pairs[i].label.text);
+        if (others || LoneMetricLength(text, names)) {
             pairs.first().label.metric = text.right(n);
             text.chop(n);
         }
