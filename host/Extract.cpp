@@ -467,7 +467,8 @@ QString DigitsForChineseFigures(const QString& s) {
         const QChar after = next < s.size() ? s[next] : QChar(u'。');
         const bool closed = !IsDigit(after) && !In(after, u":：") && !In(after, kBody) &&
                             (!IsIdeograph(after) || In(after, u"和与及或左"));
-        const bool figure = percent || unit.end > digitsEnd ||
+        // "下午三点": a time of day, not a figure.
+        const bool figure = percent || (unit.end > digitsEnd && unit.base != u"点") ||
                             (run.size() >= 2 && std::any_of(run.begin(), run.end(), [](QChar c) {
                                  return In(c, u"十百千万亿");
                              }));
