@@ -1,26 +1,17 @@
 // Bar chart: one colour per item for one series, one colour per series for several.
-function drawChart(box) {
-  var many = data.series.length > 1;
-  var legend = many
-    ? data.series.map(function (s, i) { return { name: s.name || '系列' + (i + 1), color: colorAt(i, data.series.length, true) }; })
-    : data.labels.map(function (l, i) { return { name: l, color: colorAt(i, data.labels.length, false) }; });
-  // One series: the axis already names the bars; a legend only when it fits on one line.
-  if (!many && legendWidth(legend) > box.w) legend = [];
-  var plot = drawAxes(box, legend);
-  var group = plot.band * 0.72;
-  var width = group / data.series.length;
-  var size = width >= 34 ? 12 : width >= 22 ? 10 : 0;
-  if (data.showValues === true || data.showPercent === true) size = Math.max(size, 9);
-  var zero = plot.y(0);
-  data.series.forEach(function (s, k) {
-    var total = seriesTotal(s.values);
-    s.values.forEach(function (v, i) {
-      var x = plot.x(i) - group / 2 + k * width + 1;
-      var y = plot.y(v);
-      ctx.fillStyle = many ? colorAt(k, data.series.length, true) : colorAt(i, data.labels.length, false);
-      roundRect(x, Math.min(y, zero), width - 2, Math.max(1, Math.abs(zero - y)), Math.min(4, width / 4));
-      ctx.fill();
-      if (size) drawValueLabel(valueText(v, total, false), x + (width - 2) / 2, y, v < 0, size);
-    });
-  });
+function drawChart(frame) {
+  const many = series[1], color = (k, i) => many ? colorAt(k, series.length, 1) : colorAt(i, labels.length);
+  let items = many ? series.map((s, k) => ({ name: s.name || '系列' + (k + 1), color: color(k) }))
+    : labels.map((l, i) => ({ name: l, color: color(0, i) }));
+  // One series: the axis names the bars already, so a legend only when it fits on one line.
+  pen(13);
+  if (!many && sum(items.map(it => 38 + ctx.measureText(it.name).width)) > frame.w) items = [];
+  const p = drawAxes(frame, items), group = p.band * 0.72, w = group / series.length, zero = p.y(0);
+  const size = w < 22 ? (data.showValues || data.showPercent) && 9 : w < 34 ? 10 : 12;
+  series.forEach((s, k) => s.values.forEach((v, i) => {
+    const x = p.x(i) - group / 2 + k * w + 1, y = p.y(v);
+    ctx.fillStyle = color(k, i);
+    box(x, Math.min(y, zero), Math.max(1, w - 2), Math.max(1, Math.abs(zero - y)), Math.min(4, w / 4));
+    if (size) valueLabel(valueText(v, sum(s.values)), x + w / 2 - 1, y, v < 0, size);
+  }));
 }

@@ -1,93 +1,44 @@
-// Pie chart of the first series; values of zero or below cannot be slices.
-function drawChart(box) {
-  var s = data.series[0];
-  var items = [], skipped = [];
-  data.labels.forEach(function (l, i) {
-    if (s.values[i] > 0) items.push({ name: l, v: s.values[i] }); else skipped.push(l);
-  });
-  var total = items.reduce(function (a, it) { return a + it.v; }, 0);
-  items.forEach(function (it, k) { it.color = colorAt(k, items.length, true); });
-  var unit = unitText();
-  ctx.font = font(13);
-  var nameWidth = 0, detailWidth = 0;
-  items.forEach(function (it) {
-    it.detail = fmt(it.v) + unit + (unit === '%' ? '' : '  ' + percentText(it.v, total));
-    nameWidth = Math.max(nameWidth, ctx.measureText(it.name).width);
-    detailWidth = Math.max(detailWidth, ctx.measureText(it.detail).width);
-  });
-  var side = box.w >= 560 && items.length <= 16;
-  var legendWidth = side ? Math.min(20 + nameWidth + 24 + detailWidth + 8, box.w * 0.42) : 0;
-  var area = { x: box.x, y: box.y, w: box.w - legendWidth, h: box.h - (skipped.length ? 22 : 0) };
-  if (!side) area.h -= drawLegend(items, box.x, box.y + box.h - 22 * Math.ceil(items.length / 4) - 10, box.w) + 6;
-  var cx = area.x + area.w / 2, cy = area.y + area.h / 2;
-  // Room at both sides for the outside labels.
-  var labelWidth = 0;
-  items.forEach(function (it) { labelWidth = Math.max(labelWidth, ctx.measureText(it.name + ' ' + valueText(it.v, total, true)).width); });
-  var r = Math.max(40, Math.min(area.w / 2 - labelWidth - 40, area.h / 2 - 24));
-  var angle = -Math.PI / 2;
-  var labels = [];
-  items.forEach(function (it) {
-    var sweep = it.v / total * Math.PI * 2;
-    ctx.beginPath();
-    ctx.moveTo(cx, cy);
-    ctx.arc(cx, cy, r, angle, angle + sweep);
-    ctx.closePath();
-    ctx.fillStyle = it.color;
-    ctx.fill();
-    ctx.strokeStyle = '#fff';
-    ctx.lineWidth = 2;
-    ctx.stroke();
-    var mid = angle + sweep / 2;
-    labels.push({ a: mid, right: Math.cos(mid) >= 0, y: cy + Math.sin(mid) * (r + 18), it: it });
-    angle += sweep;
-  });
-  [true, false].forEach(function (right) { placeLabels(labels.filter(function (l) { return l.right === right; }), cx, cy, r, total, area); });
-  if (side) drawSideLegend(items, box.x + box.w - legendWidth, cy, legendWidth, detailWidth);
-  if (skipped.length) {
-    ctx.font = font(12);
-    ctx.fillStyle = '#999';
-    ctx.textAlign = 'left';
-    ctx.textBaseline = 'bottom';
-    ctx.fillText('零或负数画不进饼图，未画：' + skipped.join('、'), box.x, box.y + box.h);
+// Pie chart of the first series; zero or negative values cannot be slices.
+function drawChart(frame) {
+  const values = series[0].values, items = [], skipped = [];
+  labels.forEach((l, i) => values[i] > 0 ? items.push({ name: l, v: values[i] }) : skipped.push(l));
+  const total = sum(items.map(it => it.v));
+  items.forEach((it, k) => it.color = colorAt(k, items.length, 1));
+  // The legend gives the values, the labels at the slices their shares.
+  const top = frame.y + drawLegend(items.map(it => ({ name: it.name + (unit == '%' ? '' : ' ' + fmt(it.v) + unit), color: it.color })), frame.x, frame.y, frame.w);
+  const bottom = frame.y + frame.h - (skipped[0] ? 22 : 0), cx = frame.x + frame.w / 2, cy = (top + bottom) / 2;
+  pen(13, '#333');
+  items.forEach(it => it.text = it.name + ' ' + valueText(it.v, total, 1));
+  const widest = Math.max(0, ...items.map(it => ctx.measureText(it.text).width));
+  const r = Math.max(40, Math.min(frame.w / 2 - widest - 40, (bottom - top) / 2 - 24)), sides = [[], []];
+  let a = -Math.PI / 2;
+  for (const it of items) {
+    const sweep = it.v / total * 2 * Math.PI;
+    ctx.beginPath(); ctx.moveTo(cx, cy); ctx.arc(cx, cy, r, a, a + sweep);
+    ctx.fillStyle = it.color; ctx.fill();
+    ctx.strokeStyle = '#fff'; ctx.lineWidth = 2;
+    if (items[1]) ctx.stroke();
+    it.a = a + sweep / 2; it.y = cy + Math.sin(it.a) * (r + 18);
+    sides[Math.cos(it.a) < 0 ? 1 : 0].push(it);
+    a += sweep;
   }
+  sides.forEach((list, i) => placeLabels(list, i ? -1 : 1, cx, cy, r, top + 8, bottom - 8));
+  pen(12, '#999', 'left', 'bottom');
+  if (skipped[0]) ctx.fillText('零或负数画不进饼图，未画：' + skipped.join('、'), frame.x, frame.y + frame.h);
 }
 
-// Labels outside the pie with leader lines, pushed apart so that they never overlap.
-function placeLabels(list, cx, cy, r, total, area) {
-  list.sort(function (a, b) { return a.y - b.y; });
-  var gap = 18, lo = area.y + 8, hi = area.y + area.h - 8;
-  list.forEach(function (l, i) { l.y = Math.max(l.y, i ? list[i - 1].y + gap : lo); });
-  for (var i = list.length - 1; i >= 0; i--)
-    list[i].y = Math.min(list[i].y, i < list.length - 1 ? list[i + 1].y - gap : hi);
-  ctx.font = font(13);
-  list.forEach(function (l) {
-    var sx = cx + Math.cos(l.a) * r, sy = cy + Math.sin(l.a) * r;
-    var ex = cx + Math.cos(l.a) * (r + 12), ey = cy + Math.sin(l.a) * (r + 12);
-    var tx = cx + (l.right ? 1 : -1) * (r + 28);
-    ctx.strokeStyle = l.it.color;
-    ctx.lineWidth = 1.2;
-    ctx.beginPath(); ctx.moveTo(sx, sy); ctx.lineTo(ex, ey); ctx.lineTo(tx, l.y); ctx.stroke();
-    ctx.fillStyle = '#333';
-    ctx.textAlign = l.right ? 'left' : 'right';
-    ctx.textBaseline = 'middle';
-    ctx.fillText(l.it.name + ' ' + valueText(l.it.v, total, true), tx + (l.right ? 4 : -4), l.y);
-  });
-}
-
-function drawSideLegend(items, x, cy, width, detailWidth) {
-  var y = cy - items.length * 13 + 13;
-  ctx.font = font(13);
-  ctx.textBaseline = 'middle';
-  items.forEach(function (it) {
-    ctx.fillStyle = it.color;
-    roundRect(x, y - 6, 14, 12, 3);
-    ctx.fill();
-    ctx.fillStyle = '#333';
-    ctx.textAlign = 'left';
-    ctx.fillText(it.name, x + 20, y, Math.max(40, width - detailWidth - 52));
-    ctx.fillStyle = '#777';
-    ctx.textAlign = 'right';
-    ctx.fillText(it.detail, x + width - 8, y);
-    y += 26;
-  });
+// Labels beside the pie (dir 1 right, -1 left) with leader lines, pushed apart so that none overlaps.
+function placeLabels(list, dir, cx, cy, r, lo, hi) {
+  list.sort((a, b) => a.y - b.y);
+  list.forEach((l, i) => l.y = Math.max(l.y, i ? list[i - 1].y + 18 : lo));
+  for (let i = list.length; i--;) list[i].y = Math.min(list[i].y, list[i + 1] ? list[i + 1].y - 18 : hi);
+  const x = cx + dir * (r + 28);
+  pen(13, '#333', dir > 0 ? 'left' : 'right');
+  ctx.lineWidth = 1.2;
+  for (const l of list) {
+    const c = Math.cos(l.a), s = Math.sin(l.a);
+    ctx.strokeStyle = l.color; ctx.beginPath(); ctx.moveTo(cx + c * r, cy + s * r);
+    ctx.lineTo(cx + c * (r + 12), cy + s * (r + 12)); ctx.lineTo(x, l.y); ctx.stroke();
+    ctx.fillText(l.text, x + dir * 4, l.y);
+  }
 }

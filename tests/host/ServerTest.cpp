@@ -93,6 +93,17 @@ TEST_F(HostRoutes, pagesAndPictureWithTheirTypes) {
     EXPECT_EQ(picture->body.substr(0, 4), "\x89PNG");
 }
 
+// The whole page travels to the model with every ask, so it stays small; the engine and
+// the follow-ups need exactly one data block to replace.
+TEST(ReferencePages, areSmallWithOneDataBlockAndACanvas) {
+    for (int i = 0; i < 3; ++i) {
+        const QByteArray& page = ReferencePageUtf8(i);
+        EXPECT_LE(page.size(), 8500) << i;
+        EXPECT_EQ(page.count(R"(<script type="application/json" id="chart-data">)"), 1) << i;
+        EXPECT_TRUE(page.contains("<canvas")) << i;
+    }
+}
+
 TEST_F(HostRoutes, everythingElseIsNotFound) {
     httplib::Client c = host_.Client();
     for (const char* path :
