@@ -70,6 +70,41 @@ QString Normalize(const QString& text) {
     return out;
 }
 
+// "8:00", "14：30": the colon of a clock time, no separator.
+bool IsClockColon(const QString& s, qsizetype i) {
+    if (i <= 0 || i + 2 >= s.size() || !In(s[i], u":：") || !IsDigit(s[i - 1]) ||
+        !IsDigit(s[i + 1]) || !IsDigit(s[i + 2]) || (i + 3 < s.size() && IsDigit(s[i + 3])))
+        return false;
+    qsizetype h = i;
+    while (h > 0 && IsDigit(s[h - 1])) --h;
+    return i - h <= 2 && s.mid(h, i - h).toInt() <= 24 && s[i + 1] < u'6';
+}
+
+// The first or last colon that is not inside a clock time, or -1.
+qsizetype ColonIn(const QString& s, bool last) {
+    for (qsizetype k = 0; k < s.size(); ++k) {
+        const qsizetype i = last ? s.size() - 1 - k : k;
+        if (In(s[i], u":：") && !IsClockColon(s, i)) return i;
+    }
+    return -1;
+}
+
+// "占三成" is 30%; "三成" elsewhere may be part of a word.
+QString TenthsAsPercent(const QString& s) {
+    QString out = s;
+    for (qsizetype i = out.size() - 1; i >= 2; --i) {
+        if (out[i] != u'成') continue;
+        const qsizetype d = QStringView(u"一二三四五六七八九").indexOf(out[i - 1]);
+        const qsizetype two = out[i - 1] == u'两' ? 1 : -1;
+        const int tenth = d >= 0 ? int(d) + 1 : two >= 0 ? 2 : (IsDigit(out[i - 1]) ? out[i - 1].digitValue() : 0);
+        if (tenth <= 0 || !In(out[i - 2], u"占约近超逾达为是有了") ||
+            (i + 1 < out.size() && IsIdeograph(out[i + 1]) && !In(out[i + 1], u"的左多以")))
+            continue;
+        out.replace(i - 1, 2, QString::number(tenth * 10) + u'%');
+    }
+    return out;
+}
+
 // The longest of words that starts at pos; 0 when none does.
 qsizetype MatchAny(const QString& s, qsizetype pos, const QStringList& words) {
     qsizetype best = 0;
@@ -101,7 +136,7 @@ double MultiplierFactor(const QString& m) {
 
 // Units written after a number. Multi-letter Latin units may follow a blank.
 const QStringList kCjkUnits = Words(
-    u"人民币 美元 欧元 日元 英镑 港元 港币 韩元 千克 公斤 毫克 微克 公里 千米 厘米 毫米 平方米 "
+    u"人民币 英寸 美元 欧元 日元 英镑 港元 港币 韩元 千克 公斤 毫克 微克 公里 千米 厘米 毫米 平方米 "
     u"平米 "
     u"平方公里 平方千米 立方米 公顷 毫升 摄氏度 千瓦时 千瓦 兆瓦 小时 分钟 个月 人次 架次 学分 "
     u"课时 元 块 角 台 辆 个 件 人 次 位 名 户 家 套 本 部 场 所 只 头 匹 箱 瓶 袋 包 盒 条 张 棵 "
@@ -109,7 +144,7 @@ const QStringList kCjkUnits = Words(
     u"分 秒 天 岁 倍 票 页 章 首 集 点 步 册 幅 间 道 题 颗 朵 根 片 局 趟 遍 字 千卡 大卡 卡 分贝 "
     u"百分点 个百分点 %"_s);
 const QStringList kLatinUnits = Words(
-    u"kg mg km cm mm km/h m/s min ms GB MB KB TB kW kWh MW mA "
+    u"kg mg km cm mm mmHg km/h m/s min ms GB MB KB TB kW kWh MW mA "
     u"ml mL Hz kHz MHz GHz dB ppm USD RMB CNY °C °F"_s);
 // Single letters count as a unit only right after the digits ("5m", "3t").
 const QStringList kGluedLatinUnits = Words(u"m g t s h L W V k"_s);
@@ -159,7 +194,8 @@ const QStringList kRestWords = Words(u"其他 其它 其余 剩余 剩下"_s);
 
 const QStringList kTotalWords = Words(u"合计 总计 总和 共计 总数 总量 总共 小计 全部 总额 汇总"_s);
 
-constexpr QStringView kEdgePunctuation = u" \t:：,，、;；.。!！?？=~～—-…\"'“”‘’「」『』《》【】";
+constexpr QStringView kEdgePunctuation =
+    u" \t:：,，、;；.。!！?？=~～—-…\"'“”‘’「」『』《》【】•●▪◦■□◆◇*";
 
 // "①", "⑵", "❶": list markers.
 bool IsCircledNumber(QChar c) {
@@ -501,6 +537,21 @@ bool IsLabelNumber(const QString& s, const Number& n, bool numberFollows) {
         if (a == n.end && IsLatin(s[a]) && !MatchBaseUnit(s, a, true) && !IsWanLetter(s, a))
             return true;
     }
+    // "上午8:00客流120人": hours and minutes of a clock time.
+    if (IsClockColon(s, n.end) || IsClockColon(s, n.start - 1)) return true;
+    // "下午3点，气温25度", "5点，22度": a time of day alone names the item.
+    if (!n.fractional && n.value >= 0 && n.value <= 24 && a == n.end && a < s.size() &&
+        MatchAny(s, a, kClockWords)) {
+        static const QStringList partsOfDay =
+            Words(u"凌晨 早上 早晨 上午 中午 下午 傍晚 晚上 夜间 夜里"_s);
+        const QString lead = StripEdges(s.left(n.start));
+        const bool clockOnly =
+            lead.isEmpty() || std::any_of(partsOfDay.begin(), partsOfDay.end(),
+                                          [&](const QString& w) { return lead.endsWith(w); });
+        QString rest = StripEdges(s.mid(a + 1));
+        if (rest.startsWith(u'钟')) rest.remove(0, 1);
+        if (clockOnly && rest.isEmpty()) return true;
+    }
     // "早上6点-2度": a time of day before the value.
     if (numberFollows && !n.fractional && n.value >= 0 && n.value <= 24 && a < s.size() &&
         MatchAny(s, a, kClockWords))
@@ -562,6 +613,7 @@ qsizetype TimeTokenAt(const QString& s, qsizetype i) {
     const bool digits = DigitAt(s, p);
     if (digits) {
         while (DigitAt(s, p)) ++p;
+        if (!ordinal && IsClockColon(s, p)) return p + 3 - i;
         // 2023-01 or 2023/1/5
         if (p - numberStart == 4 && p + 1 < s.size() && In(s[p], u"-/.") && DigitAt(s, p + 1)) {
             while (p + 1 < s.size() && In(s[p], u"-/.") && DigitAt(s, p + 1)) {
@@ -657,7 +709,7 @@ Label CleanLabel(const QString& raw) {
     Label l;
     QString s = StripEdges(raw);
     l.words = s;
-    const qsizetype colon = std::max(s.lastIndexOf(u'：'), s.lastIndexOf(u':'));
+    const qsizetype colon = ColonIn(s, true);
     if (colon >= 0) {
         const QString after = StripConnectors(s.mid(colon + 1));
         if (!after.isEmpty()) {
@@ -1273,8 +1325,7 @@ bool TakeFromTo(const QString& sentence, Found& found) {
 void TakeSegment(const QString& segment, Found& found) {
     const QList<Number> numbers = NumbersIn(segment);
     // "小明1分钟跳绳成绩：第一次102": figures before the colon belong to the heading.
-    qsizetype colon = segment.indexOf(u'：');
-    if (colon < 0) colon = segment.indexOf(u':');
+    const qsizetype colon = ColonIn(segment, false);
     const bool valueAfterColon = colon >= 0 && !numbers.isEmpty() && numbers.last().start > colon;
     qsizetype cursor = 0;
     qsizetype added = 0;
@@ -2089,7 +2140,8 @@ std::optional<double> ParseNumberText(const QString& text) {
 
 ChartData ExtractChartData(const QString& input) {
     Found found;
-    const QString text = TakeExplicitSettings(DigitsForChineseFigures(Normalize(input)), found);
+    const QString text =
+        TakeExplicitSettings(DigitsForChineseFigures(TenthsAsPercent(Normalize(input))), found);
     QStringList lines;
     for (const QString& line : text.split(u'\n')) {
         const QString t = line.trimmed();
