@@ -187,7 +187,7 @@ const QStringList kConnectors = Words(
 const QStringList kLeadingFillers = Words(
     u"其中 另外 还有 以及 然后 其次 最后 并且 而且 但是 同时 此外 接着 左右 以上 以下 上下 选择 "
     u"每天 "
-    u"每周 每月 每年 平均每天 而 又 再 则 但 的"_s);
+    u"每周 每月 每年 平均每天 今天 目前 现在 而 又 再 则 但 的"_s);
 
 // "其他", "其余品牌": the rest, whatever the other items are called.
 const QStringList kRestWords = Words(u"其他 其它 其余 剩余 剩下"_s);
@@ -744,6 +744,10 @@ Label CleanLabel(const QString& raw) {
             if (!rest.isEmpty()) s = rest;
         }
     }
+    // "小王今年28岁": the present is when, not what.
+    static const QStringList present = Words(u"今年 今天 目前 现在 当前 如今"_s);
+    if (const qsizetype n = MatchSuffixAny(s, present); n && s.size() - n >= 2)
+        s = StripConnectors(s.chopped(n));
     const Span t = FindTimeExpression(s);
     if (t.Found()) {
         QString prefix = s.left(t.start);
