@@ -1910,6 +1910,19 @@ ChartData FromPairs(Found& found) {
         pairs.removeIf([](const Pair& p) { return p.total; });
     if (std::optional<ChartData> several = FromSeriesGroups(found)) return *several;
     ChartData data;
+    // "二月份营业额为50万元，三月份为60万元，增加了20%": a rate among figures in
+    // another unit is a remark, not an item ("猪150头" among "鸡1200只" is one).
+    QHash<QString, int> bases;
+    for (const Pair& p : pairs)
+        if (!p.unit.base.isEmpty()) ++bases[p.unit.base];
+    if (bases.size() > 1) {
+        const auto top = std::max_element(bases.cbegin(), bases.cend());
+        const QString main = top.key();
+        if (top.value() >= 2 && std::count(bases.cbegin(), bases.cend(), top.value()) == 1)
+            pairs.removeIf([&](const Pair& p) {
+                return !p.unit.base.isEmpty() && p.unit.base != main && IsRate(p.unit.base);
+            });
+    }
     if (pairs.isEmpty()) return data;
     // "某市2018年 15，2019年 17": the words before the first year name the chart.
     bool othersAreTimes = pairs.size() >= 2;
@@ -2058,19 +2071,6 @@ ChartData FromPairs(Found& found) {
                 }
             break;
         }
-    }
-    // "二月份营业额为50万元，三月份为60万元，增加了20%": a rate among figures in
-    // another unit is a remark, not an item ("猪150头" among "鸡1200只" is one).
-    QHash<QString, int> bases;
-    for (const Pair& p : pairs)
-        if (!p.unit.base.isEmpty()) ++bases[p.unit.base];
-    if (bases.size() > 1) {
-        const auto top = std::max_element(bases.cbegin(), bases.cend());
-        const QString main = top.key();
-        if (top.value() >= 2 && std::count(bases.cbegin(), bases.cend(), top.value()) == 1)
-            pairs.removeIf([&](const Pair& p) {
-                return !p.unit.base.isEmpty() && p.unit.base != main && IsRate(p.unit.base);
-            });
     }
     if (pairs.isEmpty()) return data;
     // "东部地区GDP 6.2，中部地区 5.8": the first label alone names the metric.
