@@ -2171,7 +2171,27 @@ ChartData ExtractChartData(const QString& input) {
             // "全国共有5G基站337.7万个，其中东部地区165.2万个": the whole before its parts.
             const qsizetype among = sentence.indexOf(u"其中");
             if (among <= 0) {
-                take(sentence);
+                // "1月收入8000元、支出5000元，2月收入8500元、支出6200元", "2022年销量120台，
+                // 利润20万元，2023年…": each run of clauses from a time on, holding several
+                // figures, is a sentence of its own.
+                QStringList clauses;
+                for (const QString& c : SplitAny(sentence, u"，", Qt::SkipEmptyParts)) {
+                    if (FindTimeExpression(c).start == 0 || clauses.isEmpty())
+                        clauses.append(c);
+                    else
+                        clauses.last() += u'，' + c;
+                }
+                const bool alike =
+                    clauses.size() >= 2 &&
+                    std::all_of(clauses.begin(), clauses.end(), [](const QString& c) {
+                        const Span t = FindTimeExpression(c);
+                        return t.start == 0 && NumbersIn(c.mid(t.end)).size() >= 2;
+                    });
+                for (qsizetype i = 0; alike && i + 1 < clauses.size(); ++i) {
+                    take(clauses[i]);
+                    ++found.sentence;
+                }
+                take(alike ? clauses.back() : sentence);
                 continue;
             }
             const qsizetype whole = found.pairs.size();
