@@ -164,7 +164,7 @@ const QStringList kMetricWords = Words(
     u"零售额 交易额 成交量 成交额 播放量 阅读量 粉丝数 里程 时长 排放量 消费额 人均收入 "
     u"平均工资 平均分数 平均成绩 得票数 票数 产能 收益 收益率 回报率 毛利率 净利率 含量 海拔 高度 "
     u"长度 "
-    u"距离 深度 重量 面积 体积 容量 速度 投入 研发投入 出货量 发货量 交付量 保有量 使用量 消费量"_s);
+    u"距离 深度 重量 重 面积 体积 容量 速度 投入 研发投入 出货量 发货量 交付量 保有量 使用量 消费量"_s);
 
 // Words between a label and its value ("为", "上升至", …), stripped from labels.
 const QStringList kConnectors = Words(
@@ -566,6 +566,15 @@ bool IsLabelNumber(const QString& s, const Number& n, bool numberFollows) {
     if (numberFollows && n.start > 0 && !IsBlank(before) && !In(before, u":：=") && a > n.end &&
         a < s.size() && NumberStartsAt(s, a))
         return true;
+    // "iPhone 15 重171克", "小米14 售价3999元": a model number, then what is measured.
+    if (numberFollows && n.start > 0 && a > n.end && a < s.size() &&
+        (IsLatin(before) || IsIdeograph(before) ||
+         (IsBlank(before) && n.start > 1 && IsLatin(s[n.start - 2])))) {
+        qsizetype next = a;
+        while (next < s.size() && !NumberStartsAt(s, next)) ++next;
+        const QString word = StripConnectors(s.mid(a, next - a));
+        if (next < s.size() && !word.isEmpty() && kMetricWords.contains(word)) return true;
+    }
     if (!numberFollows) return false;
     // "（1）班42人": a number in brackets numbers the item.
     if (n.start > 0 && In(before, u"(（") && n.end < s.size() && In(s[n.end], u")）")) return true;
