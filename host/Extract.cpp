@@ -89,16 +89,19 @@ qsizetype ColonIn(const QString& s, bool last) {
     return -1;
 }
 
-// "占三成" is 30%; "三成" elsewhere may be part of a word.
+// "占三成", "三成反对" are 30%; "成绩", "成本", "一成不变" are words.
 QString TenthsAsPercent(const QString& s) {
     QString out = s;
-    for (qsizetype i = out.size() - 1; i >= 2; --i) {
+    for (qsizetype i = out.size() - 1; i >= 1; --i) {
         if (out[i] != u'成') continue;
         const qsizetype d = QStringView(u"一二三四五六七八九").indexOf(out[i - 1]);
         const qsizetype two = out[i - 1] == u'两' ? 1 : -1;
-        const int tenth = d >= 0 ? int(d) + 1 : two >= 0 ? 2 : (IsDigit(out[i - 1]) ? out[i - 1].digitValue() : 0);
-        if (tenth <= 0 || !In(out[i - 2], u"占约近超逾达为是有了") ||
-            (i + 1 < out.size() && IsIdeograph(out[i + 1]) && !In(out[i + 1], u"的左多以")))
+        const int tenth = d >= 0    ? int(d) + 1
+                          : two >= 0 ? 2
+                                     : (IsDigit(out[i - 1]) ? out[i - 1].digitValue() : 0);
+        if (tenth <= 0 ||
+            (i >= 2 && (In(out[i - 2], u"〇零一二两三四五六七八九十百千万") || IsDigit(out[i - 2]))) ||
+            (i + 1 < out.size() && In(out[i + 1], u"绩本交员立功长果为熟品就型年人都市分语效像形败不新")))
             continue;
         out.replace(i - 1, 2, QString::number(tenth * 10) + u'%');
     }
@@ -164,7 +167,7 @@ const QStringList kMetricWords = Words(
     u"零售额 交易额 成交量 成交额 播放量 阅读量 粉丝数 里程 时长 排放量 消费额 人均收入 "
     u"平均工资 平均分数 平均成绩 得票数 票数 产能 收益 收益率 回报率 毛利率 净利率 含量 海拔 高度 "
     u"长度 "
-    u"距离 深度 重量 重 面积 体积 容量 速度 投入 研发投入 出货量 发货量 交付量 保有量 使用量 消费量"_s);
+    u"心率 血压 血糖 距离 深度 重量 重 面积 体积 容量 速度 投入 研发投入 出货量 发货量 交付量 保有量 使用量 消费量"_s);
 
 // Words between a label and its value ("为", "上升至", …), stripped from labels.
 const QStringList kConnectors = Words(
@@ -581,7 +584,8 @@ bool IsLabelNumber(const QString& s, const Number& n, bool numberFollows) {
     // "不足30分钟的有8人", "身高150厘米的有5人": a figure that describes the item.
     if (const qsizetype u = ReadUnit(s, n.end).end; u < s.size() && s[u] == u'的') return true;
     // "18岁以下120人", "90分以上 8人": a band of ages or scores names the item.
-    static const QStringList bounds = Words(u"及以上 及以下 以上 以下 以内 之内 以外 之间"_s);
+    static const QStringList bounds =
+        Words(u"及以上 及以下 以上 以下 以内 之内 以外 之间 之后 以后 之前 以前 后 前"_s);
     if (MatchAny(s, ReadUnit(s, n.end).end, bounds)) return true;
     const bool year = !n.fractional && n.value >= 1900 && n.value <= 2100 && s[n.start] != u'-';
     return year && ReadUnit(s, n.end).end == n.end;
@@ -1352,7 +1356,9 @@ void TakeSegment(const QString& segment, Found& found) {
         // "舞蹈社35人和合唱团42人": a joining word right after a figure starts the next item.
         if (cursor > 0 && !raw.isEmpty() && In(raw[0], u"和与及") && StripEdges(raw).size() > 2)
             raw.remove(0, 1);
-        unnamed = OnlyConnectors(raw);
+        // "受访者中约有60%支持": a group before the figure, the name after it.
+        const QString stripped = StripConnectors(raw);
+        unnamed = OnlyConnectors(raw) || (stripped.size() >= 3 && stripped.endsWith(u'中'));
         // "¥120", "$5"
         QString currency;
         const QString trimmed = raw.trimmed();
