@@ -1382,7 +1382,8 @@ void TakeSegment(const QString& segment, Found& found) {
             Words(u"选择了 选择 选了 选 喜欢 认为 支持 表示 来自 使用 偏好 是 为"_s);
         QString after = StripEdges(segment.mid(cursor));
         after.remove(0, MatchAny(after, 0, who));
-        after.remove(0, MatchAny(after, 0, verbs));
+        // "支持" alone is what they chose; "支持A方案" names A方案.
+        if (const qsizetype v = MatchAny(after, 0, verbs); v < after.size()) after.remove(0, v);
         after = StripConnectors(after);
         if (!after.isEmpty() && !NumbersIn(after).size())
             found.pairs.last().label = CleanLabel(after);
