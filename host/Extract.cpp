@@ -1,6 +1,7 @@
 #include "Extract.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -581,6 +582,10 @@ bool IsLabelNumber(const QString& s, const Number& n, bool numberFollows) {
     if (!numberFollows) return false;
     // "（1）班42人": a number in brackets numbers the item.
     if (n.start > 0 && In(before, u"(（") && n.end < s.size() && In(s[n.end], u")）")) return true;
+    // "一组（8人）平均分86": a figure in brackets describes the item.
+    if (const qsizetype u = ReadUnit(s, n.end).end;
+        n.start > 0 && In(before, u"(（") && u > n.end && u < s.size() && In(s[u], u")）"))
+        return true;
     // "不足30分钟的有8人", "身高150厘米的有5人": a figure that describes the item.
     if (const qsizetype u = ReadUnit(s, n.end).end; u < s.size() && s[u] == u'的') return true;
     // "18岁以下120人", "90分以上 8人": a band of ages or scores names the item.
@@ -1338,6 +1343,14 @@ bool TakeFromTo(const QString& sentence, Found& found) {
     return true;
 }
 
+// "（8人）", "(约3.5万元)": a figure with its unit in brackets, said in passing.
+const QRegularExpression& BracketedFigure() {
+    // "（90分及以上）", "（80-89分）" are bands that name the item, and stay.
+    static const QRegularExpression re(
+        u"[(（][约近]?\\d+(\\.\\d+)?[^\\d.()（）以及至到~～-]{1,4}[)）]"_s);
+    return re;
+}
+
 // One stretch between separators: "2018年销量为500万台", "苹果 120 香蕉 80".
 void TakeSegment(const QString& segment, Found& found) {
     const QList<Number> numbers = NumbersIn(segment);
@@ -1356,6 +1369,7 @@ void TakeSegment(const QString& segment, Found& found) {
         // "舞蹈社35人和合唱团42人": a joining word right after a figure starts the next item.
         if (cursor > 0 && !raw.isEmpty() && In(raw[0], u"和与及") && StripEdges(raw).size() > 2)
             raw.remove(0, 1);
+        raw.remove(BracketedFigure());
         // "受访者中约有60%支持": a group before the figure, the name after it.
         const QString stripped = StripConnectors(raw);
         unnamed = OnlyConnectors(raw) || (stripped.size() >= 3 && stripped.endsWith(u'中'));
