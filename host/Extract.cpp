@@ -140,7 +140,7 @@ double MultiplierFactor(const QString& m) {
 
 // Units written after a number. Multi-letter Latin units may follow a blank.
 const QStringList kCjkUnits = Words(
-    u"人民币 英寸 美元 欧元 日元 英镑 港元 港币 韩元 千克 公斤 毫克 微克 公里 千米 厘米 毫米 平方米 "
+    u"人民币 英寸 毫安时 毫安 美元 欧元 日元 英镑 港元 港币 韩元 千克 公斤 毫克 微克 公里 千米 厘米 毫米 平方米 "
     u"平米 "
     u"平方公里 平方千米 立方米 公顷 毫升 摄氏度 千瓦时 千瓦 兆瓦 小时 分钟 个月 人次 架次 学分 "
     u"课时 元 块 角 台 辆 个 件 人 次 位 名 户 家 套 本 部 场 所 只 头 匹 箱 瓶 袋 包 盒 条 张 棵 "
@@ -148,7 +148,7 @@ const QStringList kCjkUnits = Words(
     u"分 秒 天 岁 倍 票 页 章 首 集 点 步 册 幅 间 道 题 颗 朵 根 片 局 趟 遍 字 千卡 大卡 卡 分贝 "
     u"百分点 个百分点 %"_s);
 const QStringList kLatinUnits = Words(
-    u"kg mg km cm mm mmHg km/h m/s min ms GB MB KB TB kW kWh MW mA "
+    u"kg mg km cm mm mmHg mAh km/h m/s min ms GB MB KB TB kW kWh MW mA "
     u"ml mL Hz kHz MHz GHz dB ppm USD RMB CNY °C °F"_s);
 // Single letters count as a unit only right after the digits ("5m", "3t").
 const QStringList kGluedLatinUnits = Words(u"m g t s h L W V k"_s);
@@ -753,6 +753,13 @@ Label CleanLabel(const QString& raw) {
             if (rest.size() >= 2) s = rest;
         }
     }
+    // "冠军是小李": the rank is the order, the name the label.
+    static const QStringList champions = Words(u"冠军是 冠军为 冠军 第一名是 第一名为"_s);
+    for (qsizetype at = 0; at < s.size(); ++at)
+        if (const qsizetype n = MatchAny(s, at, champions); n && s.size() - at - n >= 2) {
+            s = StripConnectors(s.mid(at + n));
+            break;
+        }
     // "第一名张三", "第2名 华为": the rank is the order, the name the label.
     if (s.startsWith(u'第')) {
         qsizetype p = 1;
@@ -986,7 +993,7 @@ void AddPair(Found& found, const QString& rawLabel, const Number& n, const Unit&
     const QString pending = found.pendingLabel;
     found.pendingLabel.clear();
     if (!pending.isEmpty()) {
-        if (p.label.text.isEmpty()) {
+        if (p.label.text.isEmpty() || OnlyConnectors(raw)) {
             p.label = CleanLabel(pending);
         } else if (IsTimeOnly(WithoutBlanks(StripEdges(pending))) && !IsTimeOnly(p.label.text)) {
             // "2019年，全国汽车销量为2576.9万辆": the year names the item.
@@ -1973,6 +1980,17 @@ ChartData FromPairs(Found& found) {
         const QString rest = StripConnectors(first.text.mid(t.end));
         if (first.metric.isEmpty() && !OnlyConnectors(rest)) first.metric = rest;
         first.text.truncate(t.end);
+    }
+    // "这批货中一等品占五成，二等品…", "小区里养狗的有120户，养猫的…": the whole the first
+    // item is picked from is no part of its name.
+    if (pairs.size() >= 2) {
+        const qsizetype k = std::max(first.text.lastIndexOf(u'中'), first.text.lastIndexOf(u'里'));
+        if (k >= 2 && first.text.size() - k > 2 && !In(first.text[k + 1], u"小学心部间央等型年国文") &&
+            std::none_of(pairs.begin() + 1, pairs.end(),
+                         [&](const Pair& p) { return p.label.text.contains(first.text[k]); })) {
+            first.heading += first.text.left(k + 1);
+            first.text.remove(0, k + 1);
+        }
     }
     // "今年三月份 8.5，四月份 15.2", "2022年第一季度 5.2，第二季度 3.8": the year is said
     // once, before the first item; a named year goes to the title.
