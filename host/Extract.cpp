@@ -265,7 +265,7 @@ QString StripConnectors(QString s) {
         // a negation keeps its verb: "未参加".
         static const QStringList negations = Words(u"未 不 没 没有 非 无"_s);
         if (const qsizetype n = MatchSuffixAny(s, kConnectors);
-            n && (n > 1 || LastWordSize(s) != 2 || In(s.back(), u"约仅逾近")) &&
+            n && (n > 1 || LastWordSize(s) != 2 || In(s.back(), u"约仅逾近的")) &&
             !negations.contains(s.left(s.size() - n).section(u' ', -1))) {
             if (const qsizetype e = MetricEnd(s); e > s.size() - n) {
                 if (e < s.size()) {
@@ -563,8 +563,9 @@ bool IsLabelNumber(const QString& s, const Number& n, bool numberFollows) {
     // "小米14：3999元": a number before the colon is part of the name.
     if (numberFollows && a < s.size() && In(s[a], u":：")) return true;
     // "产品1销售额101万元": a number between a name and what is measured.
-    if (numberFollows && n.start > 0 && IsIdeograph(before) && a == n.end &&
-        MatchAny(s, a, kMetricWords) && ReadUnit(s, n.end).end == n.end)
+    if (numberFollows && n.start > 0 &&
+        (IsIdeograph(before) || (IsBlank(before) && n.start > 1 && IsLatin(s[n.start - 2]))) &&
+        a == n.end && MatchAny(s, a, kMetricWords) && ReadUnit(s, n.end).end == n.end)
         return true;
     // "小米14 150": a number glued to its word, then straight another number.
     if (numberFollows && n.start > 0 && !IsBlank(before) && !In(before, u":：=") && a > n.end &&
@@ -671,14 +672,23 @@ Span FindTimeExpression(const QString& s) {
         qsizetype n = TimeTokenAt(s, i);
         if (!n) continue;
         Span span{i, i + n};
-        // "0-6时", "1~3月": the start of a range belongs to it.
+        // "0-6时", "1~3月", "8:00-10:00": the start of a range belongs to it.
         if (i >= 2 && In(s[i - 1], u"-~～—至到") && IsDigit(s[i - 2]) && IsDigit(s[i])) {
             span.start = i - 1;
-            while (span.start > 0 && IsDigit(s[span.start - 1])) --span.start;
+            while (span.start > 0 &&
+                   (IsDigit(s[span.start - 1]) || IsClockColon(s, span.start - 1)))
+                --span.start;
         }
         for (qsizetype p = span.end;;) {
             while (p < s.size() && IsBlank(s[p])) ++p;
             if (p >= s.size()) break;
+            // "8:00-10:00": a span of clock times is one.
+            if (In(s[p], u"-~～—至到") && IsDigit(s[p - 1]) && p + 1 < s.size() &&
+                (n = TimeTokenAt(s, p + 1)) >= 4 && IsClockColon(s, p + n - 2)) {
+                span.end = p + 1 + n;
+                p = span.end;
+                continue;
+            }
             n = TimeTokenAt(s, p);
             if (!n) break;
             span.end = p + n;
@@ -781,7 +791,11 @@ Label CleanLabel(const QString& raw) {
         const QString strippedSuffix = StripConnectors(suffix);
         // "2021年招生", "2018年销量": words after a leading time say what is measured;
         // one glued character stays ("1号楼").
-        if (strippedSuffix.isEmpty() || suffix.startsWith(u' ') || suffix.startsWith(u'的') ||
+        // "星期一跑了3公里": a verb after the time, not part of it.
+        const qsizetype w = l.words.indexOf(s.mid(t.start, t.end - t.start)) + (t.end - t.start);
+        const bool verb = w > 0 && w + 1 < l.words.size() && suffix.size() == 1 &&
+                          In(l.words[w + 1], u"了过着");
+        if (strippedSuffix.isEmpty() || suffix.startsWith(u' ') || suffix.startsWith(u'的') || verb ||
             MatchSuffixAny(u" "_s + strippedSuffix, kMetricWords) ||
             kMetricWords.contains(strippedSuffix) ||
             (prefix.isEmpty() && strippedSuffix.size() >= 2 && !s.startsWith(u'第'))) {
@@ -1390,6 +1404,10 @@ void TakeSegment(const QString& segment, Found& found) {
         const Unit unit = ReadUnit(segment, n.end, currency);
         AddPair(found, raw, n, unit);
         cursor = unit.end;
+        // "全班40人中，男生占六成": the whole the items are taken from.
+        static const QStringList among = Words(u"中 之中 当中"_s);
+        if (MatchAny(segment, cursor, among) && cursor + 3 >= segment.size())
+            found.pairs.last().total = true;
         ++added;
     }
     if (!added) {
