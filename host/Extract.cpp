@@ -168,7 +168,7 @@ const QStringList kMetricWords = Words(
     u"零售额 交易额 成交量 成交额 播放量 阅读量 粉丝数 里程 时长 排放量 消费额 人均收入 "
     u"平均工资 平均分数 平均成绩 得票数 票数 产能 收益 收益率 回报率 毛利率 净利率 含量 海拔 高度 "
     u"长度 "
-    u"心率 血压 血糖 距离 深度 重量 重 面积 体积 容量 速度 投入 研发投入 出货量 发货量 交付量 保有量 使用量 消费量"_s);
+    u"存货 库存量 存量 储量 心率 血压 血糖 距离 深度 重量 重 面积 体积 容量 速度 投入 研发投入 出货量 发货量 交付量 保有量 使用量 消费量"_s);
 
 // Words between a label and its value ("为", "上升至", …), stripped from labels.
 const QStringList kConnectors = Words(
@@ -265,7 +265,9 @@ QString StripConnectors(QString s) {
         // a negation keeps its verb: "未参加".
         static const QStringList negations = Words(u"未 不 没 没有 非 无"_s);
         if (const qsizetype n = MatchSuffixAny(s, kConnectors);
-            n && (n > 1 || LastWordSize(s) != 2 || In(s.back(), u"约仅逾近的")) &&
+            n &&
+            (n > 1 || LastWordSize(s) != 2 || In(s.back(), u"约仅逾近") ||
+             (s.back() == u'的' && !IsIdeograph(s[s.size() - 2]))) &&
             !negations.contains(s.left(s.size() - n).section(u' ', -1))) {
             if (const qsizetype e = MetricEnd(s); e > s.size() - n) {
                 if (e < s.size()) {
@@ -581,6 +583,10 @@ bool IsLabelNumber(const QString& s, const Number& n, bool numberFollows) {
         if (next < s.size() && !word.isEmpty() && kMetricWords.contains(word)) return true;
     }
     if (!numberFollows) return false;
+    // "2个月5.6kg", "3岁15kg": a figure glued to the value describes the item.
+    if (const Unit u = ReadUnit(s, n.end);
+        u.end > n.end && u.end < s.size() && !IsRate(u.base) && DigitAt(s, u.end))
+        return true;
     // "（1）班42人": a number in brackets numbers the item.
     if (n.start > 0 && In(before, u"(（") && n.end < s.size() && In(s[n.end], u")）")) return true;
     // "一组（8人）平均分86": a figure in brackets describes the item.
