@@ -168,7 +168,7 @@ const QStringList kMetricWords = Words(
     u"零售额 交易额 成交量 成交额 播放量 阅读量 粉丝数 里程 时长 排放量 消费额 人均收入 "
     u"平均工资 平均分数 平均成绩 得票数 票数 产能 收益 收益率 回报率 毛利率 净利率 含量 海拔 高度 "
     u"长度 "
-    u"时速 车速 航速 存货 库存量 存量 储量 心率 血压 血糖 距离 深度 重量 重 面积 体积 容量 速度 投入 研发投入 出货量 发货量 交付量 保有量 使用量 消费量"_s);
+    u"客流 时速 车速 航速 存货 库存量 存量 储量 心率 血压 血糖 距离 深度 重量 重 面积 体积 容量 速度 投入 研发投入 出货量 发货量 交付量 保有量 使用量 消费量"_s);
 
 // Words between a label and its value ("为", "上升至", …), stripped from labels.
 const QStringList kConnectors = Words(
@@ -199,7 +199,7 @@ const QStringList kRestWords = Words(u"其他 其它 其余 剩余 剩下"_s);
 const QStringList kTotalWords = Words(u"合计 总计 总和 共计 总数 总量 总共 小计 全部 总额 汇总"_s);
 
 constexpr QStringView kEdgePunctuation =
-    u" \t:：,，、;；.。!！?？=~～—-…\"'“”‘’「」『』《》【】•●▪◦■□◆◇*";
+    u" \t:：,，、;；.。!！?？=~～—-…\"'“”‘’「」『』《》【】•●▪◦■□◆◇*·";
 
 // "①", "⑵", "❶": list markers.
 bool IsCircledNumber(QChar c) {
@@ -1409,6 +1409,14 @@ void TakeSegment(const QString& segment, Found& found) {
         }
         const Unit unit = ReadUnit(segment, n.end, currency);
         AddPair(found, raw, n, unit);
+        // "2023年提升1.4个百分点至21.5%": the change is a remark, the level the value.
+        if (added && unnamed && (raw.contains(u'至') || raw.contains(u'到'))) {
+            Pair& change = found.pairs[found.pairs.size() - 2];
+            if (change.unit.base.endsWith(u"百分点") && IsRate(unit.base)) {
+                found.pairs.last().label = change.label;
+                change.remark = true;
+            }
+        }
         cursor = unit.end;
         // "全班40人中，男生占六成": the whole the items are taken from.
         static const QStringList among = Words(u"中 之中 当中"_s);
