@@ -1414,6 +1414,7 @@ void TakeSegment(const QString& segment, Found& found) {
             Pair& change = found.pairs[found.pairs.size() - 2];
             if (change.unit.base.endsWith(u"百分点") && IsRate(unit.base)) {
                 found.pairs.last().label = change.label;
+                found.pairs.last().remark = false;
                 change.remark = true;
             }
         }
