@@ -820,8 +820,16 @@ Label CleanLabel(const QString& raw) {
     }
     const qsizetype de = s.indexOf(u'的');
     if (de > 0 && de < s.size() - 1) {
-        l.metric = StripConnectors(s.mid(de + 1));
-        s = s.left(de);
+        // "报名参加活动的一年级": a numbered group after 的 is the item.
+        const QString after = StripConnectors(s.mid(de + 1));
+        static const QStringList groups = Words(u"年级 班 组 队 车间 小组"_s);
+        if (MatchSuffixAny(after, groups) && after.size() <= 4) {
+            l.heading = s.left(de);
+            s = after;
+        } else {
+            l.metric = after;
+            s = s.left(de);
+        }
     }
     l.text = StripConnectors(s);
     return l;
