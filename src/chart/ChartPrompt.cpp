@@ -1,7 +1,7 @@
 #include "chart/ChartPrompt.h"
 
-#include "codec/TextCodec.h"
 #include "config/MakerHost.h"
+#include "config/ServiceConfig.h"
 
 #include <array>
 #include <exception>
@@ -11,7 +11,6 @@ namespace shb {
 namespace {
 
 constexpr int kStyleCount = 3;
-constexpr int kTransferTimeoutMs = 60000;
 
 const std::array<ChartStyle, kStyleCount>& Styles() {
     static const std::array<ChartStyle, kStyleCount> styles{{
@@ -27,20 +26,6 @@ const std::array<ChartStyle, kStyleCount>& Styles() {
 
 void Tell(const Ports& p, const QString& text) {
     p.dialogs->MsgBox(text, MsgIcon::Information, QString());
-}
-
-// The reference page as text, or empty text for a status other than 200 or 201.
-// Transfer errors are thrown.
-QString FetchReferencePage(const Ports& p, const QString& url) {
-    const std::unique_ptr<HttpRequest> request = p.http->CreateRequest();
-    request->SetTimeouts(kTransferTimeoutMs, kTransferTimeoutMs, kTransferTimeoutMs,
-                         kTransferTimeoutMs);
-    request->Open(QStringLiteral("GET"), url, true);
-    request->Send();
-    request->WaitForResponse();
-    const int status = request->Status();
-    if (status != 200 && status != 201) return QString();
-    return Utf8ToText(request->ResponseBody());
 }
 
 }  // namespace
@@ -74,7 +59,8 @@ QString ComposeChartPrompt(SessionState& s, const Ports& p) {
 
     QString reference;
     try {
-        reference = FetchReferencePage(p, ReferencePageUrl(s.Settings.MakerHost, chosen));
+        // Used whole: no "<body>" unwrapping as for the configuration reply.
+        reference = HttpGetBody(ReferencePageUrl(s.Settings.MakerHost, chosen), p);
     } catch (const std::exception&) {
         reference.clear();  // an empty body, a broken transfer: the host message below
     }

@@ -9,7 +9,6 @@ namespace shb {
 
 namespace {
 
-constexpr int kTransferTimeoutMs = 60000;
 
 // A number written without its leading zero (".7") is not JSON. The whole body
 // is mended, message contents included; the history keeps the text as typed.

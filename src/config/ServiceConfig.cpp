@@ -18,7 +18,6 @@ const QString DefaultSystemPrompt = QStringLiteral(
 
 namespace {
 
-constexpr int kTransferTimeoutMs = 60000;
 const QString kConfigPrefix = QStringLiteral("ZirvoAI:");
 const QString kUpdatePrefix = QStringLiteral("NewVer:");
 const QString kPromptMarker = QStringLiteral("[SystemPrompt]");
@@ -102,20 +101,24 @@ bool LoadServiceConfiguration(SessionState& s, const Ports& p) {
     return true;
 }
 
+QString HttpGetBody(const QString& url, const Ports& p) {
+    const std::unique_ptr<HttpRequest> request = p.http->CreateRequest();
+    request->SetTimeouts(kTransferTimeoutMs, kTransferTimeoutMs, kTransferTimeoutMs,
+                         kTransferTimeoutMs);
+    request->Open(QStringLiteral("GET"), url, true);
+    request->Send();
+    request->WaitForResponse();
+    const int status = request->Status();
+    const QByteArray body = request->ResponseBody();
+    // Utf8ToText refuses an empty body; that is simply empty text here.
+    if ((status == 200 || status == 201) && !body.isEmpty()) return Utf8ToText(body);
+    return QString();
+}
+
 QString HttpGetText(const QString& url, const Ports& p) {
     QString text;
     try {
-        const std::unique_ptr<HttpRequest> request = p.http->CreateRequest();
-        request->SetTimeouts(kTransferTimeoutMs, kTransferTimeoutMs, kTransferTimeoutMs,
-                             kTransferTimeoutMs);
-        request->Open(QStringLiteral("GET"), url, true);
-        request->Send();
-        request->WaitForResponse();
-        const int status = request->Status();
-        const QByteArray body = request->ResponseBody();
-        // Utf8ToText refuses an empty body; that is simply empty text here.
-        if ((status == 200 || status == 201) && !body.isEmpty())
-            text = Utf8ToText(body);
+        text = HttpGetBody(url, p);
     } catch (const Error&) {
         return {};
     }

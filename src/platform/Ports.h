@@ -55,6 +55,9 @@ public:
     std::function<void()> OnResponseFinished;
 };
 
+// Each transfer phase (name resolution, connection, sending, receiving) of every request.
+inline constexpr int kTransferTimeoutMs = 60000;
+
 class HttpClient {
 public:
     virtual ~HttpClient() = default;
