@@ -35,11 +35,6 @@ constexpr int kClientWidth = 6060;
 constexpr int kClientHeight = 9465;
 constexpr int kHourglass = 11;
 
-template <typename T>
-std::unique_ptr<T> Either(std::unique_ptr<T> given, std::unique_ptr<T> fallback) {
-    return given ? std::move(given) : std::move(fallback);
-}
-
 QColor FromBgr(quint32 bgr) {
     return QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF),
                   static_cast<int>((bgr >> 16) & 0xFF));
@@ -65,24 +60,23 @@ FormMain::FormMain(const ProgramSettings& settings, FormMainServices services)
     : QMainWindow(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                Qt::WindowCloseButtonHint),
       lifetime_(services.quitApplicationOnEnd),
-      http_(Either<HttpClient>(std::move(services.http),
-                               std::make_unique<qtport::QtHttpClient>(&lifetime_))),
-      settings_(Either<SettingsStore>(std::move(services.settings),
-                                      std::make_unique<qtport::QtSettingsStore>(&lifetime_))),
-      dialogs_(Either<Dialogs>(std::move(services.dialogs),
-                               std::make_unique<qtport::QtDialogs>(this, &lifetime_))),
-      clock_(Either<Clock>(std::move(services.clock), std::make_unique<qtport::QtClock>())),
-      shell_(Either<Shell>(std::move(services.shell), std::make_unique<qtport::QtShell>(&lifetime_))),
-      program_(Either<ProgramEnv>(std::move(services.program),
-                                  std::make_unique<qtport::QtProgramEnv>())) {
+      services_(std::move(services)) {
+    if (!services_.http) services_.http = std::make_unique<qtport::QtHttpClient>(&lifetime_);
+    if (!services_.settings)
+        services_.settings = std::make_unique<qtport::QtSettingsStore>(&lifetime_);
+    if (!services_.dialogs) services_.dialogs = std::make_unique<qtport::QtDialogs>(this, &lifetime_);
+    if (!services_.clock) services_.clock = std::make_unique<qtport::QtClock>();
+    if (!services_.shell) services_.shell = std::make_unique<qtport::QtShell>(&lifetime_);
+    if (!services_.program) services_.program = std::make_unique<qtport::QtProgramEnv>();
     state_.Settings = settings;
     setObjectName(QStringLiteral("FormMain"));
     setWindowTitle(QStringLiteral("数绘宝统计图智能助手 2.0"));
     setWindowIcon(ProgramIcon());
     BuildControls();
     BuildMenus();
-    ports_ = {http_.get(), settings_.get(), dialogs_.get(), clock_.get(),
-              shell_.get(), webOutput_,     this,           program_.get()};
+    ports_ = {services_.http.get(),  services_.settings.get(), services_.dialogs.get(),
+              services_.clock.get(), services_.shell.get(),    webOutput_,
+              this,                  services_.program.get()};
     WireEvents();
 
     // Fixed frame: the client area below the menu bar, never resized.
@@ -279,10 +273,10 @@ void FormMain::Form_Unload() {
 }
 
 void FormMain::Menu_CopyRight_Click() {
-    shb::Menu_CopyRight_Click(*dialogs_, LoadContactDetails(*settings_, state_.Settings.MakerHost));
+    shb::Menu_CopyRight_Click(*services_.dialogs, LoadContactDetails(*services_.settings, state_.Settings.MakerHost));
 }
 
-void FormMain::Menu_Limit_Click() { shb::Menu_Limit_Click(*dialogs_); }
+void FormMain::Menu_Limit_Click() { shb::Menu_Limit_Click(*services_.dialogs); }
 
 void FormMain::Menu_KaFa_Click() {
     activatePending_ = true;

@@ -109,12 +109,7 @@ private:
     void Handle(const std::function<void()>& handler);
 
     qtport::Lifetime lifetime_;
-    std::unique_ptr<HttpClient> http_;
-    std::unique_ptr<SettingsStore> settings_;
-    std::unique_ptr<Dialogs> dialogs_;
-    std::unique_ptr<Clock> clock_;
-    std::unique_ptr<Shell> shell_;
-    std::unique_ptr<ProgramEnv> program_;
+    FormMainServices services_;  // every port filled in: the given ones, else Qt's
     SessionState state_;
     Ports ports_;
 
