@@ -86,6 +86,10 @@ QString ChartDataToJson(const ChartData& data) {
     AppendString(out, data.type);
     AppendMember(out, u"title");
     AppendString(out, data.title);
+    if (!data.subtitle.isEmpty()) {
+        AppendMember(out, u"subtitle");
+        AppendString(out, data.subtitle);
+    }
     AppendMember(out, u"unit");
     AppendString(out, data.unit);
     AppendMember(out, u"labels");
@@ -132,6 +136,7 @@ std::optional<ChartData> ChartDataFromJson(const QString& json) {
     ChartData data;
     data.type = o.value(u"type"_s).toString(u"bar"_s);
     data.title = o.value(u"title"_s).toString();
+    data.subtitle = o.value(u"subtitle"_s).toString();
     data.unit = o.value(u"unit"_s).toString();
     data.labels = StringList(o.value(u"labels"_s));
     for (const QJsonValue& s : o.value(u"series"_s).toArray()) {

@@ -17,6 +17,7 @@ struct Series {
 struct ChartData {
     QString type = QStringLiteral("bar");  // "bar", "line" or "pie"
     QString title;
+    QString subtitle;  // e.g. a stated total ("全班共45人"); empty: none
     QString unit;
     QStringList labels;
     QList<Series> series;
