@@ -1,6 +1,7 @@
 #include "ConfigService.h"
 
 #include "codec/Mybas.h"
+#include "codec/ServerTableFormat.h"
 
 namespace shb::host {
 
@@ -9,16 +10,13 @@ using namespace Qt::StringLiterals;
 const QString DefaultUpdateNotice = u"数绘宝有新版本了，请下载安装新版本后再使用。"_s;
 
 QString TableText(const QList<ServerRow>& rows, const QString& selfUrl) {
-    QString text;
+    QList<QStringList> table;
     for (const ServerRow& row : rows) {
-        QStringList fields{row.name, row.endpoint, row.key, row.model, row.column5, row.column6};
-        fields[1].replace(QLatin1String(kSelfPlaceholder), selfUrl);
-        // "a|b||" and not "a|b|||||": the program reads the first "||" as the row's end.
-        while (!fields.isEmpty() && fields.last().isEmpty()) fields.removeLast();
-        text += fields.join(u'|');
-        text += u"||"_s;
+        QString endpoint = row.endpoint;
+        endpoint.replace(QLatin1String(kSelfPlaceholder), selfUrl);
+        table.append({row.name, endpoint, row.key, row.model, row.column5, row.column6});
     }
-    return text;
+    return table::FormatServerTable(table);
 }
 
 namespace {
@@ -50,12 +48,11 @@ int CompareVersions(const QString& a, const QString& b) {
 QString ConfigurationReply(const HostConfig& config, const QString& selfUrl,
                            const QString& clientVersion) {
     if (!config.minVersion.isEmpty() && CompareVersions(clientVersion, config.minVersion) < 0)
-        return u"NewVer:"_s + (config.notice.isEmpty() ? DefaultUpdateNotice : config.notice);
-    QString decoded = TableText(config.servers, selfUrl);
-    const QString prompt = config.prompt.value_or(DefaultHostPrompt);
-    // An empty prompt is left out, so that the program falls back to its own.
-    if (!prompt.isEmpty()) decoded += u"[SystemPrompt]"_s + prompt;
-    return u"ZirvoAI:"_s + EncodeServicePayload(decoded);
+        return table::kUpdatePrefix +
+               (config.notice.isEmpty() ? DefaultUpdateNotice : config.notice);
+    const QString decoded = table::JoinPayload(TableText(config.servers, selfUrl),
+                                               config.prompt.value_or(DefaultHostPrompt));
+    return table::kConfigPrefix + EncodeServicePayload(decoded);
 }
 
 }  // namespace shb::host

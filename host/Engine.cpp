@@ -4,6 +4,7 @@
 #include "Extract.h"
 #include "FollowUp.h"
 #include "Pages.h"
+#include "chart/PromptMarkers.h"
 
 #include <QDateTime>
 #include <QJsonArray>
@@ -28,9 +29,9 @@ const QString NotUnderstoodAnswer =
 
 namespace {
 
-const QString kRequestLead = u"。请按以上数据生成"_s;
-const QString kCodeStart = u"【参考代码开始】"_s;
-const QString kCodeEnd = u"【参考代码结束】"_s;
+using prompt::kCodeEnd;
+using prompt::kCodeStart;
+using prompt::kRequestLead;
 
 // Pages that went through the program come back with CR LF; answer with LF only,
 // because the program turns every "\n" of an answer into CR LF again.

@@ -1,5 +1,7 @@
 #include "HostConfig.h"
 
+#include "codec/ServerTableFormat.h"
+
 #include <QFile>
 #include <QHash>
 #include <QStringDecoder>
@@ -223,7 +225,7 @@ class Parser {
             // The reply format has no escape: these would cut the row or the table.
             if (fields[i].contains(u'|'))
                 throw ConfigError(line, u"%1 must not contain '|'"_s.arg(name));
-            if (fields[i].contains(u"[SystemPrompt]"_s))
+            if (fields[i].contains(table::kPromptMarker))
                 throw ConfigError(line, u"%1 must not contain [SystemPrompt]"_s.arg(name));
             if (!FitsCodePage936(fields[i]))
                 throw ConfigError(

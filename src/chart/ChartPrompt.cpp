@@ -1,4 +1,5 @@
 #include "chart/ChartPrompt.h"
+#include "chart/PromptMarkers.h"
 
 #include "config/MakerHost.h"
 #include "config/ServiceConfig.h"
@@ -55,7 +56,7 @@ QString ComposeChartPrompt(SessionState& s, const Ports& p) {
     const ChartStyle& style = StyleAt(chosen);
     // Set before the fetch: a failed fetch still leaves the newly ticked style.
     s.ChartKind = style.ChartKind;
-    s.StyleRequest = QStringLiteral("。请按以上数据生成") + style.StyleWords;
+    s.StyleRequest = prompt::kRequestLead + style.StyleWords;
 
     QString reference;
     try {
@@ -68,8 +69,8 @@ QString ComposeChartPrompt(SessionState& s, const Ports& p) {
         Tell(p, QStringLiteral("请检查您的电脑是否能正常打开数绘宝软件官网！"));
         return QString();
     }
-    return QStringLiteral("请参照以下代码生成") + style.StyleWords +
-           QStringLiteral("。【参考代码开始】") + reference + QStringLiteral("【参考代码结束】");
+    return prompt::kReferenceLead + style.StyleWords + u'。' + prompt::kCodeStart + reference +
+           prompt::kCodeEnd;
 }
 
 }  // namespace shb

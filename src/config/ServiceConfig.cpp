@@ -1,6 +1,7 @@
 #include "config/ServiceConfig.h"
 
 #include "codec/Mybas.h"
+#include "codec/ServerTableFormat.h"
 #include "codec/TextCodec.h"
 #include "config/MakerHost.h"
 #include "config/Startup.h"
@@ -18,34 +19,20 @@ const QString DefaultSystemPrompt = QStringLiteral(
 
 namespace {
 
-const QString kConfigPrefix = QStringLiteral("ZirvoAI:");
-const QString kUpdatePrefix = QStringLiteral("NewVer:");
-const QString kPromptMarker = QStringLiteral("[SystemPrompt]");
-const QString kRowTerminator = QStringLiteral("||");
-constexpr qsizetype kColumns = 6;
+using table::kConfigPrefix;
+using table::kUpdatePrefix;
 
 void EndAsUnreachable(const Ports& p) {
     p.dialogs->MsgBox(QStringLiteral("无法连接到服务器！"), MsgIcon::Information, QString());
     p.window->EndProgram();
 }
 
-ServerEntry ParseRow(const QString& row) {
-    // Fields after the sixth have no column; they are dropped.
-    QStringList fields = row.split(u'|');
-    fields.resize(kColumns);
-    return {fields[0], fields[1], fields[2], fields[3], fields[4], fields[5]};
-}
-
-// Rows are the pieces before each "||"; whatever follows the last one is ignored.
+// ServerCount is 16-bit; a table beyond that is cut rather than wrapped.
 ServerTable ParseTable(const QString& tableText) {
-    QStringList pieces = tableText.split(kRowTerminator);
-    pieces.removeLast();
-    // ServerCount is 16-bit; a table beyond that is cut rather than wrapped.
-    const qsizetype rows = std::min<qsizetype>(pieces.size(), std::numeric_limits<qint16>::max());
     ServerTable table;
-    table.reserve(size_t(rows));
-    for (qsizetype r = 0; r < rows; ++r)
-        table.push_back(ParseRow(pieces[r]));
+    for (const QStringList& f :
+         table::ParseServerTable(tableText, std::numeric_limits<qint16>::max()))
+        table.push_back({f[0], f[1], f[2], f[3], f[4], f[5]});
     return table;
 }
 
@@ -71,17 +58,10 @@ bool LoadServiceConfiguration(SessionState& s, const Ports& p) {
     }
 
     const QString decoded = DecodeServicePayload(reply.mid(kConfigPrefix.size()), *p.dialogs);
-    const qsizetype marker = decoded.indexOf(kPromptMarker);
-    QString tableText = decoded;
-    // A marker at the very start counts as no marker and stays in the table text.
-    if (marker > 0) {
-        s.SystemPrompt = decoded.mid(marker + kPromptMarker.size());
-        tableText = decoded.left(marker);
-    } else {
-        s.SystemPrompt = DefaultSystemPrompt;
-    }
+    const table::Payload payload = table::SplitPayload(decoded);
+    s.SystemPrompt = payload.prompt.value_or(DefaultSystemPrompt);
 
-    ServerTable table = ParseTable(tableText);
+    ServerTable table = ParseTable(payload.tableText);
     // Nothing can be asked without a server: same as an unreachable service.
     if (table.empty()) {
         EndAsUnreachable(p);

@@ -3,6 +3,8 @@
 #include "HostConfig.h"
 #include "HostTestPrint.h"
 #include "codec/Mybas.h"
+#include "codec/ServerTableFormat.h"
+#include "config/ServiceConfig.h"
 #include "fakes/FakePorts.h"
 
 #include <gtest/gtest.h>
@@ -25,20 +27,11 @@ HostConfig Parse(const QString& text) {
     return ParseHostConfig(text, FakeEnv({{u"SHB_KEY"_s, u"sk-from-env"_s}}));
 }
 
-// The table rows as the program reads them: rows end at "||", fields split at "|".
-QList<QStringList> ReadRows(QString table) {
-    QList<QStringList> rows;
-    for (qsizetype end = table.indexOf(u"||"_s); end >= 0; end = table.indexOf(u"||"_s)) {
-        rows.append(table.left(end).split(u'|'));
-        table = table.mid(end + 2);
-    }
-    return rows;
-}
-
 QString Decoded(const QString& reply) {
     shb::fakes::FakeDialogs dialogs;
-    EXPECT_TRUE(reply.startsWith(u"ZirvoAI:"_s)) << qPrintable(reply);
-    const QString text = shb::DecodeServicePayload(reply.mid(8), dialogs);
+    EXPECT_TRUE(reply.startsWith(shb::table::kConfigPrefix)) << qPrintable(reply);
+    const QString text =
+        shb::DecodeServicePayload(reply.mid(shb::table::kConfigPrefix.size()), dialogs);
     EXPECT_TRUE(dialogs.boxes.empty());
     return text;
 }
@@ -160,24 +153,44 @@ TEST(ConfigurationReply, decodesToRowsWithoutTrailingEmptyFields) {
     c.minVersion.clear();
     c.notice.clear();
     const QString decoded = Decoded(ConfigurationReply(c, u"http://127.0.0.1:8930"_s, u"2.0"_s));
-    const qsizetype marker = decoded.indexOf(u"[SystemPrompt]"_s);
-    ASSERT_GT(marker, 0);
-    const QString table = decoded.left(marker);
+    const shb::table::Payload payload = shb::table::SplitPayload(decoded);
     EXPECT_EQ(
-        table,
+        payload.tableText,
         u"本机|http://127.0.0.1:8930/v1/chat/completions||"
         u"DeepSeek|https://api.deepseek.com/chat/completions|sk-from-env|deepseek-chat|five|six||"_s);
-    const QList<QStringList> rows = ReadRows(table);
+    const QList<QStringList> rows = shb::table::ParseServerTable(payload.tableText, 100);
     ASSERT_EQ(rows.size(), 2);
-    EXPECT_EQ(rows[0], (QStringList{u"本机"_s, u"http://127.0.0.1:8930/v1/chat/completions"_s}));
-    EXPECT_EQ(rows[1].size(), 6);
-    EXPECT_EQ(decoded.mid(marker + 14), *c.prompt);
+    EXPECT_EQ(rows[0], (QStringList{u"本机"_s, u"http://127.0.0.1:8930/v1/chat/completions"_s, {},
+                                    {}, {}, {}}));
+    EXPECT_EQ(rows[1][5], u"six"_s);
+    EXPECT_EQ(payload.prompt, *c.prompt);
+}
+
+// The host's writer and the program's reader speak one format.
+TEST(ConfigurationReply, programReadsWhatTheHostWrites) {
+    HostConfig c = Parse(kGoodFile);
+    c.minVersion.clear();
+    shb::fakes::FakePlatform f;
+    shb::SessionState s;
+    s.Settings.MakerHost = u"cfg.test:8930"_s;
+    f.http.Queue(shb::fakes::FakeAnswer::Ok(
+        ConfigurationReply(c, u"http://127.0.0.1:8930"_s, u"2.0"_s).toUtf8()));
+
+    ASSERT_TRUE(shb::LoadServiceConfiguration(s, f.ports()));
+
+    ASSERT_EQ(s.Servers.size(), 2u);
+    EXPECT_EQ(s.Servers[0].DisplayName, u"本机"_s);
+    EXPECT_EQ(s.Servers[0].Endpoint, u"http://127.0.0.1:8930/v1/chat/completions"_s);
+    EXPECT_EQ(s.Servers[1].Key, u"sk-from-env"_s);
+    EXPECT_EQ(s.Servers[1].Model, u"deepseek-chat"_s);
+    EXPECT_EQ(s.Servers[1].Column6, u"six"_s);
+    EXPECT_EQ(s.SystemPrompt, *c.prompt);
 }
 
 TEST(ConfigurationReply, builtInPromptWithoutPromptSection) {
     const HostConfig c = Parse(kRow);
     const QString decoded = Decoded(ConfigurationReply(c, u"http://h:1"_s, u"2.0"_s));
-    EXPECT_TRUE(decoded.endsWith(u"[SystemPrompt]"_s + DefaultHostPrompt));
+    EXPECT_TRUE(decoded.endsWith(shb::table::kPromptMarker + DefaultHostPrompt));
 }
 
 TEST(ConfigurationReply, emptyPromptSectionLeavesMarkerOut) {
@@ -189,8 +202,8 @@ TEST(ConfigurationReply, olderClientGetsUpdateNotice) {
     const HostConfig c = Parse(u"min_version = 2.1\nnotice = 请升级\n"_s + kRow);
     EXPECT_EQ(ConfigurationReply(c, u"http://h:1"_s, u"2.0"_s), u"NewVer:请升级"_s);
     EXPECT_EQ(ConfigurationReply(c, u"http://h:1"_s, u"garbage"_s), u"NewVer:请升级"_s);
-    EXPECT_TRUE(ConfigurationReply(c, u"http://h:1"_s, u"2.1"_s).startsWith(u"ZirvoAI:"_s));
-    EXPECT_TRUE(ConfigurationReply(c, u"http://h:1"_s, u"10.0"_s).startsWith(u"ZirvoAI:"_s));
+    EXPECT_TRUE(ConfigurationReply(c, u"http://h:1"_s, u"2.1"_s).startsWith(shb::table::kConfigPrefix));
+    EXPECT_TRUE(ConfigurationReply(c, u"http://h:1"_s, u"10.0"_s).startsWith(shb::table::kConfigPrefix));
 }
 
 TEST(CompareVersions, comparesDottedNumbers) {

@@ -3,6 +3,7 @@
 #include "Engine.h"
 #include "HostTestPrint.h"
 #include "Pages.h"
+#include "chart/PromptMarkers.h"
 
 #include <gtest/gtest.h>
 
@@ -18,14 +19,15 @@ namespace {
 const QString kBarWords = u"柱形图，不同项目要用不同颜色显示。"_s;
 
 QString SystemWith(const QString& page, const QString& words = kBarWords) {
-    return u"你是数绘宝。请参照以下代码生成"_s + words + u"。【参考代码开始】"_s + page +
-           u"【参考代码结束】。还有，现在的时间是2025年3月3日9点5分。"_s;
+    using namespace shb::prompt;
+    return u"你是数绘宝。"_s + kReferenceLead + words + u'。' + kCodeStart + page + kCodeEnd +
+           u"。还有，现在的时间是2025年3月3日9点5分。"_s;
 }
 
 QList<ChatMessage> NewAsk(const QString& data, const QString& words = kBarWords,
                           const QString& page = ReferencePage(u"bar"_s)) {
     return {{u"system"_s, SystemWith(page, words)},
-            {u"user"_s, data + u"。请按以上数据生成"_s + words}};
+            {u"user"_s, data + shb::prompt::kRequestLead + words}};
 }
 
 ChartData DataOf(const QString& page) {
