@@ -15,12 +15,11 @@ constexpr int kStyleCount = 3;
 
 const std::array<ChartStyle, kStyleCount>& Styles() {
     static const std::array<ChartStyle, kStyleCount> styles{{
-        {QStringLiteral(" 柱 形 图"), QStringLiteral("/ai/chart/demo/chart0.html"),
-         QStringLiteral("柱形图，不同项目要用不同颜色显示。"), QStringLiteral("Bar")},
-        {QStringLiteral(" 曲 线 图"), QStringLiteral("/ai/chart/demo/chart1.html"),
-         QStringLiteral("曲线图"), QStringLiteral("Line")},
-        {QStringLiteral(" 饼 图"), QStringLiteral("/ai/chart/demo/chart2.html"),
-         QStringLiteral("饼图，不同项目要用不同颜色显示。"), QStringLiteral("Pie")},
+        {QStringLiteral(" 柱 形 图"), QStringLiteral("柱形图，不同项目要用不同颜色显示。"),
+         QStringLiteral("Bar")},
+        {QStringLiteral(" 曲 线 图"), QStringLiteral("曲线图"), QStringLiteral("Line")},
+        {QStringLiteral(" 饼 图"), QStringLiteral("饼图，不同项目要用不同颜色显示。"),
+         QStringLiteral("Pie")},
     }};
     return styles;
 }

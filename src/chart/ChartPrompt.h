@@ -7,7 +7,6 @@ namespace shb {
 
 struct ChartStyle {
     QString Caption;     // check-box caption
-    QString PagePath;    // path on the maker's web host
     QString StyleWords;
     QString ChartKind;   // "Bar", "Line", "Pie"
 };

@@ -9,8 +9,6 @@ namespace shb {
 
 namespace {
 
-constexpr int kBusyPointer = 11;
-constexpr int kNormalPointer = 0;
 
 // The window stays disabled for the whole turn: that is the only guard
 // against a second request, so both event passes happen inside it.
@@ -47,7 +45,7 @@ std::optional<QString> ReadInput(const Ports& p, const QString& emptyMessage) {
     while (begin < end && raw[begin] == u' ') ++begin;
     while (end > begin && raw[end - 1] == u' ') --end;
     QString text = raw.mid(begin, end - begin);
-    if (text.isEmpty() || p.window->InputColor() == kPlaceholderColor) {
+    if (text.isEmpty() || p.window->InputColor() == kHintColor) {
         p.dialogs->MsgBox(emptyMessage, MsgIcon::Information, QStringLiteral("数绘宝AI"));
         return std::nullopt;
     }

@@ -7,8 +7,6 @@
 
 namespace shb {
 
-inline constexpr quint32 kPlaceholderColor = 0xC0C0C0;
-
 // The input as the commands read it, or nothing after the input message was shown.
 std::optional<QString> ReadInput(const Ports& p, const QString& emptyMessage);
 

@@ -12,9 +12,6 @@ namespace shb {
 namespace {
 
 constexpr int kStartupEventPasses = 7;
-constexpr quint32 kPlaceholderColor = 0xC0C0C0;  // light grey, 0x00BBGGRR
-const QString kPlaceholderText =
-    QStringLiteral("\r\n\u3000\u3000请在这里输入对比数据以及制图要求 \u2026");
 
 // A stored choice that is not a whole 16-bit number reads as row 1.
 qint16 StoredServerRow(SettingsStore& settings) {
@@ -56,8 +53,8 @@ void Form_Load(SessionState& s, const Ports& p) {
     s.ActiveServer = StoredServerRow(settings);
 
     MainWindow& window = *p.window;
-    window.SetInputColor(kPlaceholderColor);
-    window.SetInputText(kPlaceholderText);
+    window.SetInputColor(kHintColor);
+    window.SetInputText(kInputHint);
     p.view->Navigate(WelcomePageUrl(s.Settings.MakerHost, s.ClientId, s.UserKey));
     for (int i = 0; i < kStartupEventPasses; ++i)
         window.DoEvents();

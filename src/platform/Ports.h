@@ -110,6 +110,15 @@ public:
 
 enum class TopMenu { CopyRight, Limit, KaFa, Dmx };
 
+// What the input box and the pointer show; start-up, the commands and the
+// window must agree on them (the grey colour is how an untouched box is told).
+inline constexpr quint32 kHintColor = 0xC0C0C0;  // light grey, 0x00BBGGRR
+inline constexpr quint32 kTypingColor = 0x000000;
+inline const QString kInputHint =
+    QStringLiteral("\r\n\u3000\u3000请在这里输入对比数据以及制图要求 \u2026");
+inline constexpr int kNormalPointer = 0;
+inline constexpr int kBusyPointer = 11;  // hourglass
+
 // The window's controls as far as the logic touches them.
 class MainWindow {
 public:
@@ -142,7 +151,7 @@ public:
 
     // Busy state pieces.
     virtual void SetWindowEnabled(bool enabled) = 0;
-    virtual void SetMousePointer(int pointer) = 0;  // 0 default, 11 hourglass
+    virtual void SetMousePointer(int pointer) = 0;  // kNormalPointer or kBusyPointer
     virtual void ShowBanner() = 0;  // CmdG moved over the whole window, visible, in front
     virtual void HideBanner() = 0;
     virtual void DoEvents() = 0;  // process pending window events once

@@ -33,7 +33,6 @@ namespace {
 
 constexpr int kClientWidth = 6060;
 constexpr int kClientHeight = 9465;
-constexpr int kHourglass = 11;
 
 QColor FromBgr(quint32 bgr) {
     return QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF),
@@ -364,7 +363,7 @@ void FormMain::SetTimerEnabled(bool enabled) {
 void FormMain::SetWindowEnabled(bool enabled) { setEnabled(enabled); }
 
 void FormMain::SetMousePointer(int pointer) {
-    const bool busy = pointer == kHourglass;
+    const bool busy = pointer == kBusyPointer;
     if (busy == busyPointer_) return;
     busyPointer_ = busy;
     if (busy) {

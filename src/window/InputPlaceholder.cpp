@@ -3,8 +3,7 @@
 namespace shb {
 
 const QString& PlaceholderText() {
-    static const QString text = QStringLiteral("\r\n　　请在这里输入对比数据以及制图要求 …");
-    return text;
+    return kInputHint;
 }
 
 const QString& EnteredEmptyText() {

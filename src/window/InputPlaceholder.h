@@ -2,15 +2,13 @@
 // Pure text decisions, so the handlers stay thin and testable.
 #pragma once
 
+#include "platform/Ports.h"
+
 #include <QString>
-#include <QtGlobal>
 
 #include <optional>
 
 namespace shb {
-
-inline constexpr quint32 kHintColor = 0xC0C0C0;  // &H00C0C0C0, light grey
-inline constexpr quint32 kTypingColor = 0x000000;
 
 // CR LF followed by the hint.
 const QString& PlaceholderText();

@@ -31,7 +31,7 @@ TEST_F(CommandsTest, readInput_trimsSpacesOnlyAndTurnsIdeographicSpaces) {
     const Row rows[] = {
         {"spacesOnly", QStringLiteral("   "), 0, std::nullopt},
         {"empty", QString(), 0, std::nullopt},
-        {"placeholderColour", QStringLiteral("请在此输入"), kPlaceholderColor, std::nullopt},
+        {"placeholderColour", QStringLiteral("请在此输入"), kHintColor, std::nullopt},
         {"ideographicOnly", QStringLiteral("　　"), 0, QStringLiteral("  ")},
         {"lineBreaksOnly", QStringLiteral("\r\n"), 0, QStringLiteral("\r\n")},
         {"trimmedNotRetrimmed", QStringLiteral("  　a b\t "), 0, QStringLiteral(" a b\t")},
