@@ -1,0 +1,53 @@
+cmake_minimum_required(VERSION 3.25)
+# Fails when a module includes a header of a module it may not use.
+# Run as: cmake -DSOURCE_DIR=<repo> -P CheckLayering.cmake
+# Each module may include itself and the modules listed for it; the order is
+# the layering from the bottom up, so a module never reaches one above it.
+set(allowed_platform "")
+set(allowed_codec "platform")
+set(allowed_config "platform;codec")
+set(allowed_chart "platform;codec;config")
+set(allowed_chat "platform;codec;config;chart")
+set(allowed_window "platform;codec;config;chart;chat")
+set(allowed_app "platform;codec;config;chart;chat;window")
+# The maker's host shares only the wire formats with the program.
+set(allowed_host "codec;chart/PromptMarkers.h")
+set(modules platform codec config chart chat window app host)
+
+if(NOT SOURCE_DIR)
+  message(FATAL_ERROR "SOURCE_DIR not set")
+endif()
+
+set(violations "")
+foreach(module IN LISTS modules)
+  if(module STREQUAL "host")
+    set(dir "${SOURCE_DIR}/host")
+  else()
+    set(dir "${SOURCE_DIR}/src/${module}")
+  endif()
+  file(GLOB_RECURSE files "${dir}/*.h" "${dir}/*.cpp")
+  foreach(file IN LISTS files)
+    file(STRINGS "${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]+\"")
+    foreach(line IN LISTS lines)
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" header "${line}")
+      if(NOT header MATCHES "/")
+        continue()  # a header beside the file
+      endif()
+      string(REGEX REPLACE "/.*" "" target "${header}")
+      if(NOT target IN_LIST modules)
+        continue()  # not one of ours (a generated or system header)
+      endif()
+      if(target STREQUAL module OR target IN_LIST allowed_${module} OR header IN_LIST allowed_${module})
+        continue()
+      endif()
+      file(RELATIVE_PATH rel "${SOURCE_DIR}" "${file}")
+      list(APPEND violations "${rel}: ${module} may not include \"${header}\"")
+    endforeach()
+  endforeach()
+endforeach()
+
+if(violations)
+  list(JOIN violations "\n  " text)
+  message(FATAL_ERROR "Layering broken:\n  ${text}")
+endif()
+message(STATUS "Layering kept")
