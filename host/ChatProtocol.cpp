@@ -64,13 +64,12 @@ struct Completion {
     QString model;
 
     QJsonObject Head(const QString& object) const {
-        return {{u"id"_s, id}, {u"object"_s, object}, {u"created"_s, created},
-                {u"model"_s, model}};
+        return {{u"id"_s, id}, {u"object"_s, object}, {u"created"_s, created}, {u"model"_s, model}};
     }
 };
 
-QList<QByteArray> StreamEvents(const Completion& c, const QString& answer,
-                               const QJsonObject& usage, bool includeUsage) {
+QList<QByteArray> StreamEvents(const Completion& c, const QString& answer, const QJsonObject& usage,
+                               bool includeUsage) {
     const auto chunk = [&](const QJsonObject& delta, const QJsonValue& finish) {
         QJsonObject o = c.Head(u"chat.completion.chunk"_s);
         o[u"choices"_s] = QJsonArray{QJsonObject{{u"index"_s, 0},
@@ -114,15 +113,14 @@ QByteArray ModelObject(const QString& model) {
 
 QByteArray ModelList(const QStringList& models) {
     QJsonArray data;
-    for (const QString& m : models)
-        data.append(QJsonDocument::fromJson(ModelObject(m)).object());
+    for (const QString& m : models) data.append(QJsonDocument::fromJson(ModelObject(m)).object());
     return Compact({{u"object"_s, u"list"_s}, {u"data"_s, data}});
 }
 
 ChatReply AnswerChatRequest(const QByteArray& body) {
     const auto invalid = [](const QString& message) {
-        return ChatReply{400, ErrorBody(message, u"invalid_request_error"_s, u"invalid_request"_s),
-                         {}};
+        return ChatReply{
+            400, ErrorBody(message, u"invalid_request_error"_s, u"invalid_request"_s), {}};
     };
     QJsonParseError parseError{};
     const QJsonDocument doc = QJsonDocument::fromJson(body, &parseError);
@@ -157,8 +155,7 @@ ChatReply AnswerChatRequest(const QByteArray& body) {
                             {u"completion_tokens"_s, completion},
                             {u"total_tokens"_s, prompt + completion}};
     if (stream.toBool()) {
-        const bool includeUsage =
-            request.value(u"stream_options"_s)[u"include_usage"_s].toBool();
+        const bool includeUsage = request.value(u"stream_options"_s)[u"include_usage"_s].toBool();
         return {200, {}, StreamEvents(c, answer, usage, includeUsage)};
     }
     const QJsonObject message{{u"role"_s, u"assistant"_s}, {u"content"_s, answer}};

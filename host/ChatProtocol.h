@@ -14,8 +14,8 @@ inline constexpr char kOfflineModel[] = "shuhuibao-offline";
 
 struct ChatReply {
     int status = 200;
-    QByteArray body;            // JSON, UTF-8; empty when streamed
-    QList<QByteArray> events;   // "data: …\n\n" pieces, ending in "data: [DONE]\n\n"
+    QByteArray body;           // JSON, UTF-8; empty when streamed
+    QList<QByteArray> events;  // "data: …\n\n" pieces, ending in "data: [DONE]\n\n"
     bool Streamed() const { return !events.isEmpty(); }
 };
 

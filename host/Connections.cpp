@@ -55,10 +55,10 @@ std::optional<uint64_t> Number(std::string_view s, int base) {
     uint64_t value = 0;
     size_t digits = 0;
     for (const char ch : s) {
-        const int d = std::isdigit(static_cast<unsigned char>(ch))   ? ch - '0'
-                      : base == 16 && ch >= 'a' && ch <= 'f' ? ch - 'a' + 10
-                      : base == 16 && ch >= 'A' && ch <= 'F' ? ch - 'A' + 10
-                                                             : -1;
+        const int d = std::isdigit(static_cast<unsigned char>(ch)) ? ch - '0'
+                      : base == 16 && ch >= 'a' && ch <= 'f'       ? ch - 'a' + 10
+                      : base == 16 && ch >= 'A' && ch <= 'F'       ? ch - 'A' + 10
+                                                                   : -1;
         if (d < 0) break;
         if (value > (UINT64_MAX - uint64_t(d)) / uint64_t(base)) return UINT64_MAX;
         value = value * uint64_t(base) + uint64_t(d);
@@ -94,8 +94,7 @@ Framing FrameChunked(std::string_view bytes, size_t at, Framing f, const Request
     for (;;) {
         const size_t lineEnd = bytes.find("\r\n", at);
         if (lineEnd == kNone || lineEnd - trailersStart > limits.maxHeaderBytes) {
-            if (bytes.size() - trailersStart > limits.maxHeaderBytes)
-                f.kind = Kind::HeaderTooLarge;
+            if (bytes.size() - trailersStart > limits.maxHeaderBytes) f.kind = Kind::HeaderTooLarge;
             return f;
         }
         const bool empty = lineEnd == at;
@@ -287,7 +286,8 @@ struct Connections::Impl {
         ev.events = EPOLLIN;
         ev.data.u64 = 0;
         epoll_ctl(epoll, EPOLL_CTL_ADD, wake, &ev);
-        for (int i = 0, n = s.workers > 0 ? s.workers : DefaultWorkerCount(); i < n; ++i) workers.emplace_back([this] { Work(); });
+        for (int i = 0, n = s.workers > 0 ? s.workers : DefaultWorkerCount(); i < n; ++i)
+            workers.emplace_back([this] { Work(); });
     }
 
     void Stop() {
@@ -349,8 +349,7 @@ struct Connections::Impl {
         for (auto it = open.begin(); it != open.end();) {
             Connection& c = *it->second;
             Clock::time_point deadline = c.deadline;
-            if (crowded && c.in.empty() && !c.lingering)
-                deadline -= s.idleTime - s.crowdedIdleTime;
+            if (crowded && c.in.empty() && !c.lingering) deadline -= s.idleTime - s.crowdedIdleTime;
             if (c.busy || deadline > now) {
                 ++it;
                 continue;

@@ -22,8 +22,8 @@ struct RequestLimits {
 struct Framing {
     enum class Kind { Incomplete, Complete, HeaderTooLarge, BodyTooLarge, Malformed };
     Kind kind = Kind::Incomplete;
-    size_t length = 0;        // of the whole request, when Complete
-    size_t headerLength = 0;  // 0 until the header section has arrived
+    size_t length = 0;                         // of the whole request, when Complete
+    size_t headerLength = 0;                   // 0 until the header section has arrived
     size_t expectAt = std::string_view::npos;  // where an "Expect: 100-continue" line starts
 };
 

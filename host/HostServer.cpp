@@ -86,8 +86,9 @@ QByteArray OpenAiError(int status, const std::string& method, std::string_view p
             return ErrorBody(u"Method not allowed ("_s + where + u')', u"invalid_request_error"_s,
                              u"method_not_allowed"_s);
         case 413:
-            return ErrorBody(u"The request body is larger than %1 MB."_s.arg(kMaxRequestBytes >> 20),
-                             u"invalid_request_error"_s, u"request_too_large"_s);
+            return ErrorBody(
+                u"The request body is larger than %1 MB."_s.arg(kMaxRequestBytes >> 20),
+                u"invalid_request_error"_s, u"request_too_large"_s);
         case 431:
             return ErrorBody(
                 u"The request headers are larger than %1 KB."_s.arg(kMaxHeaderBytes >> 10),
@@ -263,10 +264,9 @@ struct HostServer::Impl {
                        SetBytes(res, PicturePng(), "image/png");
                    });
 
-        server.Post(kChatPattern, [this](const httplib::Request& req, httplib::Response& res,
-                                         const httplib::ContentReader& reader) {
-            AnswerChat(req, res, reader);
-        });
+        server.Post(kChatPattern,
+                    [this](const httplib::Request& req, httplib::Response& res,
+                           const httplib::ContentReader& reader) { AnswerChat(req, res, reader); });
         server.Get(kModelsPattern, [this](const httplib::Request& req, httplib::Response& res) {
             if (Authorized(req, res)) SetBytes(res, ModelList(models), kJson);
         });

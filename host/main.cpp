@@ -63,8 +63,9 @@ int main(int argc, char** argv) {
     const QCommandLineOption configOption(
         u"config"_s, u"Server table, prompt and settings (see README.md)."_s, u"FILE"_s);
     const QCommandLineOption listenOption(
-        u"listen"_s, u"Address to serve on; port 0 picks a free port. Default: the file's "
-                     u"listen, else 127.0.0.1:8930."_s,
+        u"listen"_s,
+        u"Address to serve on; port 0 picks a free port. Default: the file's "
+        u"listen, else 127.0.0.1:8930."_s,
         u"HOST:PORT"_s);
     const QCommandLineOption publicOption(
         u"public-url"_s,

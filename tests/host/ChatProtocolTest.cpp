@@ -52,9 +52,9 @@ TEST(ChatRequest, answersInTheChatCompletionShape) {
 // Chunks as OpenAI sends them: the role first, the content in pieces, then an empty
 // delta with the finish reason, the usage when asked for, and [DONE].
 TEST(ChatRequest, streamedAnswerIsTheSameTextInChunks) {
-    const QString whole = ObjectOf(AnswerChatRequest(AskBody()).body)[u"choices"_s][0]
-                                                                     [u"message"_s][u"content"_s]
-                                                                         .toString();
+    const QString whole =
+        ObjectOf(AnswerChatRequest(AskBody()).body)[u"choices"_s][0][u"message"_s][u"content"_s]
+            .toString();
     const ChatReply r =
         AnswerChatRequest(AskBody(R"("stream":true,"stream_options":{"include_usage":true},)"));
     ASSERT_EQ(r.status, 200);

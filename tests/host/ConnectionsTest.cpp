@@ -1,15 +1,10 @@
 // How the host reads requests off its sockets: framing, limits, half-closed and slow
 // clients. Raw sockets on loopback, because an HTTP client would not misbehave.
 #include "Connections.h"
+#include "RawSocket.h"
 #include "RunningHost.h"
 
 #include <gtest/gtest.h>
-
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
-#include <sys/time.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -22,68 +17,6 @@ using Kind = shb::host::Framing::Kind;
 namespace {
 
 constexpr char kPage[] = "GET /ai/chart/demo/chart0.html HTTP/1.1\r\nHost: x\r\n\r\n";
-
-class RawSocket {
-  public:
-    explicit RawSocket(int port) : fd_(socket(AF_INET, SOCK_STREAM, 0)) {
-        sockaddr_in a{};
-        a.sin_family = AF_INET;
-        a.sin_port = htons(uint16_t(port));
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        connected_ = connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-        timeval tv{10, 0};  // a guard against a hang, never reached when all is well
-        setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-        int yes = 1;
-        setsockopt(fd_, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
-    }
-    ~RawSocket() { close(fd_); }
-    RawSocket(const RawSocket&) = delete;
-    RawSocket& operator=(const RawSocket&) = delete;
-
-    bool Connected() const { return connected_; }
-    int Fd() const { return fd_; }
-    bool Send(std::string_view bytes) {
-        return send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == ssize_t(bytes.size());
-    }
-    void ShutdownWrite() { shutdown(fd_, SHUT_WR); }
-    // Everything up to the server's close.
-    std::string ReadToEnd() {
-        std::string all;
-        char buffer[65536];
-        ssize_t n;
-        while ((n = recv(fd_, buffer, sizeof buffer, 0)) > 0) all.append(buffer, size_t(n));
-        return all;
-    }
-    // One response with a Content-Length body (the host's answers to GETs have one).
-    std::string ReadResponse() {
-        std::string all;
-        char ch;
-        while (all.find("\r\n\r\n") == std::string::npos && recv(fd_, &ch, 1, 0) == 1) all += ch;
-        const size_t at = all.find("Content-Length: ");
-        if (at == std::string::npos) return all;
-        size_t length = std::stoul(all.substr(at + 16));
-        std::string body(length, '\0');
-        size_t got = 0;
-        ssize_t n;
-        while (got < length && (n = recv(fd_, body.data() + got, length - got, 0)) > 0)
-            got += size_t(n);
-        return all + body.substr(0, got);
-    }
-
-  private:
-    int fd_;
-    bool connected_ = false;
-};
-
-std::string StatusLine(const std::string& response) {
-    return response.substr(0, response.find("\r\n"));
-}
-
-int Count(const std::string& text, std::string_view part) {
-    int n = 0;
-    for (size_t at = 0; (at = text.find(part, at)) != std::string::npos; at += part.size()) ++n;
-    return n;
-}
 
 TEST(FrameRequest, findsWhereEachRequestEnds) {
     const RequestLimits limits{80, 100};
@@ -133,7 +66,8 @@ TEST(FrameRequest, findsWhereEachRequestEnds) {
 }
 
 TEST(FrameRequest, notesAnExpectContinueLine) {
-    const std::string bytes = "POST / HTTP/1.1\r\nExpect: 100-Continue\r\nContent-Length: 5\r\n\r\n";
+    const std::string bytes =
+        "POST / HTTP/1.1\r\nExpect: 100-Continue\r\nContent-Length: 5\r\n\r\n";
     const Framing f = FrameRequest(bytes, {});
     EXPECT_EQ(f.kind, Kind::Incomplete);
     EXPECT_EQ(bytes.substr(f.expectAt, 7), "Expect:");
@@ -154,8 +88,9 @@ TEST_F(HostSockets, refusesOversizedRequestsEarly) {
     };
     const std::string chat = "POST /v1/chat/completions HTTP/1.1\r\nHost: x\r\n";
     for (const Row& row : {
-             Row{"header section", "GET / HTTP/1.1\r\n" + std::string(40, 'X') + ": " +
-                                       std::string(kMaxHeaderBytes, 'a') + "\r\n\r\n",
+             Row{"header section",
+                 "GET / HTTP/1.1\r\n" + std::string(40, 'X') + ": " +
+                     std::string(kMaxHeaderBytes, 'a') + "\r\n\r\n",
                  "HTTP/1.1 431 Request Header Fields Too Large"},
              Row{"declared length", chat + "Content-Length: 8388609\r\n\r\n",
                  "HTTP/1.1 413 Payload Too Large"},
@@ -226,27 +161,13 @@ TEST(HostSlowClients, leaveOthersServed) {
     ConnectionSettings settings;
     settings.workers = 2;
     RunningHost host({}, settings);
-    std::vector<std::unique_ptr<RawSocket>> idle, trickling;
-    for (int i = 0; i < 24; ++i) {
-        idle.push_back(std::make_unique<RawSocket>(host.Port()));
-        trickling.push_back(std::make_unique<RawSocket>(host.Port()));
-        ASSERT_TRUE(idle.back()->Connected() && trickling.back()->Connected());
-    }
-    const std::string slow = "GET /ai/chart/demo/chart1.html HTTP/1.1\r\nX-Slow: ";
-    std::atomic<bool> done{false};
-    std::thread trickle([&] {
-        for (size_t at = 0; !done; at = (at + 1) % slow.size()) {
-            for (auto& s : trickling) s->Send(slow.substr(at, 1));
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-    });
+    const SlowClients slow(host.Port(), 24);
+    ASSERT_TRUE(slow.AllConnected());
     for (int i = 0; i < 20; ++i) {
         RawSocket probe(host.Port());
         probe.Send(kPage);
         EXPECT_EQ(StatusLine(probe.ReadResponse()), "HTTP/1.1 200 OK") << i;
     }
-    done = true;
-    trickle.join();
 }
 
 // A request that does not arrive whole in time is dropped, however steadily it trickles.

@@ -76,9 +76,8 @@ TEST(ReferencePages, areSmallWithOneDataBlockAndACanvas) {
 
 TEST_F(HostRoutes, everythingElseIsNotFound) {
     httplib::Client c = host_.Client();
-    for (const char* path :
-         {"/", "/ai/agent/?AG=Chart", "/AI/Agent/?AG=Other", "/AI/Agent/",
-          "/ai/chart/demo/chart3.html", "/AI/CHART/FACE"}) {
+    for (const char* path : {"/", "/ai/agent/?AG=Chart", "/AI/Agent/?AG=Other", "/AI/Agent/",
+                             "/ai/chart/demo/chart3.html", "/AI/CHART/FACE"}) {
         const auto res = c.Get(path);
         ASSERT_TRUE(res) << path;
         EXPECT_EQ(res->status, 404) << path;
@@ -95,13 +94,12 @@ TEST_F(HostRoutes, openAiPathsAnswerErrorsAsJson) {
         const char* allow;
     };
     httplib::Client c = host_.Client();
-    for (const Row& row : {Row{"GET", "/v1/chat/completions", 405, "POST"},
-                           Row{"GET", "/chat/completions", 405, "POST"},
-                           Row{"DELETE", "/v1/chat/completions", 405, "POST"},
-                           Row{"POST", "/v1/models", 405, "GET"},
-                           Row{"GET", "/v1/embeddings", 404, ""},
-                           Row{"GET", "/v1", 404, ""},
-                           Row{"GET", "/v1/models/gpt-4o", 404, ""}}) {
+    for (const Row& row :
+         {Row{"GET", "/v1/chat/completions", 405, "POST"},
+          Row{"GET", "/chat/completions", 405, "POST"},
+          Row{"DELETE", "/v1/chat/completions", 405, "POST"}, Row{"POST", "/v1/models", 405, "GET"},
+          Row{"GET", "/v1/embeddings", 404, ""}, Row{"GET", "/v1", 404, ""},
+          Row{"GET", "/v1/models/gpt-4o", 404, ""}}) {
         httplib::Request req;
         req.method = row.method;
         req.path = row.path;
@@ -124,7 +122,8 @@ TEST_F(HostRoutes, modelsListTheEnginesModel) {
         const auto res = c.Get(path);
         ASSERT_TRUE(res);
         EXPECT_EQ(res->status, 200);
-        const QJsonObject o = QJsonDocument::fromJson(QByteArray::fromStdString(res->body)).object();
+        const QJsonObject o =
+            QJsonDocument::fromJson(QByteArray::fromStdString(res->body)).object();
         EXPECT_EQ(o[u"data"_s][0][u"id"_s].toString(), u"m"_s) << path;
     }
     const auto one = c.Get("/v1/models/m");
