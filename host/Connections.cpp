@@ -37,6 +37,9 @@ constexpr size_t kReadSlice = 1024 * 1024;
 // answer and not a reset.
 constexpr std::chrono::milliseconds kLingerTime{2'000};
 constexpr auto kSweepInterval = std::chrono::milliseconds(100);
+constexpr int kEventsPerWait = 8;
+// A body up to this size is copied behind the headers to go out with them.
+constexpr size_t kCoalesceBytes = 64 * 1024;
 
 bool IEquals(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -192,12 +195,29 @@ class RequestStream final : public httplib::Stream {
         request_.remove_prefix(size);
         return ssize_t(size);
     }
+    // The first write (httplib's status line and headers) waits for the second (the
+    // body, or its first chunk), so that a small answer leaves in one packet.
     ssize_t write(const char* ptr, size_t size) override {
-        if (failed_ || !WriteAll(c_.fd, ptr, size, deadline_)) {
-            failed_ = true;
+        if (failed_) return -1;
+        if (writes_++ == 0) {
+            held_.assign(ptr, size);
+            return ssize_t(size);
+        }
+        if (!held_.empty() && size <= kCoalesceBytes) {
+            held_.append(ptr, size);
+            ptr = held_.data();
+            size = held_.size();
+        } else if (!Flush()) {
             return -1;
         }
-        return ssize_t(size);
+        failed_ = !WriteAll(c_.fd, ptr, size, deadline_);
+        held_.clear();
+        return failed_ ? -1 : ssize_t(size);
+    }
+    bool Flush() {
+        failed_ = failed_ || !WriteAll(c_.fd, held_.data(), held_.size(), deadline_);
+        held_.clear();
+        return !failed_;
     }
     void get_remote_ip_and_port(std::string& ip, int& port) const override {
         std::tie(ip, port) = c_.remote;
@@ -211,6 +231,8 @@ class RequestStream final : public httplib::Stream {
     const Connection& c_;
     std::string_view request_;
     Clock::time_point deadline_;
+    std::string held_;
+    int writes_ = 0;
     bool failed_ = false;
 };
 
@@ -329,11 +351,13 @@ struct Connections::Impl {
     }
 
     void Work() {
-        epoll_event ev{};
+        // Several ready connections per wait, one after the other: each is this
+        // worker's alone until it is armed again.
+        epoll_event events[kEventsPerWait];
         while (!stopping) {
-            const int n = epoll_wait(epoll, &ev, 1, int(kSweepInterval.count()));
-            if (stopping) break;
-            if (n == 1 && ev.data.u64 != 0) Serve(ev.data.u64);
+            const int n = epoll_wait(epoll, events, kEventsPerWait, int(kSweepInterval.count()));
+            for (int i = 0; i < n && !stopping; ++i)
+                if (events[i].data.u64 != 0) Serve(events[i].data.u64);
             Sweep();
         }
     }
@@ -387,6 +411,8 @@ struct Connections::Impl {
             if (n > 0) {
                 if (keep) c.in.append(buffer, size_t(n));
                 total += size_t(n);
+                // Less than asked for: the socket is empty now (epoll says when it is not).
+                if (size_t(n) < sizeof buffer) break;
             } else if (n == 0) {
                 c.peerClosed = true;
                 break;
@@ -445,7 +471,8 @@ struct Connections::Impl {
             const bool closeConnection = stopping || ++c.answered >= s.keepAliveMaxCount;
             bool connectionClosed = false;
             RequestStream stream(c, request, Clock::now() + s.writeTime);
-            const bool ok = answer(stream, closeConnection, connectionClosed);
+            const bool answered = answer(stream, closeConnection, connectionClosed);
+            const bool ok = stream.Flush() && answered;
             if (!ok || connectionClosed || closeConnection || stream.Failed()) return Close(c);
         }
         if (c.peerClosed) return Close(c);
