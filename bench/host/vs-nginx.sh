@@ -82,7 +82,7 @@ http {
   }
 }
 CONF
-"$nginx" -p "$dir" -c "$dir/static.conf" -g 'daemon off;' &
+"$nginx" -p "$dir" -e "$dir/static-error.log" -c "$dir/static.conf" -g 'daemon off;' &
 pids+=($!)
 until (exec 3<>"/dev/tcp/127.0.0.1/$static_port") 2>/dev/null; do sleep 0.05; done
 cmp <(curl -sf "http://127.0.0.1:$static_port$page") "$dir/static$page"

@@ -66,8 +66,8 @@ user=""
 awk -v user="$user" -v dir="$dir" -v listen="127.0.0.1:$port" -v servers="${servers%$'\n'}" '
   { gsub(/@USER@/, user); gsub(/@DIR@/, dir); gsub(/@LISTEN@/, listen);
     if ($0 == "@SERVERS@") $0 = servers; print }' "$here/nginx.conf.in" >"$dir/nginx.conf"
-"$nginx" -t -q -p "$dir" -c "$dir/nginx.conf"
-"$nginx" -p "$dir" -c "$dir/nginx.conf" -g 'daemon off;' &
+"$nginx" -t -q -p "$dir" -e "$dir/error.log" -c "$dir/nginx.conf"
+"$nginx" -p "$dir" -e "$dir/error.log" -c "$dir/nginx.conf" -g 'daemon off;' &
 nginx_pid=$!
 pids+=("$nginx_pid")
 # Ready once it accepts a connection.
