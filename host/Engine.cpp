@@ -6,13 +6,6 @@
 #include "Pages.h"
 #include "chart/PromptMarkers.h"
 
-#include <QDateTime>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-
-#include <atomic>
-
 namespace shb::host {
 
 using namespace Qt::StringLiterals;
@@ -101,22 +94,6 @@ QString AnswerFollowUp(const QList<ChatMessage>& messages, qsizetype userIndex) 
     return PageFrom(ReferenceFromSystem(messages), data);
 }
 
-QString ContentText(const QJsonValue& v) {
-    if (v.isString()) return v.toString();
-    if (v.isArray()) {
-        // The multi-part form: [{"type":"text","text":…}, …]
-        QString text;
-        for (const QJsonValue& part : v.toArray())
-            text += part.toObject().value(u"text"_s).toString();
-        return text;
-    }
-    return v.toVariant().toString();
-}
-
-int TokenEstimate(qsizetype characters) {
-    return int(std::min<qsizetype>((characters + 1) / 2, 1 << 30));
-}
-
 }  // namespace
 
 QString AnswerConversation(const QList<ChatMessage>& messages) {
@@ -127,57 +104,6 @@ QString AnswerConversation(const QList<ChatMessage>& messages) {
     const qsizetype leadAt = ask.lastIndexOf(kRequestLead);
     if (leadAt >= 0) return AnswerNewAsk(messages, ask, leadAt);
     return AnswerFollowUp(messages, user);
-}
-
-QByteArray ErrorBody(const QString& message, const QString& type, const QString& code) {
-    const QJsonObject error{{u"message"_s, message}, {u"type"_s, type}, {u"code"_s, code}};
-    return QJsonDocument(QJsonObject{{u"error"_s, error}}).toJson(QJsonDocument::Compact);
-}
-
-EngineReply AnswerChatRequest(const QByteArray& body) {
-    const auto invalid = [](const QString& message) {
-        return EngineReply{400,
-                           ErrorBody(message, u"invalid_request_error"_s, u"invalid_request"_s)};
-    };
-    QJsonParseError parseError{};
-    const QJsonDocument doc = QJsonDocument::fromJson(body, &parseError);
-    if (parseError.error != QJsonParseError::NoError)
-        return invalid(u"The body is not valid JSON: "_s + parseError.errorString());
-    if (!doc.isObject()) return invalid(u"The body must be a JSON object."_s);
-    const QJsonObject request = doc.object();
-    const QJsonValue list = request.value(u"messages"_s);
-    if (!list.isArray() || list.toArray().isEmpty())
-        return invalid(u"'messages' must be a non-empty array."_s);
-    QList<ChatMessage> messages;
-    qsizetype promptCharacters = 0;
-    for (const QJsonValue& item : list.toArray()) {
-        const QJsonObject m = item.toObject();
-        if (!item.isObject() || !m.value(u"role"_s).isString())
-            return invalid(u"Each message must be an object with a 'role' string."_s);
-        messages.append({m.value(u"role"_s).toString(), ContentText(m.value(u"content"_s))});
-        promptCharacters += messages.last().content.size();
-    }
-    const QString answer = AnswerConversation(messages);
-
-    static std::atomic<quint64> counter{0};
-    const QString model = request.value(u"model"_s).toString();
-    const QJsonObject message{{u"role"_s, u"assistant"_s}, {u"content"_s, answer}};
-    const QJsonObject choice{
-        {u"index"_s, 0}, {u"message"_s, message}, {u"finish_reason"_s, u"stop"_s}};
-    const int prompt = TokenEstimate(promptCharacters);
-    const int completion = TokenEstimate(answer.size());
-    const QJsonObject usage{{u"prompt_tokens"_s, prompt},
-                            {u"completion_tokens"_s, completion},
-                            {u"total_tokens"_s, prompt + completion}};
-    const QJsonObject reply{
-        {u"id"_s, u"chatcmpl-shb%1"_s.arg(++counter)},
-        {u"object"_s, u"chat.completion"_s},
-        {u"created"_s, QDateTime::currentSecsSinceEpoch()},
-        {u"model"_s, model.isEmpty() ? u"shuhuibao-offline"_s : model},
-        {u"choices"_s, QJsonArray{choice}},
-        {u"usage"_s, usage},
-    };
-    return {200, QJsonDocument(reply).toJson(QJsonDocument::Compact)};
 }
 
 }  // namespace shb::host

@@ -2,6 +2,7 @@
 // the pages, the picture and the offline chart engine.
 #pragma once
 
+#include "Connections.h"
 #include "HostConfig.h"
 
 #include <QString>
@@ -11,15 +12,20 @@
 namespace shb::host {
 
 inline constexpr char kEnginePath[] = "/v1/chat/completions";
-inline constexpr size_t kMaxRequestBytes = 8 * 1024 * 1024;
+inline constexpr size_t kMaxRequestBytes = RequestLimits{}.maxBodyBytes;
+inline constexpr size_t kMaxHeaderBytes = RequestLimits{}.maxHeaderBytes;
 
 class HostServer {
   public:
-    explicit HostServer(HostConfig config);
+    explicit HostServer(HostConfig config, ConnectionSettings settings = {});
     ~HostServer();
     HostServer(const HostServer&) = delete;
     HostServer& operator=(const HostServer&) = delete;
 
+    // The address clients reach this host by, when it is not the bound one (a front
+    // server's); it goes into the configuration reply. Empty: the bound address, or for
+    // a wildcard bind the Host header of the request.
+    void SetPublicUrl(const QString& url);
     // Binds the socket (port 0: any free port). Returns the port, or -1.
     int Bind(const QString& host, int port);
     // Serves on the bound socket until Stop(); false when it could not run.

@@ -1,10 +1,13 @@
 // shuhuibao-host: the maker's web host with the offline chart engine.
-//   shuhuibao-host [--config FILE] [--listen HOST:PORT]
 // Prints the listening address as its first line; SIGINT or SIGTERM stop it.
 #include "HostConfig.h"
 #include "HostServer.h"
 
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
 #include <pthread.h>
+#include <sys/resource.h>
 #include <csignal>
 #include <cstdio>
 #include <thread>
@@ -14,12 +17,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-int Usage(const char* problem) {
-    std::fprintf(stderr,
-                 "%s\nusage: shuhuibao-host [--config FILE] [--listen HOST:PORT]\n"
-                 "  --config FILE       server table, prompt and settings (see README.md)\n"
-                 "  --listen HOST:PORT  address to serve on; port 0 picks a free port\n",
-                 problem);
+int Usage(const QCommandLineParser& parser, const QString& problem) {
+    std::fprintf(stderr, "shuhuibao-host: %s\n\n%s", qPrintable(problem),
+                 qPrintable(parser.helpText()));
     return 2;
 }
 
@@ -35,24 +35,60 @@ HostConfig BuiltInConfig() {
     return c;
 }
 
+// Every connection is a file descriptor: take all the process may have, and keep
+// some for the rest of the program.
+size_t OpenConnectionLimit() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return 1024;
+    if (limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &limit);
+        getrlimit(RLIMIT_NOFILE, &limit);
+    }
+    const rlim_t usable = limit.rlim_cur > 128 ? limit.rlim_cur - 64 : limit.rlim_cur / 2;
+    return size_t(std::min<rlim_t>(usable, ConnectionSettings{}.maxConnections));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    QString configPath;
-    QString listen;
-    for (int i = 1; i < argc; ++i) {
-        const QString arg = QString::fromLocal8Bit(argv[i]);
-        if ((arg == u"--config" || arg == u"--listen") && i + 1 < argc) {
-            (arg == u"--config" ? configPath : listen) = QString::fromLocal8Bit(argv[++i]);
-        } else if (arg == u"--help" || arg == u"-h") {
-            Usage("shuhuibao-host: the maker's web host with an offline chart engine");
-            return 0;
-        } else {
-            return Usage(qPrintable(u"unknown or incomplete option: "_s + arg));
-        }
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(u"shuhuibao-host"_s);
+    QCoreApplication::setApplicationVersion(QStringLiteral(SHB_VERSION));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        u"The maker's web host of 数绘宝: configuration service, reference pages and an "
+        u"offline chart engine (see README.md)."_s);
+    const QCommandLineOption configOption(
+        u"config"_s, u"Server table, prompt and settings (see README.md)."_s, u"FILE"_s);
+    const QCommandLineOption listenOption(
+        u"listen"_s,
+        u"Address to serve on; port 0 picks a free port. Default: the file's "
+        u"listen, else 127.0.0.1:8930."_s,
+        u"HOST:PORT"_s);
+    const QCommandLineOption publicOption(
+        u"public-url"_s,
+        u"Address clients reach this host by, when a front server stands before it "
+        u"(e.g. http://charts.example.com); it goes into the configuration reply."_s,
+        u"URL"_s);
+    parser.addOptions({configOption, listenOption, publicOption});
+    const QCommandLineOption helpOption = parser.addHelpOption();
+    const QCommandLineOption versionOption = parser.addVersionOption();
+    if (!parser.parse(QCoreApplication::arguments())) return Usage(parser, parser.errorText());
+    if (parser.isSet(helpOption)) {
+        std::printf("%s", qPrintable(parser.helpText()));
+        return 0;
     }
+    if (parser.isSet(versionOption)) {
+        std::printf("shuhuibao-host %s\n", SHB_VERSION);
+        return 0;
+    }
+    if (!parser.positionalArguments().isEmpty())
+        return Usage(parser, u"unexpected argument: "_s + parser.positionalArguments().first());
 
     HostConfig config = BuiltInConfig();
+    const QString configPath = parser.value(configOption);
     if (!configPath.isEmpty()) {
         try {
             config = LoadHostConfigFile(configPath, ProcessEnvironment());
@@ -62,9 +98,14 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    QString listen = parser.value(listenOption);
     if (listen.isEmpty()) listen = config.listen.isEmpty() ? u"127.0.0.1:8930"_s : config.listen;
     const std::optional<ListenAddress> address = ParseListenAddress(listen);
-    if (!address) return Usage(qPrintable(u"--listen must be HOST:PORT, not "_s + listen));
+    if (!address) return Usage(parser, u"--listen must be HOST:PORT, not "_s + listen);
+    const QString publicUrl = parser.value(publicOption);
+    if (parser.isSet(publicOption) && !publicUrl.startsWith(u"http://"_s) &&
+        !publicUrl.startsWith(u"https://"_s))
+        return Usage(parser, u"--public-url must start with http:// or https://"_s);
 
     // Signals go to one waiting thread, which stops the server cleanly.
     sigset_t stopSignals;
@@ -73,7 +114,10 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-    HostServer server(std::move(config));
+    ConnectionSettings settings;
+    settings.maxConnections = OpenConnectionLimit();
+    HostServer server(std::move(config), settings);
+    server.SetPublicUrl(publicUrl);
     if (server.Bind(address->host, address->port) < 0) {
         std::fprintf(stderr, "shuhuibao-host: cannot listen on %s\n", qPrintable(listen));
         return 1;

@@ -7,7 +7,7 @@ PACKAGES=(
   qt6-base-dev qt6-webengine-dev libqt6opengl6-dev
   libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-wqy-microhei fonts-arphic-uming fontconfig
-  xvfb xauth
+  xvfb xauth nginx
   rapidjson-dev clang libclang-rt-14-dev
 )
 

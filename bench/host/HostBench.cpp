@@ -1,7 +1,7 @@
 // Host time of the configuration reply, a reference page and an offline chart.
 // Targets: reply and page well under 1 ms, a chart of 50 items under 5 ms.
+#include "ChatProtocol.h"
 #include "ConfigService.h"
-#include "Engine.h"
 #include "HostServer.h"
 #include "Pages.h"
 
@@ -62,7 +62,7 @@ BENCHMARK(BM_ConfigurationReply);
 void BM_OfflineChart(benchmark::State& state) {
     const QByteArray body = AskBody(int(state.range(0)));
     for (auto _ : state) {
-        const EngineReply reply = AnswerChatRequest(body);
+        const ChatReply reply = AnswerChatRequest(body);
         if (reply.status != 200) state.SkipWithError("engine refused the request");
         benchmark::DoNotOptimize(reply.body.data());
     }

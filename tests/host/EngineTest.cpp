@@ -200,39 +200,4 @@ TEST(EngineFollowUp, withoutAChartInTheHistoryFiguresStartANewOne) {
     EXPECT_EQ(AnswerConversation({{u"user"_s, u"改成饼图"_s}}), NotUnderstoodAnswer);
 }
 
-QJsonObject ReplyObject(const EngineReply& r) {
-    return QJsonDocument::fromJson(r.body).object();
-}
-
-TEST(ChatRequest, answersInTheChatCompletionShape) {
-    // As the program writes it: ASCII only, escapes, temperature 0.7.
-    const QByteArray body =
-        R"({"model":"offline","temperature":0.7,"max_tokens":3000,"messages":[)"
-        R"({"role":"system","content":"\u6BD4\u4F8B:0.75"},)"
-        R"({"role":"user","content":"\u82F9\u679C 120\r\n\u9999\u8549 80\u3002\u8BF7\u6309\u4EE5\u4E0A\u6570\u636E\u751F\u6210\u66F2\u7EBF\u56FE"}]})";
-    const EngineReply r = AnswerChatRequest(body);
-    ASSERT_EQ(r.status, 200);
-    const QJsonObject o = ReplyObject(r);
-    EXPECT_EQ(o[u"object"_s].toString(), u"chat.completion"_s);
-    EXPECT_EQ(o[u"model"_s].toString(), u"offline"_s);
-    EXPECT_TRUE(o[u"id"_s].toString().startsWith(u"chatcmpl-"_s));
-    const QJsonObject choice = o[u"choices"_s].toArray().first().toObject();
-    EXPECT_EQ(choice[u"finish_reason"_s].toString(), u"stop"_s);
-    EXPECT_EQ(choice[u"message"_s][u"role"_s].toString(), u"assistant"_s);
-    const QString content = choice[u"message"_s][u"content"_s].toString();
-    EXPECT_EQ(DataOf(content).labels, (QStringList{u"苹果"_s, u"香蕉"_s}));
-    EXPECT_GT(o[u"usage"_s][u"total_tokens"_s].toInt(), 0);
-}
-
-TEST(ChatRequest, bodiesThatAreNotChatRequestsGet400) {
-    for (const QByteArray& body :
-         {QByteArray("not json"), QByteArray("[1,2]"), QByteArray("{}"),
-          QByteArray(R"({"messages":[]})"), QByteArray(R"({"messages":[1]})"),
-          QByteArray(R"({"messages":[{"content":"x"}]})")}) {
-        const EngineReply r = AnswerChatRequest(body);
-        EXPECT_EQ(r.status, 400) << body.constData();
-        EXPECT_EQ(ReplyObject(r)[u"error"_s][u"type"_s].toString(), u"invalid_request_error"_s);
-    }
-}
-
 }  // namespace

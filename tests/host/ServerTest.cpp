@@ -2,6 +2,7 @@
 #include "HostServer.h"
 #include "HostTestPrint.h"
 #include "Pages.h"
+#include "RunningHost.h"
 #include "codec/Mybas.h"
 #include "fakes/FakePorts.h"
 
@@ -17,37 +18,6 @@ using namespace shb::host;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-class RunningHost {
-  public:
-    explicit RunningHost(const QString& engineKey = {}) : server_(Config(engineKey)) {
-        port_ = server_.Bind(u"127.0.0.1"_s, 0);
-        thread_ = std::thread([this] { server_.Serve(); });
-    }
-    ~RunningHost() {
-        server_.Stop();
-        thread_.join();
-    }
-    int Port() const { return port_; }
-    httplib::Client Client() const {
-        httplib::Client c("127.0.0.1", port_);
-        c.set_read_timeout(30);
-        c.set_tcp_nodelay(true);
-        c.set_keep_alive(true);
-        return c;
-    }
-
-  private:
-    static HostConfig Config(const QString& key) {
-        HostConfig c;
-        c.servers.append(
-            ServerRow{u"本机"_s, u"{self}/v1/chat/completions"_s, key, u"m"_s, {}, {}});
-        return c;
-    }
-    HostServer server_;
-    int port_ = -1;
-    std::thread thread_;
-};
 
 class HostRoutes : public testing::Test {
   protected:
@@ -106,13 +76,60 @@ TEST(ReferencePages, areSmallWithOneDataBlockAndACanvas) {
 
 TEST_F(HostRoutes, everythingElseIsNotFound) {
     httplib::Client c = host_.Client();
-    for (const char* path :
-         {"/", "/ai/agent/?AG=Chart", "/AI/Agent/?AG=Other", "/AI/Agent/",
-          "/ai/chart/demo/chart3.html", "/AI/CHART/FACE", "/v1/chat/completions"}) {
+    for (const char* path : {"/", "/ai/agent/?AG=Chart", "/AI/Agent/?AG=Other", "/AI/Agent/",
+                             "/ai/chart/demo/chart3.html", "/AI/CHART/FACE"}) {
         const auto res = c.Get(path);
         ASSERT_TRUE(res) << path;
         EXPECT_EQ(res->status, 404) << path;
+        EXPECT_EQ(res->get_header_value("Content-Type"), "text/plain; charset=utf-8") << path;
     }
+}
+
+// What an OpenAI client calls gets JSON in OpenAI's error shape, with the fitting status.
+TEST_F(HostRoutes, openAiPathsAnswerErrorsAsJson) {
+    struct Row {
+        const char* method;
+        const char* path;
+        int status;
+        const char* allow;
+    };
+    httplib::Client c = host_.Client();
+    for (const Row& row :
+         {Row{"GET", "/v1/chat/completions", 405, "POST"},
+          Row{"GET", "/chat/completions", 405, "POST"},
+          Row{"DELETE", "/v1/chat/completions", 405, "POST"}, Row{"POST", "/v1/models", 405, "GET"},
+          Row{"GET", "/v1/embeddings", 404, ""}, Row{"GET", "/v1", 404, ""},
+          Row{"GET", "/v1/models/gpt-4o", 404, ""}}) {
+        httplib::Request req;
+        req.method = row.method;
+        req.path = row.path;
+        const auto res = c.send(req);
+        ASSERT_TRUE(res) << row.path;
+        EXPECT_EQ(res->status, row.status) << row.method << ' ' << row.path;
+        EXPECT_EQ(res->get_header_value("Allow"), row.allow) << row.path;
+        EXPECT_EQ(res->get_header_value("Content-Type"), "application/json; charset=utf-8");
+        const QJsonObject error =
+            QJsonDocument::fromJson(QByteArray::fromStdString(res->body))[u"error"_s].toObject();
+        EXPECT_FALSE(error[u"message"_s].toString().isEmpty()) << row.path;
+        EXPECT_EQ(error[u"type"_s].toString(), u"invalid_request_error"_s) << row.path;
+        EXPECT_TRUE(error.contains(u"param"_s) && error.contains(u"code"_s)) << row.path;
+    }
+}
+
+TEST_F(HostRoutes, modelsListTheEnginesModel) {
+    httplib::Client c = host_.Client();
+    for (const char* path : {"/v1/models", "/models"}) {
+        const auto res = c.Get(path);
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 200);
+        const QJsonObject o =
+            QJsonDocument::fromJson(QByteArray::fromStdString(res->body)).object();
+        EXPECT_EQ(o[u"data"_s][0][u"id"_s].toString(), u"m"_s) << path;
+    }
+    const auto one = c.Get("/v1/models/m");
+    ASSERT_TRUE(one);
+    EXPECT_EQ(one->status, 200);
+    EXPECT_NE(one->body.find(R"("object":"model")"), std::string::npos);
 }
 
 TEST_F(HostRoutes, engineAnswersAChatRequest) {
@@ -123,6 +140,34 @@ TEST_F(HostRoutes, engineAnswersAChatRequest) {
     EXPECT_EQ(res->get_header_value("Content-Type"), "application/json; charset=utf-8");
     const QJsonObject o = QJsonDocument::fromJson(QByteArray::fromStdString(res->body)).object();
     EXPECT_TRUE(o[u"choices"_s][0][u"message"_s][u"content"_s].toString().contains(u"\"pie\""_s));
+}
+
+// Clients that build the URL from a base without /v1, and `curl -d`, which declares a
+// form body: both are chat requests all the same.
+TEST_F(HostRoutes, engineAnswersWithoutV1AndWhateverTheBodyIsDeclaredAs) {
+    httplib::Client c = host_.Client();
+    std::string padded = kChatBody;
+    padded.insert(1, R"("user":")" + std::string(8800, 'x') + R"(",)");
+    for (const char* type : {"application/json", "application/x-www-form-urlencoded"}) {
+        const auto res = c.Post("/chat/completions", padded, type);
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 200) << type << ' ' << res->body;
+    }
+}
+
+TEST_F(HostRoutes, engineStreamsWhenAsked) {
+    httplib::Client c = host_.Client();
+    std::string streamed = kChatBody;
+    streamed.insert(1, R"("stream":true,)");
+    int pieces = 0;
+    const auto res = c.Post("/v1/chat/completions", streamed, "application/json");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+    EXPECT_EQ(res->get_header_value("Content-Type"), "text/event-stream");
+    EXPECT_EQ(res->get_header_value("Transfer-Encoding"), "chunked");
+    for (size_t at = 0; (at = res->body.find("data: ", at)) != std::string::npos; at += 6) ++pieces;
+    EXPECT_GT(pieces, 10);
+    EXPECT_TRUE(res->body.ends_with("data: [DONE]\n\n"));
 }
 
 TEST_F(HostRoutes, engineRefusesBadAndOversizedBodies) {
