@@ -73,11 +73,11 @@ ChartData DemoData(const QString& type) {
     ChartData d;
     d.type = NormalizedType(type);
     if (d.type == u"line") {
-        d.title = u"某市2024年月平均气温"_s;
+        d.title = u"某市2024年上半年月平均气温"_s;
         d.unit = u"℃"_s;
-        for (int m = 1; m <= 12; ++m) d.labels.append(u"%1月"_s.arg(m));
+        for (int m = 1; m <= 6; ++m) d.labels.append(u"%1月"_s.arg(m));
         d.series = {MakeSeries(
-            u"平均气温"_s, {-6.5, -3.2, 4.1, 12.6, 19.8, 24.5, 27.3, 26.1, 20.4, 12.8, 3.9, -3.8})};
+            u"平均气温"_s, {-6, -3, 4, 13, 20, 25})};
     } else if (d.type == u"pie") {
         d.title = u"手机品牌市场份额"_s;
         d.unit = u"%"_s;
