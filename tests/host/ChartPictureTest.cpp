@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QJsonDocument>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 
@@ -248,6 +249,16 @@ const Case kCases[] = {
                                   {{u"利润"_s, {120, -35, 48}}})));
      },
      [](const Drawn& d) { EXPECT_TRUE(HasText(d, u"-35"_s)); }},
+    // A model may write the data block over several lines.
+    {"stored-multiline-data",
+     [] {
+         const QString page = ReferencePage(u"line"_s);
+         const std::optional<BlockRange> block = FindChartDataBlock(page);
+         const QString json = page.mid(block->start, block->end - block->start);
+         const QString pretty = QString::fromUtf8(QJsonDocument::fromJson(json.toUtf8()).toJson());
+         return AsStored(QString(page).replace(block->start, block->end - block->start, pretty));
+     },
+     [](const Drawn& d) { EXPECT_TRUE(HasText(d, u"某市2024年上半年月平均气温"_s)) << Texts(d); }},
     {"stored-pie", [] { return AsStored(ReferencePage(u"pie"_s)); },
      [](const Drawn& d) { EXPECT_TRUE(HasText(d, u"华为 24.5%"_s)); }},
 };

@@ -61,7 +61,10 @@ try {
         method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify(body),
       })).json();
       const answer = reply.choices?.[0]?.message?.content ?? '';
-      if (!answer.includes('<canvas')) failures.push(`${file} ${n} items: the answer is no chart page`);
+      // Only a faithful answer, with every item, is the measure of a model's answer.
+      const block = answer.match(/id="chart-data">(.*?)<\/script>/s);
+      const items = block ? JSON.parse(block[1]).labels.length : 0;
+      if (items != n) failures.push(`${file} ${n} items: the answer draws ${items} items`);
       measure(`${file} ${n} items`, answer, ANSWER_LIMIT);
     }
   }
