@@ -82,7 +82,7 @@ ChartData DemoData(const QString& type) {
         d.title = u"手机品牌市场份额"_s;
         d.unit = u"%"_s;
         d.labels = QStringList{u"华为"_s, u"苹果"_s, u"小米"_s, u"OPPO"_s, u"vivo"_s, u"其他"_s};
-        d.series = {MakeSeries(u"份额"_s, {24.5, 20.1, 15.6, 13.2, 12.4, 14.2})};
+        d.series = {MakeSeries(u"份额"_s, {25, 20, 16, 13, 12, 14})};
     } else {
         d.title = u"2024年各水果销量"_s;
         d.unit = u"吨"_s;

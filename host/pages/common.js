@@ -7,7 +7,7 @@ canvas.height = H * devicePixelRatio;
 ctx.scale(devicePixelRatio, devicePixelRatio);
 ctx.textBaseline = 'middle';
 
-// Golden-angle hues in three lightnesses: neighbours never look alike.
+// Golden-angle hues: neighbours never look alike.
 const color = i => data.colors ? data.colors[i % data.colors.length] : `hsl(${210 + i * 137.5},60%,${[50, 70, 38][i % 3]}%)`;
 // Large numbers in 万 and 亿.
 const num = v => v.toLocaleString('zh-CN', { notation: 'compact', maximumFractionDigits: 2 });

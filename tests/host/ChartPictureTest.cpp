@@ -157,7 +157,7 @@ const Case kCases[] = {
      [](const Drawn& d) { EXPECT_TRUE(HasText(d, u"2024年各水果销量"_s)) << Texts(d); }},
     {"reference-line", [] { return ReferencePage(u"line"_s); }},
     {"reference-pie", [] { return ReferencePage(u"pie"_s); },
-     [](const Drawn& d) { EXPECT_TRUE(HasText(d, u"华为 24.5%"_s)) << Texts(d); }},
+     [](const Drawn& d) { EXPECT_TRUE(HasText(d, u"华为 25%"_s)) << Texts(d); }},
     {"bar-negatives",
      [] {
          return Own(Data(u"bar"_s, u"2024年上半年各月利润"_s, u"万元"_s, Split(u"1月 2月 3月 4月 5月 6月"_s),
@@ -260,7 +260,7 @@ const Case kCases[] = {
      },
      [](const Drawn& d) { EXPECT_TRUE(HasText(d, u"某市2024年上半年月平均气温"_s)) << Texts(d); }},
     {"stored-pie", [] { return AsStored(ReferencePage(u"pie"_s)); },
-     [](const Drawn& d) { EXPECT_TRUE(HasText(d, u"华为 24.5%"_s)); }},
+     [](const Drawn& d) { EXPECT_TRUE(HasText(d, u"华为 25%"_s)); }},
 };
 
 void PrintTo(const Case& c, std::ostream* os) {
