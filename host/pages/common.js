@@ -8,8 +8,7 @@ ctx.scale(devicePixelRatio, devicePixelRatio);
 ctx.textBaseline = 'middle';
 
 // Golden-angle hues: neighbours never look alike.
-const color = i => data.colors ? data.colors[i % data.colors.length] : `hsl(${210 + i * 137.5},60%,${[50, 70, 38][i % 3]}%)`;
-// Large numbers in 万 and 亿.
+const color = i => data.colors ? data.colors[i % data.colors.length] : `hsl(${210 + i * 137.5},60%,${[50, 38, 70][i % 3]}%)`;
 const num = v => v.toLocaleString('zh-CN', { notation: 'compact', maximumFractionDigits: 2 });
 const sum = list => list.reduce((a, v) => a + v, 0);
 

@@ -1,7 +1,6 @@
 
-// Lines with dots; the axis starts near the data, not at 0.
+// Lines; the axis starts near the data.
 const y = axes(Math.min(...all), Math.max(...all));
-const show = data.showValues ?? (!series[1] && labels.length <= 24);
 series.forEach((s, k) => {
   ctx.strokeStyle = color(k);
   ctx.lineWidth = 2.5;
@@ -11,9 +10,8 @@ series.forEach((s, k) => {
   s.values.forEach((v, i) => {
     ctx.beginPath();
     ctx.arc(x(i), y(v), 4, 0, 7);
-    ctx.fillStyle = '#fff';
+    ctx.fillStyle = color(k);
     ctx.fill();
-    ctx.stroke();
-    if (show) text(tag(v, s), x(i), y(v) - 14);
+    if (show(series[1] ? 0 : band - 4)) text(tag(v, s), x(i), y(v) - 14);
   });
 });

@@ -190,7 +190,7 @@ const Case kCases[] = {
                          {{u"东门店"_s, {182000, 195000, 176000, 210000, 232000, 228000}},
                           {u"西门店"_s, {150000, 149000, 168000, 171000, 190000, 205000}}}));
      },
-     [](const Drawn& d) { EXPECT_TRUE(HasText(d, u"东门店"_s) && HasText(d, u"西门店"_s)); }},
+     [](const Drawn& d) { EXPECT_TRUE(HasText(d, u"■ 东门店"_s) && HasText(d, u"■ 西门店"_s)); }},
     {"bar-two-series",
      [] {
          return Own(Data(u"bar"_s, u"2023与2024年各季度营业收入"_s, u"元"_s,
@@ -199,7 +199,7 @@ const Case kCases[] = {
                           {u"2024年"_s, {256000000, 281000000, 299000000, 335000000}}}));
      },
      [](const Drawn& d) {
-         EXPECT_TRUE(HasText(d, u"2023年"_s) && HasText(d, u"2024年"_s)) << Texts(d);
+         EXPECT_TRUE(HasText(d, u"■ 2023年"_s) && HasText(d, u"■ 2024年"_s)) << Texts(d);
          EXPECT_TRUE(HasText(d, u"3.35亿"_s)) << Texts(d);
      }},
     // A pasted table without a heading.
@@ -208,6 +208,16 @@ const Case kCases[] = {
          return Own(Data(u"bar"_s, QString(), QString(), Split(u"张三 李四 王五 赵六"_s), {{u"得分"_s, {86, 92, 78, 95}}}));
      },
      [](const Drawn& d) { EXPECT_TRUE(HasText(d, u"数据对比"_s)); }},
+    {"bar-20-provinces",
+     [] {
+         return Own(Data(u"bar"_s, u"2023年各省地区生产总值"_s, u"元"_s, kProvinces,
+                         {{u"生产总值"_s, {13567300000000, 12822200000000, 9206900000000, 8255300000000,
+                                          5913200000000, 6013300000000, 5580300000000, 5435500000000,
+                                          5001300000000, 4705000000000, 4721900000000, 4394400000000,
+                                          4376100000000, 3378600000000, 3207500000000, 3020900000000,
+                                          3014600000000, 3002100000000, 2720200000000, 2462700000000}}}));
+     },
+     [](const Drawn& d) { EXPECT_TRUE(HasText(d, u"10万亿"_s)) << Texts(d); }},
     {"bar-50-items",
      [] { return Own(Data(u"bar"_s, u"50个城市的指数"_s, QString(), kCities, {{u"指数"_s, Fifty()}})); }},
     {"pie-20-slices",
