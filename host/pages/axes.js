@@ -16,18 +16,18 @@ function axes(lo, hi) {
   const raw = (hi - lo || 1) / 5;
   const step = [1, 2, 5, 10].map(m => m * 10 ** Math.floor(Math.log10(raw))).find(s => s >= raw);
   const min = Math.floor(lo / step) * step, max = min + Math.ceil((hi - min) / step || 1) * step;
-  const y = v => 525 - (v - min) / (max - min) * (485 - yTop);
+  // Crowded item labels tilt.
+  const tilt = labels.some(l => l.length * 12 > band), bottom = tilt ? 520 : 560;
+  const y = v => bottom - (v - min) / (max - min) * (bottom - 40 - yTop);
   if (unit) text('单位：' + unit, 20, yTop + 6, 12, 'left');
   for (let t = min; t < max + step / 2; t += step) {
     ctx.fillStyle = Math.round(t / step) ? '#eee' : '#999';
     ctx.fillRect(80, y(t), W - 110, 1);
     text(num(t), 72, y(t), 12, 'right');
   }
-  // Crowded item labels tilt.
-  const tilt = labels.some(l => l.length * 12 > band);
   labels.forEach((l, i) => {
     ctx.save();
-    ctx.translate(x(i), 542);
+    ctx.translate(x(i), bottom + 17);
     ctx.rotate(tilt ? -0.8 : 0);
     text(l, 0, 0, 12, tilt ? 'right' : 'center');
     ctx.restore();
