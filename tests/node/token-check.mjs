@@ -34,6 +34,7 @@ function figures(n) {
 const host = spawn(process.argv[2], ['--listen', '127.0.0.1:0'], { stdio: ['ignore', 'pipe', 'inherit'] });
 const address = await new Promise((resolve, reject) => {
   host.on('error', reject);
+  host.on('exit', code => reject(new Error(`shuhuibao-host ended (${code}) before it listened`)));
   createInterface({ input: host.stdout }).once('line', resolve);
 });
 const base = address.startsWith('http') ? address : 'http://' + address;
