@@ -73,16 +73,16 @@ ChartData DemoData(const QString& type) {
     ChartData d;
     d.type = NormalizedType(type);
     if (d.type == u"line") {
-        d.title = u"某市2024年月平均气温"_s;
+        d.title = u"某市2024年上半年月平均气温"_s;
         d.unit = u"℃"_s;
-        for (int m = 1; m <= 12; ++m) d.labels.append(u"%1月"_s.arg(m));
+        for (int m = 1; m <= 6; ++m) d.labels.append(u"%1月"_s.arg(m));
         d.series = {MakeSeries(
-            u"平均气温"_s, {-6.5, -3.2, 4.1, 12.6, 19.8, 24.5, 27.3, 26.1, 20.4, 12.8, 3.9, -3.8})};
+            u"平均气温"_s, {-6, -3, 4, 13, 20, 25})};
     } else if (d.type == u"pie") {
         d.title = u"手机品牌市场份额"_s;
         d.unit = u"%"_s;
         d.labels = QStringList{u"华为"_s, u"苹果"_s, u"小米"_s, u"OPPO"_s, u"vivo"_s, u"其他"_s};
-        d.series = {MakeSeries(u"份额"_s, {24.5, 20.1, 15.6, 13.2, 12.4, 14.2})};
+        d.series = {MakeSeries(u"份额"_s, {25, 20, 16, 13, 12, 14})};
     } else {
         d.title = u"2024年各水果销量"_s;
         d.unit = u"吨"_s;

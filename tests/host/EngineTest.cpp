@@ -62,7 +62,7 @@ TEST(EngineNewAsk, withoutUsableReferenceUsesOwnPageOfTheStyle) {
         const QString answer = AnswerConversation(
             NewAsk(u"甲 1，乙 2"_s, u"饼图，不同项目要用不同颜色显示。"_s, page));
         EXPECT_EQ(DataOf(answer).type, u"pie"_s);
-        EXPECT_TRUE(answer.contains(u"function placeLabels"_s)) << "not the pie page";
+        EXPECT_TRUE(answer.contains(u"sides.forEach"_s)) << "not the pie page";
     }
 }
 
@@ -100,7 +100,7 @@ QList<ChatMessage> AfterChart(const QString& request,
 TEST(EngineFollowUp, changesTypeOnTheHostsOwnPage) {
     const QString answer = AnswerConversation(AfterChart(u"改成饼图"_s));
     EXPECT_EQ(DataOf(answer).type, u"pie"_s);
-    EXPECT_TRUE(answer.contains(u"function placeLabels"_s));
+    EXPECT_TRUE(answer.contains(u"sides.forEach"_s));
     EXPECT_EQ(DataOf(answer).labels.size(), 3);
     EXPECT_FALSE(answer.contains(u'\r'));
 }

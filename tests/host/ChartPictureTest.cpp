@@ -1,0 +1,296 @@
+// The chart pages as a reader sees them: drawn by Qt WebEngine at 1000×700, with no
+// script error, something on the canvas and the texts a reader expects. Every picture
+// is kept in build/test-artifacts/ to be looked at.
+#include "ChartData.h"
+#include "HostTestPrint.h"
+#include "Pages.h"
+#include "WebViewTestSupport.h"
+
+#include <QDir>
+#include <QImage>
+#include <QJsonDocument>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <set>
+
+using namespace shb::host;
+using namespace Qt::StringLiterals;
+using testsupport::RunJs;
+using testsupport::WaitForLoad;
+using testsupport::WaitUntil;
+
+namespace {
+
+class RecordingPage : public QWebEnginePage {
+public:
+    using QWebEnginePage::QWebEnginePage;
+    QStringList errors;
+
+protected:
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
+                                  int line, const QString&) override {
+        if (level == ErrorMessageLevel) errors.append(u"%1 (line %2)"_s.arg(message).arg(line));
+    }
+};
+
+// Runs before the page's own script: notes every text drawn and every colour filled.
+const QString kSpy = uR"(
+window.drawn = { texts: [], fills: [] };
+const proto = CanvasRenderingContext2D.prototype, fillText = proto.fillText, fill = proto.fill;
+proto.fillText = function (t, ...rest) { drawn.texts.push(String(t)); return fillText.call(this, t, ...rest); };
+proto.fill = function (...rest) { drawn.fills.push(this.fillStyle); return fill.apply(this, rest); };
+)"_s;
+
+// Share of the canvas's pixels that hold some paint.
+const QString kPainted = uR"((() => {
+  const c = document.querySelector('canvas'), d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+  let n = 0;
+  for (let i = 3; i < d.length; i += 4) if (d[i]) n++;
+  return n / (c.width * c.height);
+})())"_s;
+
+struct Drawn {
+    QStringList texts;
+    QStringList fills;  // as #rrggbb
+    QStringList errors;
+    double painted = 0;
+};
+
+// The stored chart file as the program writes it: CR LF, two ideographic spaces after
+// every line break, everything before the first "<" dropped.
+QString AsStored(const QString& answer) {
+    QString text = answer;
+    text.replace(u"\n"_s, u"\r\n　　"_s);
+    return text;
+}
+
+// Sampled pixels that are not white.
+int Inked(const QImage& image) {
+    int n = 0;
+    for (int y = 0; y < image.height(); y += 8)
+        for (int x = 0; x < image.width(); x += 8) n += image.pixel(x, y) != 0xffffffff;
+    return n;
+}
+
+Drawn Render(const QString& html, const QString& name) {
+    QWebEngineView view;
+    auto* page = new RecordingPage(&view);
+    view.setPage(page);
+    QWebEngineScript spy;
+    spy.setSourceCode(kSpy);
+    spy.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    spy.setWorldId(QWebEngineScript::MainWorld);
+    page->scripts().insert(spy);
+    view.resize(1000, 700);
+    view.show();
+    Drawn d;
+    EXPECT_TRUE(WaitForLoad(view, [&] { page->setHtml(html, QUrl(u"http://chart.test/"_s)); }));
+    d.painted = RunJs(view, kPainted).toDouble();
+    d.texts = RunJs(view, u"drawn.texts"_s).toStringList();
+    d.fills = RunJs(view, u"drawn.fills"_s).toStringList();
+    // The compositor shows the first frame a moment after the load.
+    QImage shot;
+    WaitUntil([&] {
+        shot = view.grab().toImage();
+        return Inked(shot) > 100;
+    }, 5000);
+    const QString dir = QStringLiteral(SHB_ARTIFACT_DIR);
+    QDir().mkpath(dir);
+    shot.save(dir + u"/chart-"_s + name + u".png"_s);
+    d.errors = page->errors;
+    return d;
+}
+
+ChartData Data(const QString& type, const QString& title, const QString& unit,
+               const QStringList& labels, QList<Series> series) {
+    ChartData d;
+    d.type = type;
+    d.title = title;
+    d.unit = unit;
+    d.labels = labels;
+    d.series = std::move(series);
+    return d;
+}
+
+QStringList Split(const QString& words) {
+    return words.split(u' ');
+}
+
+const QStringList kProvinces = Split(
+    u"广东 江苏 山东 浙江 河南 四川 湖北 福建 湖南 安徽 上海 河北 北京 陕西 江西 辽宁 重庆 云南 广西 内蒙古"_s);
+
+const QStringList kCities = Split(
+    u"北京 上海 广州 深圳 天津 重庆 成都 杭州 武汉 西安 南京 苏州 郑州 长沙 东莞 沈阳 青岛 合肥 佛山 宁波 "
+    u"昆明 福州 无锡 厦门 济南 大连 哈尔滨 温州 石家庄 南宁 长春 泉州 贵阳 南昌 金华 常州 惠州 嘉兴 南通 徐州 "
+    u"太原 台州 绍兴 烟台 兰州 潍坊 临沂 珠海 海口 扬州"_s);
+
+QList<double> Fifty() {
+    QList<double> v;
+    for (int i = 0; i < 50; ++i) v.append(1234.5 + (i * 317.3 - 2000 * int(i * 317.3 / 2000)));
+    return v;
+}
+
+std::string Texts(const Drawn& d) {
+    return d.texts.join(u'|').toStdString();
+}
+
+bool HasText(const Drawn& d, const QString& text) {
+    return d.texts.contains(text);
+}
+
+struct Case {
+    const char* name;
+    std::function<QString()> page;
+    std::function<void(const Drawn&)> check = [](const Drawn&) {};
+};
+
+QString Own(const ChartData& data) {
+    return OwnPage(data);
+}
+
+const Case kCases[] = {
+    {"reference-bar", [] { return ReferencePage(u"bar"_s); },
+     [](const Drawn& d) { EXPECT_TRUE(HasText(d, u"2024年各水果销量"_s)) << Texts(d); }},
+    {"reference-line", [] { return ReferencePage(u"line"_s); }},
+    {"reference-pie", [] { return ReferencePage(u"pie"_s); },
+     [](const Drawn& d) { EXPECT_TRUE(HasText(d, u"华为 25%"_s)) << Texts(d); }},
+    {"bar-negatives",
+     [] {
+         return Own(Data(u"bar"_s, u"2024年上半年各月利润"_s, u"万元"_s, Split(u"1月 2月 3月 4月 5月 6月"_s),
+                         {{u"利润"_s, {120, -35, 48, -12.5, 86, 30}}}));
+     },
+     [](const Drawn& d) {
+         EXPECT_TRUE(HasText(d, u"-35"_s) && HasText(d, u"-12.5"_s)) << Texts(d);
+         EXPECT_TRUE(HasText(d, u"单位：万元"_s));
+     }},
+    // Population in the millions: shortened with 万, the axis near the data rather than at 0.
+    {"line-millions",
+     [] {
+         return Own(Data(u"line"_s, u"某市常住人口"_s, u"人"_s, Split(u"2018 2019 2020 2021 2022 2023 2024"_s),
+                         {{u"人口"_s, {21536000, 21705000, 21886000, 21893000, 21843000, 21858000, 21850000}}}));
+     },
+     [](const Drawn& d) {
+         EXPECT_TRUE(HasText(d, u"2153.6万"_s)) << Texts(d);
+         EXPECT_FALSE(HasText(d, u"0"_s)) << "the axis starts at 0";
+         for (const QString& t : d.texts) EXPECT_FALSE(t.contains(u","_s)) << t.toStdString();
+     }},
+    {"line-readings",
+     [] {
+         return Own(Data(u"line"_s, u"一周血压读数"_s, u"mmHg"_s, Split(u"周一 周二 周三 周四 周五 周六 周日"_s),
+                         {{u"收缩压"_s, {118, 132, 150, 141, 125, 137, 129}}}));
+     },
+     [](const Drawn& d) { EXPECT_FALSE(HasText(d, u"0"_s)) << Texts(d); }},
+    {"line-two-series",
+     [] {
+         return Own(Data(u"line"_s, u"两店月销售额"_s, u"元"_s, Split(u"1月 2月 3月 4月 5月 6月"_s),
+                         {{u"东门店"_s, {182000, 195000, 176000, 210000, 232000, 228000}},
+                          {u"西门店"_s, {150000, 149000, 168000, 171000, 190000, 205000}}}));
+     },
+     [](const Drawn& d) { EXPECT_TRUE(HasText(d, u"■ 东门店"_s) && HasText(d, u"■ 西门店"_s)); }},
+    {"bar-two-series",
+     [] {
+         return Own(Data(u"bar"_s, u"2023与2024年各季度营业收入"_s, u"元"_s,
+                         Split(u"一季度 二季度 三季度 四季度"_s),
+                         {{u"2023年"_s, {235000000, 268000000, 251000000, 302000000}},
+                          {u"2024年"_s, {256000000, 281000000, 299000000, 335000000}}}));
+     },
+     [](const Drawn& d) {
+         EXPECT_TRUE(HasText(d, u"■ 2023年"_s) && HasText(d, u"■ 2024年"_s)) << Texts(d);
+         EXPECT_TRUE(HasText(d, u"3.35亿"_s)) << Texts(d);
+     }},
+    // A pasted table without a heading.
+    {"bar-no-title",
+     [] {
+         return Own(Data(u"bar"_s, QString(), QString(), Split(u"张三 李四 王五 赵六"_s), {{u"得分"_s, {86, 92, 78, 95}}}));
+     },
+     [](const Drawn& d) { EXPECT_TRUE(HasText(d, u"数据对比"_s)); }},
+    {"bar-20-provinces",
+     [] {
+         return Own(Data(u"bar"_s, u"2023年各省地区生产总值"_s, u"元"_s, kProvinces,
+                         {{u"生产总值"_s, {13567300000000, 12822200000000, 9206900000000, 8255300000000,
+                                          5913200000000, 6013300000000, 5580300000000, 5435500000000,
+                                          5001300000000, 4705000000000, 4721900000000, 4394400000000,
+                                          4376100000000, 3378600000000, 3207500000000, 3020900000000,
+                                          3014600000000, 3002100000000, 2720200000000, 2462700000000}}}));
+     },
+     [](const Drawn& d) { EXPECT_TRUE(HasText(d, u"10万亿"_s)) << Texts(d); }},
+    {"bar-50-items",
+     [] { return Own(Data(u"bar"_s, u"50个城市的指数"_s, QString(), kCities, {{u"指数"_s, Fifty()}})); }},
+    {"pie-20-slices",
+     [] {
+         return Own(Data(u"pie"_s, u"2023年各省地区生产总值"_s, u"亿元"_s, kProvinces,
+                         {{u"生产总值"_s, {135673, 128222, 92069, 82553, 59132, 60133, 55803, 54355, 50013, 47050,
+                                          47219, 43944, 43761, 33786, 32075, 30209, 30146, 30021, 27202, 24627}}}));
+     },
+     [](const Drawn& d) {
+         EXPECT_EQ(std::set<QString>(d.fills.begin(), d.fills.end()).size(), 20u) << d.fills.join(u' ').toStdString();
+     }},
+    // Given percentages are shown as given even when they do not add up to 100.
+    {"pie-given-percentages",
+     [] {
+         return Own(Data(u"pie"_s, u"研发投入占比"_s, u"%"_s, Split(u"研发 市场 行政 其他"_s),
+                         {{u"占比"_s, {40, 25, 15, 10}}}));
+     },
+     [](const Drawn& d) { EXPECT_TRUE(HasText(d, u"研发 40%"_s)) << Texts(d); }},
+    {"pie-tiny-slices",
+     [] {
+         return Own(Data(u"pie"_s, u"办公室月支出"_s, u"元"_s, Split(u"工资 房租 电费 网费 水费 快递 文具 茶水 绿植"_s),
+                         {{u"支出"_s, {30000, 12000, 5200, 80, 60, 45, 30, 25, 20}}}));
+     }},
+    {"pie-stated-total",
+     [] {
+         ChartData d = Data(u"pie"_s, u"期末成绩等级"_s, u"人"_s, Split(u"优秀 良好 及格 不及格"_s),
+                            {{u"人数"_s, {12, 20, 10, 3}}});
+         d.subtitle = u"全班共45人"_s;
+         return Own(d);
+     },
+     [](const Drawn& d) {
+         EXPECT_TRUE(HasText(d, u"全班共45人"_s));
+         EXPECT_TRUE(HasText(d, u"优秀 26.7%"_s)) << Texts(d);
+     }},
+    // The stored file, indented by the program after every line break.
+    {"stored-bar",
+     [] {
+         return AsStored(Own(Data(u"bar"_s, u"2024年上半年各月利润"_s, u"万元"_s, Split(u"1月 2月 3月"_s),
+                                  {{u"利润"_s, {120, -35, 48}}})));
+     },
+     [](const Drawn& d) { EXPECT_TRUE(HasText(d, u"-35"_s)); }},
+    // A model may write the data block over several lines.
+    {"stored-multiline-data",
+     [] {
+         const QString page = ReferencePage(u"line"_s);
+         const std::optional<BlockRange> block = FindChartDataBlock(page);
+         const QString json = page.mid(block->start, block->end - block->start);
+         const QString pretty = QString::fromUtf8(QJsonDocument::fromJson(json.toUtf8()).toJson());
+         return AsStored(QString(page).replace(block->start, block->end - block->start, pretty));
+     },
+     [](const Drawn& d) { EXPECT_TRUE(HasText(d, u"某市2024年上半年月平均气温"_s)) << Texts(d); }},
+    {"stored-pie", [] { return AsStored(ReferencePage(u"pie"_s)); },
+     [](const Drawn& d) { EXPECT_TRUE(HasText(d, u"华为 25%"_s)); }},
+};
+
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ChartPicture : public testing::TestWithParam<Case> {};
+
+TEST_P(ChartPicture, drawsWithoutScriptErrors) {
+    const Drawn d = Render(GetParam().page(), QString::fromLatin1(GetParam().name));
+    EXPECT_TRUE(d.errors.isEmpty()) << d.errors.join(u'\n').toStdString();
+    EXPECT_GT(d.painted, 0.01) << "the canvas is (nearly) blank";
+    GetParam().check(d);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, ChartPicture, testing::ValuesIn(kCases),
+                         [](const testing::TestParamInfo<Case>& info) {
+                             std::string name = info.param.name;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
+
+}  // namespace
