@@ -8,8 +8,17 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 #include <future>
 #include <mutex>
+#include <string>
+#include <thread>
 
 using shb::Error;
 using shb::HttpRequest;
@@ -34,6 +43,10 @@ protected:
             body_ = req.body;
             res.status = 201;
             res.set_content("收到", "text/plain; charset=utf-8");
+        });
+        routes.Get("/cookie", [](const httplib::Request&, httplib::Response& res) {
+            res.set_header("Set-Cookie", "session=abc; Path=/");
+            res.set_content("ok", "text/plain");
         });
         routes.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
             res.status = 404;
@@ -198,6 +211,19 @@ TEST_F(QtHttpTest, endingTheRun_abortsAWaitingTransfer) {
     auto later = client.CreateRequest();
     later->Open(QStringLiteral("GET"), server_.Url("/bytes"), true);
     EXPECT_THROW(later->Send(), Error);
+}
+
+TEST_F(QtHttpTest, cookieOfOneAnswer_isNotSentWithTheNext) {
+    auto first = Get("/cookie");
+    first->Send();
+    first->WaitForResponse();
+    ASSERT_EQ(first->Status(), 200);
+    auto second = client_.CreateRequest();
+    second->Open(QStringLiteral("POST"), server_.Url("/echo"), true);
+    second->Send(QByteArrayLiteral("{}"));
+    second->WaitForResponse();
+    std::lock_guard lock(mutex_);
+    EXPECT_EQ(headers_.count("Cookie"), 0U);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include <QEventLoop>
 #include <QNetworkAccessManager>
+#include <QNetworkCookie>
+#include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
@@ -37,6 +39,14 @@ const QString& Source() {
 }
 
 QString SecondsText(int ms) { return QString::number(ms / 1000.0); }
+
+// Each request stands alone: no cookie of one answer travels with the next.
+class NoCookies final : public QNetworkCookieJar {
+public:
+    using QNetworkCookieJar::QNetworkCookieJar;
+    QList<QNetworkCookie> cookiesForUrl(const QUrl&) const override { return {}; }
+    bool setCookiesFromUrl(const QList<QNetworkCookie>&, const QUrl&) override { return false; }
+};
 
 class QtHttpRequest final : public HttpRequest {
 public:
@@ -216,7 +226,9 @@ private:
 }  // namespace
 
 QtHttpClient::QtHttpClient(const Lifetime* lifetime)
-    : manager_(std::make_unique<QNetworkAccessManager>()), lifetime_(lifetime) {}
+    : manager_(std::make_unique<QNetworkAccessManager>()), lifetime_(lifetime) {
+    manager_->setCookieJar(new NoCookies);  // the manager owns it
+}
 
 QtHttpClient::~QtHttpClient() = default;
 
