@@ -3,6 +3,7 @@
 #include "platform/qt/Lifetime.h"
 
 #include <QEventLoop>
+#include <QIODevice>
 #include <QNetworkAccessManager>
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
@@ -46,6 +47,33 @@ public:
     using QNetworkCookieJar::QNetworkCookieJar;
     QList<QNetworkCookie> cookiesForUrl(const QUrl&) const override { return {}; }
     bool setCookiesFromUrl(const QList<QNetworkCookie>&, const QUrl&) override { return false; }
+};
+
+// A request body that can be read only once. When a server drops the
+// connection before answering, Qt's HTTP layer re-sends the request by itself
+// after rewinding the body; a body that cannot rewind makes it fail instead,
+// so one request is one POST and a paid generation is never asked for twice.
+class OneShotBody final : public QIODevice {
+public:
+    explicit OneShotBody(QByteArray bytes) : bytes_(std::move(bytes)) { open(QIODevice::ReadOnly); }
+    bool isSequential() const override { return true; }
+    bool reset() override { return false; }
+    qint64 bytesAvailable() const override { return bytes_.size() - read_ + QIODevice::bytesAvailable(); }
+    bool atEnd() const override { return read_ >= bytes_.size() && QIODevice::atEnd(); }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override {
+        const qint64 n = std::min(maxSize, qint64(bytes_.size()) - read_);
+        if (n <= 0) return read_ >= bytes_.size() ? -1 : 0;
+        std::copy_n(bytes_.constData() + read_, n, data);
+        read_ += n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray bytes_;
+    qint64 read_ = 0;
 };
 
 class QtHttpRequest final : public HttpRequest {
@@ -96,7 +124,13 @@ public:
         if (method_ == "GET" && body.isEmpty()) {
             reply_ = manager_.get(request);
         } else {
-            reply_ = manager_.sendCustomRequest(request, method_, body);
+            // Unbuffered and with its length known, Qt streams the body instead
+            // of keeping a rewindable copy (see OneShotBody).
+            request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
+            request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+            auto* once = new OneShotBody(body);
+            reply_ = manager_.sendCustomRequest(request, method_, once);
+            once->setParent(reply_);
         }
         context_ = std::make_unique<QObject>();
         QObject::connect(reply_, &QNetworkReply::finished, context_.get(), [this] { Collect(); });
@@ -170,6 +204,7 @@ private:
             failure_ = QStringLiteral("无法解析服务器的名称或地址：%1").arg(url_.host());
             break;
         case QNetworkReply::RemoteHostClosedError:
+        case QNetworkReply::ContentReSendError:  // dropped, and not sent a second time
             failureNumber_ = ErrConnectionReset;
             failure_ = QStringLiteral("与服务器的连接意外中断（%1）").arg(url);
             break;
