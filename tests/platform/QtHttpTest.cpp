@@ -226,6 +226,25 @@ TEST_F(QtHttpTest, cookieOfOneAnswer_isNotSentWithTheNext) {
     EXPECT_EQ(headers_.count("Cookie"), 0U);
 }
 
+TEST_F(QtHttpTest, headerValueWithLineBreakOrNul_isRefusedAndNeverSent) {
+    for (const QString& value : {QStringLiteral("Bearer k\r\nX-Injected: 1"), QStringLiteral("Bearer k\nX: 1"),
+                                 QStringLiteral("Bearer k\rX: 1"), QStringLiteral("Bearer k") + QChar(0) + u'x'}) {
+        auto request = client_.CreateRequest();
+        request->Open(QStringLiteral("POST"), server_.Url("/echo"), true);
+        try {
+            request->SetRequestHeader(QStringLiteral("Authorization"), value);
+            request->Send(QByteArrayLiteral("{}"));
+            request->WaitForResponse();
+            ADD_FAILURE() << "sent " << value.toStdString();
+        } catch (const Error& e) {
+            EXPECT_TRUE(e.Description().contains(QStringLiteral("Authorization"))) << e.Description().toStdString();
+        }
+    }
+    std::lock_guard lock(mutex_);
+    EXPECT_EQ(headers_.count("X-Injected"), 0U);
+    EXPECT_TRUE(body_.empty());
+}
+
 // A server on a raw socket that reads each request and then drops the
 // connection the way a gateway cutting a slow answer does.
 class DroppingServer {

@@ -76,6 +76,18 @@ private:
     qint64 read_ = 0;
 };
 
+// Header values go out as they are; a line break or NUL in one would end the
+// header and start another of the value's choosing.
+bool HasLineBreakOrNul(const QString& text) {
+    return text.contains(u'\r') || text.contains(u'\n') || text.contains(QChar(0));
+}
+
+QString Printable(QString text) {
+    for (QChar& c : text)
+        if (c.unicode() < 32) c = u' ';
+    return text;
+}
+
 class QtHttpRequest final : public HttpRequest {
 public:
     QtHttpRequest(QNetworkAccessManager& manager, const Lifetime* lifetime)
@@ -112,6 +124,10 @@ public:
 
     void SetRequestHeader(const QString& name, const QString& value) override {
         if (!opened_ || reply_) Fail(ErrInvalidState, QStringLiteral("请求尚未打开，不能设置请求头"));
+        if (HasLineBreakOrNul(name) || HasLineBreakOrNul(value)) {
+            Fail(ErrInvalidState,
+                 QStringLiteral("请求头“%1”含有换行或空字符，请求未发送").arg(Printable(name)));
+        }
         headers_.emplace_back(name.toUtf8(), value.toUtf8());
     }
 
