@@ -107,17 +107,18 @@ void PresentAnswer(SessionState& s, const Ports& p, const QString& text) {
     p.view->WritePage(page);
 }
 
-void WebOutput_BeforeNavigate2(SessionState& s, const Ports& p, const QString& url, bool& cancel) {
+void WebOutput_BeforeNavigate2(SessionState& s, const Ports& p, const QString& url, bool& cancel,
+                               bool userStarted) {
     try {
         if (IsWeChatUrl(s, url)) {
             cancel = true;
-            p.shell->Open(url);
+            if (userStarted) p.shell->Open(url);
             return;
         }
         if (url.contains(kLinkMarker, Qt::CaseInsensitive)) {
             cancel = true;
             const QString path = PathFromLink(url);
-            if (IsChartFile(s, path)) p.shell->Open(QDir::toNativeSeparators(path));
+            if (userStarted && IsChartFile(s, path)) p.shell->Open(QDir::toNativeSeparators(path));
         }
     } catch (const std::exception&) {
         // The shell's failures are not examined; the view keeps its page.
