@@ -1,5 +1,7 @@
 #include "chart/ChartFiles.h"
 
+#include "chart/AnswerCheck.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -72,8 +74,7 @@ bool EnsureChartFolder(const SessionState& s) {
 }
 
 StoredChart StoreChartFile(const SessionState& s, const Ports& p, const QString& answer) {
-    const qsizetype first = answer.indexOf(u'<');
-    const QString content = first > 0 ? answer.mid(first) : answer;
+    const QString content = ChartFileContent(answer);
 
     const QDateTime now = p.clock->Now();
     const QDate d = now.date();

@@ -44,14 +44,27 @@ TEST_F(ChartFilesTest, names_useZeroPaddedTimeAndKind) {
     }
 }
 
-TEST_F(ChartFilesTest, content_isUtf8WithBomFromFirstTag) {
+TEST_F(ChartFilesTest, content_isUtf8WithBomFromFirstTagToTheEndOfTheDocument) {
     ASSERT_TRUE(EnsureChartFolder(s));
-    const QString answer = QStringLiteral("\r\n　　好的：\r\n　　<html><canvas>图</canvas></html>\r\n　　说明");
-    const StoredChart stored = StoreChartFile(s, p, answer);
-    ASSERT_TRUE(stored.Stored);
-    EXPECT_EQ(ReadFile(stored.Path),
-              QByteArray("\xEF\xBB\xBF") +
-                  QStringLiteral("<html><canvas>图</canvas></html>\r\n　　说明").toUtf8());
+    const struct {
+        QString answer;
+        QString file;
+    } rows[] = {
+        // A fence and an explanation after the page stay out of the file.
+        {QStringLiteral("\r\n　　好的：\r\n　　```html\r\n　　<html><canvas>图</canvas></html>\r\n　　```\r\n　　说明"),
+         QStringLiteral("<html><canvas>图</canvas></html>")},
+        // The last end tag counts, in any case.
+        {QStringLiteral("<html><canvas></canvas><script>s='</html>'</script></HTML>\r\n　　改好了"),
+         QStringLiteral("<html><canvas></canvas><script>s='</html>'</script></HTML>")},
+        // A page cut off before its end is kept whole.
+        {QStringLiteral("\r\n　　<html><canvas>图</canvas><script>draw(1"),
+         QStringLiteral("<html><canvas>图</canvas><script>draw(1")},
+    };
+    for (const auto& row : rows) {
+        const StoredChart stored = StoreChartFile(s, p, row.answer);
+        ASSERT_TRUE(stored.Stored);
+        EXPECT_EQ(ReadFile(stored.Path), QByteArray("\xEF\xBB\xBF") + row.file.toUtf8());
+    }
 }
 
 TEST_F(ChartFilesTest, sameSecond_keepsEveryFileUnderItsOwnName) {
