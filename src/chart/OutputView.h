@@ -5,6 +5,9 @@
 
 namespace shb {
 
+struct AnswerFacts;
+// facts: what the response handling learnt about a chart answer besides its text.
+void PresentAnswer(SessionState& s, const Ports& p, const QString& text, const AnswerFacts& facts);
 void PresentAnswer(SessionState& s, const Ports& p, const QString& text);
 // Handler of the view's navigations; sets cancel for intercepted links. Only a
 // navigation the user started (userStarted) opens a file or the browser; the
