@@ -123,6 +123,20 @@ TEST_F(QtHttpTest, post_sendsTheHeadersAndBodyGiven) {
     EXPECT_EQ(headers_.count("Cookie"), 0U);
 }
 
+TEST_F(QtHttpTest, postOfSeveralMegabytes_arrivesWhole) {
+    QByteArray body = QByteArrayLiteral("{\"messages\":\"");
+    while (body.size() < 3 * 1024 * 1024) body += QByteArrayLiteral("\\u6570\\u636e 0123456789 ");
+    body += QByteArrayLiteral("\"}");
+    auto request = client_.CreateRequest();
+    request->Open(QStringLiteral("POST"), server_.Url("/echo"), true);
+    request->Send(body);
+    request->WaitForResponse();
+    EXPECT_EQ(request->Status(), 201);
+    std::lock_guard lock(mutex_);
+    EXPECT_EQ(body_.size(), size_t(body.size()));
+    EXPECT_TRUE(body_ == body.toStdString());
+}
+
 TEST_F(QtHttpTest, errorStatus_isAnAnswerNotAFailure) {
     auto request = Get("/missing");
     int finished = 0;
