@@ -88,7 +88,10 @@ bool IsNoData(const QString& text, qsizetype begin, qsizetype end, double value,
     if (joiners.contains(after) && after2.isDigit()) return true;
     if (joiners.contains(before) && before2.isDigit()) return true;
     if (whole && value >= 1900 && value <= 2100) return true;  // a year
-    return false;
+    // A change told beside the data (同比增长12%, 比去年减少3万) is seldom drawn.
+    static const QRegularExpression change(
+        QStringLiteral("(增长|下降|增加|减少|上升|下跌|上涨|提高|降低|同比|环比|增幅|降幅|涨了|跌了|多了|少了)\\s*[了约达为]?\\s*$"));
+    return change.match(text.mid(std::max<qsizetype>(0, begin - 8), std::min<qsizetype>(begin, 8))).hasMatch();
 }
 
 void AddArabicFigures(const QString& text, std::vector<TypedFigure>& out) {
@@ -377,7 +380,10 @@ QString FiguresLine(const QStringList& typed, const QString& chart) {
             const bool partsDrawn = !f.parts.empty() &&
                                     std::all_of(f.parts.begin(), f.parts.end(),
                                                 [&](double v) { return AnySame(drawnValues, v); });
-            if (drawnHere || partsDrawn || AppearsIn(drawn.Text, f) || Same(f.main, drawnSum)) continue;
+            // A total, or how many items there are (共3家门店), is no missing figure.
+            const bool count = Same(f.main, double(drawn.Values.size()));
+            if (drawnHere || partsDrawn || count || AppearsIn(drawn.Text, f) || Same(f.main, drawnSum))
+                continue;
             if (!missing.contains(f.text)) missing << f.text;
         }
     }
