@@ -1,5 +1,6 @@
 #include "chart/OutputView.h"
 
+#include "chart/AnswerCheck.h"
 #include "chart/ChartFiles.h"
 #include "config/MakerHost.h"
 
@@ -59,11 +60,13 @@ bool IsWeChatUrl(const SessionState& s, const QString& url) {
     return host == domain || host.endsWith(u'.' + domain);
 }
 
-QString ResultPage(const SessionState& s, const QString& path) {
-    return kPageHead + QStringLiteral("<img src=") + ResultPictureUrl(s.Settings.MakerHost) +
-           QStringLiteral(" width=220 border=0 ><br><br><a href=http://") +
-           LinkTargetForPath(path) +
-           QStringLiteral(" ><font color=#666666>已经为您生成了统计图，点击这里查看</font></a>");
+QString ResultPage(const SessionState& s, const QString& path, const QStringList& notes) {
+    QString page = kPageHead + QStringLiteral("<img src=") + ResultPictureUrl(s.Settings.MakerHost) +
+                   QStringLiteral(" width=220 border=0 ><br><br><a href=http://") +
+                   LinkTargetForPath(path) +
+                   QStringLiteral(" ><font color=#666666>已经为您生成了统计图，点击这里查看</font></a>");
+    for (const QString& note : notes) page += QStringLiteral("<br><br>") + note;
+    return page;
 }
 
 }  // namespace
@@ -89,6 +92,10 @@ QString PathFromLink(const QString& url) {
 }
 
 void PresentAnswer(SessionState& s, const Ports& p, const QString& text) {
+    PresentAnswer(s, p, text, AnswerFacts{});
+}
+
+void PresentAnswer(SessionState& s, const Ports& p, const QString& text, const AnswerFacts& facts) {
     QString page;
     if (!text.contains(QStringLiteral("<canvas"))) {
         page = kPageHead + text;
@@ -96,7 +103,7 @@ void PresentAnswer(SessionState& s, const Ports& p, const QString& text) {
         const StoredChart chart = StoreChartFile(s, p, text);
         if (chart.Stored) {
             const QString path = QDir::toNativeSeparators(chart.Path);
-            page = ResultPage(s, path);
+            page = ResultPage(s, path, ResultPageNotes(s, facts, ChartFileContent(text)));
             p.shell->Open(path);
         } else {
             page = kPageHead + QStringLiteral("保存文件时失败！");
@@ -107,17 +114,18 @@ void PresentAnswer(SessionState& s, const Ports& p, const QString& text) {
     p.view->WritePage(page);
 }
 
-void WebOutput_BeforeNavigate2(SessionState& s, const Ports& p, const QString& url, bool& cancel) {
+void WebOutput_BeforeNavigate2(SessionState& s, const Ports& p, const QString& url, bool& cancel,
+                               bool userStarted) {
     try {
         if (IsWeChatUrl(s, url)) {
             cancel = true;
-            p.shell->Open(url);
+            if (userStarted) p.shell->Open(url);
             return;
         }
         if (url.contains(kLinkMarker, Qt::CaseInsensitive)) {
             cancel = true;
             const QString path = PathFromLink(url);
-            if (IsChartFile(s, path)) p.shell->Open(QDir::toNativeSeparators(path));
+            if (userStarted && IsChartFile(s, path)) p.shell->Open(QDir::toNativeSeparators(path));
         }
     } catch (const std::exception&) {
         // The shell's failures are not examined; the view keeps its page.

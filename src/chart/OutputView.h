@@ -5,9 +5,15 @@
 
 namespace shb {
 
+struct AnswerFacts;
+// facts: what the response handling learnt about a chart answer besides its text.
+void PresentAnswer(SessionState& s, const Ports& p, const QString& text, const AnswerFacts& facts);
 void PresentAnswer(SessionState& s, const Ports& p, const QString& text);
-// Handler of the view's navigations; sets cancel for intercepted links.
-void WebOutput_BeforeNavigate2(SessionState& s, const Ports& p, const QString& url, bool& cancel);
+// Handler of the view's navigations; sets cancel for intercepted links. Only a
+// navigation the user started (userStarted) opens a file or the browser; the
+// page's own (frames, redirects, scripts) to such links are only cancelled.
+void WebOutput_BeforeNavigate2(SessionState& s, const Ports& p, const QString& url, bool& cancel,
+                               bool userStarted = true);
 
 // The link target ("http://" + target is the link) for a chart path, and back.
 QString LinkTargetForPath(const QString& path);

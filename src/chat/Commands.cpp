@@ -69,6 +69,7 @@ void cmdSend_Click(SessionState& s, const Ports& p) {
     }
     ResetHistory(s, p);
     AppendMessage(s, QStringLiteral("user"), *input + s.StyleRequest);
+    s.ConversationInputs = QStringList{*input};
     SendTurn(s, p);
     p.window->SetNextEnabled(true);
 }
@@ -78,6 +79,7 @@ void cmdNext_Click(SessionState& s, const Ports& p) {
     if (!input) return;
     EnterBusy(p);
     AppendMessage(s, QStringLiteral("user"), *input);
+    s.ConversationInputs.append(*input);
     SendTurn(s, p);
 }
 

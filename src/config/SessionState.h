@@ -4,6 +4,7 @@
 #include "platform/Ports.h"
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <memory>
@@ -61,6 +62,8 @@ struct SessionState {
     QString ChartKind;
 
     ChatHistory History;
+    // What the user typed in this conversation: the ask, then each follow-up.
+    QStringList ConversationInputs;
     qint16 FailureCount = 0;
 
     QString LastRequestBody;

@@ -1,4 +1,5 @@
 #include "LoopbackServer.h"
+#include "ScriptedServer.h"
 
 #include "platform/qt/Lifetime.h"
 #include "platform/qt/QtHttp.h"
@@ -34,6 +35,10 @@ protected:
             body_ = req.body;
             res.status = 201;
             res.set_content("收到", "text/plain; charset=utf-8");
+        });
+        routes.Get("/cookie", [](const httplib::Request&, httplib::Response& res) {
+            res.set_header("Set-Cookie", "session=abc; Path=/");
+            res.set_content("ok", "text/plain");
         });
         routes.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
             res.status = 404;
@@ -118,6 +123,20 @@ TEST_F(QtHttpTest, post_sendsTheHeadersAndBodyGiven) {
     EXPECT_EQ(headers_.count("Cookie"), 0U);
 }
 
+TEST_F(QtHttpTest, postOfSeveralMegabytes_arrivesWhole) {
+    QByteArray body = QByteArrayLiteral("{\"messages\":\"");
+    while (body.size() < 3 * 1024 * 1024) body += QByteArrayLiteral("\\u6570\\u636e 0123456789 ");
+    body += QByteArrayLiteral("\"}");
+    auto request = client_.CreateRequest();
+    request->Open(QStringLiteral("POST"), server_.Url("/echo"), true);
+    request->Send(body);
+    request->WaitForResponse();
+    EXPECT_EQ(request->Status(), 201);
+    std::lock_guard lock(mutex_);
+    EXPECT_EQ(body_.size(), size_t(body.size()));
+    EXPECT_TRUE(body_ == body.toStdString());
+}
+
 TEST_F(QtHttpTest, errorStatus_isAnAnswerNotAFailure) {
     auto request = Get("/missing");
     int finished = 0;
@@ -198,6 +217,74 @@ TEST_F(QtHttpTest, endingTheRun_abortsAWaitingTransfer) {
     auto later = client.CreateRequest();
     later->Open(QStringLiteral("GET"), server_.Url("/bytes"), true);
     EXPECT_THROW(later->Send(), Error);
+}
+
+TEST_F(QtHttpTest, cookieOfOneAnswer_isNotSentWithTheNext) {
+    auto first = Get("/cookie");
+    first->Send();
+    first->WaitForResponse();
+    ASSERT_EQ(first->Status(), 200);
+    auto second = client_.CreateRequest();
+    second->Open(QStringLiteral("POST"), server_.Url("/echo"), true);
+    second->Send(QByteArrayLiteral("{}"));
+    second->WaitForResponse();
+    std::lock_guard lock(mutex_);
+    EXPECT_EQ(headers_.count("Cookie"), 0U);
+}
+
+TEST_F(QtHttpTest, headerValueWithLineBreakOrNul_isRefusedAndNeverSent) {
+    for (const QString& value : {QStringLiteral("Bearer k\r\nX-Injected: 1"), QStringLiteral("Bearer k\nX: 1"),
+                                 QStringLiteral("Bearer k\rX: 1"), QStringLiteral("Bearer k") + QChar(0) + u'x'}) {
+        auto request = client_.CreateRequest();
+        request->Open(QStringLiteral("POST"), server_.Url("/echo"), true);
+        try {
+            request->SetRequestHeader(QStringLiteral("Authorization"), value);
+            request->Send(QByteArrayLiteral("{}"));
+            request->WaitForResponse();
+            ADD_FAILURE() << "sent " << value.toStdString();
+        } catch (const Error& e) {
+            EXPECT_TRUE(e.Description().contains(QStringLiteral("Authorization"))) << e.Description().toStdString();
+        }
+    }
+    std::lock_guard lock(mutex_);
+    EXPECT_EQ(headers_.count("X-Injected"), 0U);
+    EXPECT_TRUE(body_.empty());
+}
+
+TEST(QtHttpDrop, droppedConnection_sendsThePostOnceAndFailsOnce) {
+    using Drop = ScriptedServer::Drop;
+    const struct {
+        const char* name;
+        Drop drop;
+        bool reused;
+    } rows[] = {
+        {"closed, fresh connection", Drop::Close, false},
+        {"closed, reused connection", Drop::Close, true},
+        {"reset", Drop::Reset, false},
+        {"closed after a while", Drop::CloseLater, false},
+    };
+    for (const auto& row : rows) {
+        ScriptedServer server;
+        server.Script({{row.drop, {}}});
+        QtHttpClient client;
+        if (row.reused) {
+            auto warm = client.CreateRequest();
+            warm->Open(QStringLiteral("GET"), server.Url("/warm"), true);
+            warm->Send();
+            warm->WaitForResponse();
+            ASSERT_EQ(warm->Status(), 200) << row.name;
+        }
+        auto request = client.CreateRequest();
+        request->SetTimeouts(60000, 60000, 60000, 60000);
+        request->Open(QStringLiteral("POST"), server.Url("/v1/chat/completions"), true);
+        int finished = 0;
+        request->OnResponseFinished = [&] { ++finished; };
+        request->Send(QByteArrayLiteral("{\"model\":\"m\"}"));
+        const QString description = DescriptionOf(*request);
+        EXPECT_EQ(server.Posts().size(), 1U) << row.name;
+        EXPECT_TRUE(description.contains(QStringLiteral("连接"))) << row.name << ": " << description.toStdString();
+        EXPECT_EQ(finished, 0) << row.name;
+    }
 }
 
 }  // namespace
