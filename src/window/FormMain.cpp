@@ -382,6 +382,8 @@ void FormMain::ShowBanner() {
 
 void FormMain::HideBanner() { cmdG_->hide(); }
 
+void FormMain::SetBannerCaption(const QString& caption) { cmdG_->setText(caption); }
+
 void FormMain::DoEvents() {
     if (lifetime_.Ending()) return;
     QCoreApplication::processEvents();

@@ -83,6 +83,7 @@ public:
     void SetMousePointer(int pointer) override;
     void ShowBanner() override;
     void HideBanner() override;
+    void SetBannerCaption(const QString& caption) override;
     void DoEvents() override;
     void ShowAboutBox() override;
     void EndProgram() override;

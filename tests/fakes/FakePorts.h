@@ -243,6 +243,10 @@ public:
         bannerVisible = false;
         Log(QStringLiteral("banner=0"));
     }
+    void SetBannerCaption(const QString& caption) override {
+        bannerCaption = caption;
+        Log(QStringLiteral("caption=") + caption);
+    }
     void DoEvents() override {
         ++doEvents;
         Log(QStringLiteral("doevents"));
@@ -274,6 +278,7 @@ public:
     bool windowEnabled = true;
     int pointer = 0;
     bool bannerVisible = false;
+    QString bannerCaption;
     int doEvents = 0;
     int aboutShown = 0;
     bool ended = false;
