@@ -1,6 +1,7 @@
 #include "chart/OutputView.h"
 
 #include "chart/ChartFiles.h"
+#include "chart/ChartTrial.h"
 #include "config/MakerHost.h"
 
 #include <QDir>
@@ -59,11 +60,27 @@ bool IsWeChatUrl(const SessionState& s, const QString& url) {
     return host == domain || host.endsWith(u'.' + domain);
 }
 
-QString ResultPage(const SessionState& s, const QString& path) {
-    return kPageHead + QStringLiteral("<img src=") + ResultPictureUrl(s.Settings.MakerHost) +
-           QStringLiteral(" width=220 border=0 ><br><br><a href=http://") +
-           LinkTargetForPath(path) +
-           QStringLiteral(" ><font color=#666666>已经为您生成了统计图，点击这里查看</font></a>");
+QString ChartLink(const QString& path, const QString& caption) {
+    return QStringLiteral("<a href=http://") + LinkTargetForPath(path) +
+           QStringLiteral(" ><font color=#666666>") + caption + QStringLiteral("</font></a>");
+}
+
+QString ResultPage(const SessionState& s, const QString& path, const QString& trialLine) {
+    QString page = kPageHead + QStringLiteral("<img src=") + ResultPictureUrl(s.Settings.MakerHost) +
+                   QStringLiteral(" width=220 border=0 ><br><br>") +
+                   ChartLink(path, QStringLiteral("已经为您生成了统计图，点击这里查看"));
+    if (!trialLine.isEmpty()) page += QStringLiteral("<br><br><font color=#996600>") + trialLine + QStringLiteral("</font>");
+    return page;
+}
+
+// A repair that brought no chart (a notice, a text): the first chart is still
+// there to look at.
+QString UnrepairedLine(const ChartRound& round) {
+    if (!round.Repairing || round.BrokenPath.isEmpty()) return QString();
+    return QStringLiteral("<br><br>　　<font color=#996600>第一次生成的统计图未能正常显示（") +
+           FaultsForPage(round.BrokenFaults) +
+           QStringLiteral("），自动修复没有得到新的统计图。</font><br><br>　　") +
+           ChartLink(round.BrokenPath, QStringLiteral("点击这里查看第一次生成的统计图"));
 }
 
 }  // namespace
@@ -88,15 +105,25 @@ QString PathFromLink(const QString& url) {
     return QString();  // the marker somewhere else than our links put it
 }
 
-void PresentAnswer(SessionState& s, const Ports& p, const QString& text) {
+void PresentAnswer(SessionState& s, const Ports& p, const QString& text, PresentedText what) {
     QString page;
     if (!text.contains(QStringLiteral("<canvas"))) {
-        page = kPageHead + text;
+        page = kPageHead + text + UnrepairedLine(s.Round);
     } else {
         const StoredChart chart = StoreChartFile(s, p, text);
         if (chart.Stored) {
             const QString path = QDir::toNativeSeparators(chart.Path);
-            page = ResultPage(s, path);
+            const QStringList faults =
+                what == PresentedText::Answer ? TryStoredChart(s, p, path) : QStringList();
+            if (!faults.isEmpty() && s.Round.RepairAllowed) {
+                // The command asks for the repair next; nobody is shown a
+                // chart that does not display.
+                s.Round.RepairDue = true;
+                s.Round.BrokenPath = path;
+                s.Round.BrokenFaults = faults;
+                return;
+            }
+            page = ResultPage(s, path, TrialLine(s.Round, faults));
             p.shell->Open(path);
         } else {
             page = kPageHead + QStringLiteral("保存文件时失败！");

@@ -5,7 +5,11 @@
 
 namespace shb {
 
-void PresentAnswer(SessionState& s, const Ports& p, const QString& text);
+// A model's answer is tried when it is a chart; a notice never is.
+enum class PresentedText { Notice, Answer };
+
+void PresentAnswer(SessionState& s, const Ports& p, const QString& text,
+                   PresentedText what = PresentedText::Notice);
 // Handler of the view's navigations; sets cancel for intercepted links.
 void WebOutput_BeforeNavigate2(SessionState& s, const Ports& p, const QString& url, bool& cancel);
 

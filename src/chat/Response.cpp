@@ -59,7 +59,7 @@ void Http_OnResponseFinished(SessionState& s, const Ports& p) {
         }
         const QString text = AnswerText(answer);
         AppendMessage(s, QStringLiteral("assistant"), text);
-        PresentAnswer(s, p, IndentForDisplay(text));
+        PresentAnswer(s, p, IndentForDisplay(text), PresentedText::Answer);
         s.FailureCount = 0;
     } catch (const Error& e) {
         ReportRequestFailure(s, p, QStringLiteral("处理响应失败: ") + e.Description());

@@ -33,6 +33,7 @@ struct FormMainServices {
     std::unique_ptr<Clock> clock;
     std::unique_ptr<Shell> shell;
     std::unique_ptr<ProgramEnv> program;
+    std::unique_ptr<ChartRenderer> renderer;
     // False in tests: ending the run must not stop the test's own loops.
     bool quitApplicationOnEnd = true;
 };

@@ -291,6 +291,26 @@ public:
     QString folder;
 };
 
+// Answers trials from a queue; a chart that draws when the queue is empty.
+class FakeChartRenderer : public ChartRenderer {
+public:
+    ChartTrial TryChart(const QString& path) override {
+        tried.push_back(path);
+        if (trials.empty()) return Drawn();
+        const ChartTrial trial = trials.front();
+        trials.pop_front();
+        return trial;
+    }
+    static ChartTrial Drawn() {
+        ChartTrial trial;
+        trial.Completed = true;
+        trial.Drawn = true;
+        return trial;
+    }
+    std::deque<ChartTrial> trials;
+    QStringList tried;
+};
+
 // All fakes together, with Ports pointing at them.
 struct FakePlatform {
     FakeHttpClient http;
@@ -301,6 +321,7 @@ struct FakePlatform {
     FakeWebView view;
     FakeMainWindow window;
     FakeProgramEnv program;
+    FakeChartRenderer renderer;
 
     Ports ports() {
         Ports p;
@@ -312,6 +333,7 @@ struct FakePlatform {
         p.view = &view;
         p.window = &window;
         p.program = &program;
+        p.renderer = &renderer;
         return p;
     }
 };
