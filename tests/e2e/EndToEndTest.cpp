@@ -2,8 +2,10 @@
 // own HTTP and web view, the host started as its own process on a free port.
 // Only the settings store, the shell, the dialogs and the program folder are
 // fakes, so nothing of the user's is read or written.
+#include "LoopbackServer.h"
 #include "WebViewTestSupport.h"
 
+#include "chart/OutputView.h"
 #include "config/SettingKeys.h"
 #include "fakes/FakePorts.h"
 #include "platform/qt/QtWebView.h"
@@ -34,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <mutex>
 
 using namespace shb;
 using namespace testsupport;
@@ -94,6 +97,66 @@ QJsonObject ChartData(const QByteArray& page) {
     if (!match.hasMatch()) return {};
     return QJsonDocument::fromJson(match.captured(1).toUtf8()).object();
 }
+
+// A model server of the test's own on a free loopback port: answers with the
+// scripted pages in turn (the last one again when they run out) and keeps
+// every request body.
+class ScriptedModel {
+public:
+    explicit ScriptedModel(QStringList pages) : pages_(std::move(pages)) {
+        server_.Routes().Post("/v1/chat/completions", [this](const httplib::Request& req,
+                                                             httplib::Response& res) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            const QString page = pages_.value(std::min(bodies_.size(), pages_.size() - 1));
+            bodies_ << QByteArray::fromStdString(req.body);
+            const QJsonObject message{{QStringLiteral("role"), QStringLiteral("assistant")},
+                                      {QStringLiteral("content"), page}};
+            const QJsonObject answer{{QStringLiteral("choices"),
+                                      QJsonArray{QJsonObject{{QStringLiteral("message"), message}}}}};
+            res.set_content(QJsonDocument(answer).toJson(QJsonDocument::Compact).toStdString(),
+                            "application/json");
+        });
+        server_.Start();
+    }
+
+    // The host's config section of a server row that points here.
+    QString ServerSection() const {
+        return QStringLiteral("[server]\nname = 测试模型\nendpoint = ") +
+               server_.Url("/v1/chat/completions") + u'\n';
+    }
+
+    QList<QByteArray> Bodies() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return bodies_;
+    }
+
+private:
+    LoopbackServer server_;
+    std::mutex mutex_;
+    QStringList pages_;
+    QList<QByteArray> bodies_;
+};
+
+// The content of the last message of a request body.
+QString LastMessage(const QByteArray& body) {
+    const QJsonArray messages = QJsonDocument::fromJson(body).object().value(QStringLiteral("messages")).toArray();
+    return messages.isEmpty() ? QString() : messages.last()[QStringLiteral("content")].toString();
+}
+
+// A chart that needs a library from a host that cannot be reached (nothing
+// listens on port 1), and one that draws by itself.
+const QString kUnreachableLibrary = QStringLiteral("http://127.0.0.1:1/chart.umd.min.js");
+const QString kChartNeedingLibrary = QStringLiteral(
+    "好的，下面是统计图：\n<!DOCTYPE html><html><head><meta charset=\"utf-8\"><script src=\"%1\"></script>"
+    "</head><body><canvas id=\"c\" width=\"600\" height=\"400\"></canvas><script>"
+    "new Chart(document.getElementById('c'), {type: 'bar', data: {labels: ['苹果', '香蕉', '橙子'],"
+    " datasets: [{data: [120, 80, 95]}]}});</script></body></html>").arg(kUnreachableLibrary);
+const QString kChartDrawingItself = QStringLiteral(
+    "<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body><canvas id=\"c\" width=\"600\" "
+    "height=\"400\"></canvas><script>const g = document.getElementById('c').getContext('2d');"
+    "[120, 80, 95].forEach((v, i) => { g.fillStyle = ['#4e79a7', '#f28e2b', '#e15759'][i];"
+    " g.fillRect(60 + i * 160, 360 - v * 2.5, 100, v * 2.5); });</script></body></html>");
+const QString kRepairRequestStart = QStringLiteral("刚才的统计图在浏览器中没有正常显示：");
 
 QStringList Strings(const QJsonValue& array) {
     QStringList list;
@@ -241,6 +304,12 @@ protected:
         return Press(form_->cmdSend());
     }
 
+    // Keeps a picture of the window when SHB_E2E_SCREENSHOTS names a folder.
+    void Screenshot(const QString& name) {
+        const QString folder = qEnvironmentVariable("SHB_E2E_SCREENSHOTS");
+        if (!folder.isEmpty()) form_->grab().save(QDir(folder).filePath(name));
+    }
+
     QDir ChartDir() const { return QDir(folder_.filePath(QStringLiteral("Chart"))); }
     QStringList ChartFiles() const { return ChartDir().entryList(QDir::Files, QDir::Name); }
 
@@ -369,6 +438,50 @@ TEST_F(EndToEnd, deadFirstServer_asksForARetryThenSwitchesAndTheNextAskDraws) {
     EXPECT_TRUE(kChartName.match(files[0]).hasMatch()) << files[0].toStdString();
     EXPECT_EQ(shell_->opened, QStringList{QDir::toNativeSeparators(ChartDir().filePath(files[0]))});
     EXPECT_TRUE(form_->Menu_AI(1)->isChecked());
+}
+
+TEST_F(EndToEnd, chartThatDoesNotDisplay_isRepairedWithinTheSameClick) {
+    ScriptedModel model({kChartNeedingLibrary, kChartDrawingItself});
+    ASSERT_NO_FATAL_FAILURE(StartHost(model.ServerSection()));
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+
+    const QString page = AskForBarChart();
+
+    const QList<QByteArray> bodies = model.Bodies();
+    ASSERT_EQ(bodies.size(), 2);
+    const QString repair = LastMessage(bodies[1]);
+    EXPECT_TRUE(repair.startsWith(kRepairRequestStart + QStringLiteral("引用的外部脚本无法加载：") +
+                                  kUnreachableLibrary))
+        << repair.toStdString();
+    EXPECT_TRUE(repair.contains(QStringLiteral("Chart is not defined"))) << repair.toStdString();
+    const QStringList files = ChartFiles();
+    ASSERT_EQ(files.size(), 2) << files.join(u' ').toStdString();
+    const QString second = QDir::toNativeSeparators(ChartDir().filePath(files[1]));
+    EXPECT_TRUE(ReadAll(second).contains("fillRect"));
+    EXPECT_EQ(shell_->opened, QStringList{second});
+    EXPECT_TRUE(page.contains(LinkTargetForPath(second))) << page.toStdString();
+    EXPECT_FALSE(page.contains(files[0])) << page.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("已自动修复"))) << page.toStdString();
+    EXPECT_TRUE(form_->CmdG()->isHidden());
+    Screenshot(QStringLiteral("repaired.png"));
+}
+
+TEST_F(EndToEnd, repairThatDoesNotDisplayEither_isOpenedWithTheReason) {
+    ScriptedModel model({kChartNeedingLibrary});
+    ASSERT_NO_FATAL_FAILURE(StartHost(model.ServerSection()));
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+
+    const QString page = AskForBarChart();
+
+    EXPECT_EQ(model.Bodies().size(), 2);
+    const QStringList files = ChartFiles();
+    ASSERT_EQ(files.size(), 2);
+    EXPECT_EQ(shell_->opened, QStringList{QDir::toNativeSeparators(ChartDir().filePath(files[1]))});
+    EXPECT_TRUE(page.contains(QStringLiteral("这张统计图可能无法正常显示：引用的外部脚本无法加载：") +
+                              kUnreachableLibrary))
+        << page.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("自动修复了一次，仍未成功。"))) << page.toStdString();
+    Screenshot(QStringLiteral("repair-failed.png"));
 }
 
 }  // namespace
