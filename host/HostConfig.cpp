@@ -57,6 +57,14 @@ std::optional<ListenAddress> ParseListenAddress(const QString& text) {
 
 namespace {
 
+// A control character in a value would reach a header or a row of the reply
+// as it is: "key = k\r\nX-Other: 1" would add a header to every chat request.
+bool HasControlCharacter(const QString& text) {
+    for (const QChar c : text)
+        if (c.unicode() < 32 || c.unicode() == 127) return true;
+    return false;
+}
+
 bool IsDottedNumber(const QString& text) {
     if (text.isEmpty()) return false;
     for (const QString& part : text.split(u'.')) {
@@ -154,6 +162,8 @@ class Parser {
     }
 
     void GlobalValue(int number, const QString& name, const QString& value) {
+        if (HasControlCharacter(value))
+            throw ConfigError(number, u"%1 must not contain control characters"_s.arg(name));
         if (name == u"listen") {
             if (!ParseListenAddress(value))
                 throw ConfigError(number, u"listen must be HOST:PORT, such as 127.0.0.1:8930"_s);
@@ -221,6 +231,8 @@ class Parser {
             fields[i] = s.values.value(name);
             const int line = s.lines.value(name, s.headerLine);
             // The reply format has no escape: these would cut the row or the table.
+            if (HasControlCharacter(fields[i]))
+                throw ConfigError(line, u"%1 must not contain control characters (CR, LF, tab, …)"_s.arg(name));
             if (fields[i].contains(u'|'))
                 throw ConfigError(line, u"%1 must not contain '|'"_s.arg(name));
             if (fields[i].contains(u"[SystemPrompt]"_s))

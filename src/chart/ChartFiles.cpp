@@ -1,5 +1,7 @@
 #include "chart/ChartFiles.h"
 
+#include "chart/AnswerCheck.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -34,14 +36,21 @@ bool ReportSaveError(const Ports& p, const QString& description) {
 // half-written chart; on failure the claimed name is given up again.
 bool FillClaimed(const Ports& p, const QString& content, const QString& path) {
     QSaveFile out(path);
+    static const QByteArray bom("\xEF\xBB\xBF");
+    const QByteArray utf8 = content.toUtf8();
     bool written = out.open(QIODevice::WriteOnly);
+    // commit() reports success even when its own flush of the buffer failed
+    // (a full disk left an empty file behind), so flush first and look.
     if (written) {
-        static const QByteArray bom("\xEF\xBB\xBF");
-        const QByteArray utf8 = content.toUtf8();
-        written = out.write(bom) == bom.size() && out.write(utf8) == utf8.size() && out.commit();
+        written = out.write(bom) == bom.size() && out.write(utf8) == utf8.size() && out.flush() &&
+                  out.error() == QFileDevice::NoError && out.commit();
+    }
+    QString description = out.errorString();
+    if (written && QFileInfo(path).size() != bom.size() + utf8.size()) {
+        written = false;
+        description = QStringLiteral("写入的文件不完整");
     }
     if (written) return true;
-    const QString description = out.errorString();
     out.cancelWriting();
     QFile::remove(path);
     return ReportSaveError(p, description);
@@ -65,8 +74,7 @@ bool EnsureChartFolder(const SessionState& s) {
 }
 
 StoredChart StoreChartFile(const SessionState& s, const Ports& p, const QString& answer) {
-    const qsizetype first = answer.indexOf(u'<');
-    const QString content = first > 0 ? answer.mid(first) : answer;
+    const QString content = ChartFileContent(answer);
 
     const QDateTime now = p.clock->Now();
     const QDate d = now.date();

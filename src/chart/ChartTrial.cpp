@@ -7,6 +7,15 @@ namespace {
 constexpr int kErrorsNamed = 3;
 constexpr int kErrorLength = 200;
 
+// The faults, escaped and joined into one sentence.
+QString FaultsForPage(const QStringList& faults) {
+    return faults.join(QStringLiteral("；")).toHtmlEscaped();
+}
+
+QString Warning(const QString& html) {
+    return QStringLiteral("<font color=#c0504d>") + html + QStringLiteral("</font>");
+}
+
 QString Shortened(const QString& text) {
     const QString line = text.simplified();
     return line.size() <= kErrorLength ? line : line.left(kErrorLength) + u'…';
@@ -33,19 +42,20 @@ QStringList TryStoredChart(const SessionState& s, const Ports& p, const QString&
     return faults;
 }
 
-QString FaultsForPage(const QStringList& faults) {
-    return faults.join(QStringLiteral("；")).toHtmlEscaped();
-}
-
-QString TrialLine(const ChartRound& round, const QStringList& faults) {
+QString TrialNote(const ChartRound& round, const QStringList& faults) {
     if (round.Repairing && faults.isEmpty()) {
-        return QStringLiteral("第一次生成的统计图未能正常显示（") + FaultsForPage(round.BrokenFaults) +
-               QStringLiteral("），已自动修复。");
+        return QStringLiteral("<font color=#666666>第一次生成的统计图未能正常显示（") +
+               FaultsForPage(round.BrokenFaults) + QStringLiteral("），已自动修复。</font>");
     }
     if (faults.isEmpty()) return QString();
     QString line = QStringLiteral("这张统计图可能无法正常显示：") + FaultsForPage(faults) + u'。';
     if (round.Repairing) line += QStringLiteral("自动修复了一次，仍未成功。");
-    return line + QStringLiteral("可以点击“提交修改要求”，请 AI 修改。");
+    return Warning(line + QStringLiteral("可以点击“提交修改要求”，请 AI 修改。"));
+}
+
+QString UnrepairedNote(const ChartRound& round) {
+    return Warning(QStringLiteral("第一次生成的统计图未能正常显示（") + FaultsForPage(round.BrokenFaults) +
+                   QStringLiteral("），自动修复没有得到新的统计图。"));
 }
 
 }  // namespace shb

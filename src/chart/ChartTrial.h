@@ -20,11 +20,10 @@ QStringList FaultsOf(const ChartTrial& trial);
 // under the banner caption of the checking.
 QStringList TryStoredChart(const SessionState& s, const Ports& p, const QString& path);
 
-// The faults for a page: escaped and joined into one sentence.
-QString FaultsForPage(const QStringList& faults);
-
-// The result page's line about the chart at hand (empty when there is
-// nothing to say), given whether this is the answer of the repair.
-QString TrialLine(const ChartRound& round, const QStringList& faults);
+// The result page's line about the chart at hand, as an HTML fragment (empty
+// when there is nothing to say), given whether this is the repair's answer.
+QString TrialNote(const ChartRound& round, const QStringList& faults);
+// The line when the repair brought no chart at all.
+QString UnrepairedNote(const ChartRound& round);
 
 }  // namespace shb

@@ -1,5 +1,6 @@
 #include "chart/OutputView.h"
 
+#include "chart/AnswerCheck.h"
 #include "chart/ChartFiles.h"
 #include "chart/ChartTrial.h"
 #include "config/MakerHost.h"
@@ -65,11 +66,11 @@ QString ChartLink(const QString& path, const QString& caption) {
            QStringLiteral(" ><font color=#666666>") + caption + QStringLiteral("</font></a>");
 }
 
-QString ResultPage(const SessionState& s, const QString& path, const QString& trialLine) {
+QString ResultPage(const SessionState& s, const QString& path, const QStringList& notes) {
     QString page = kPageHead + QStringLiteral("<img src=") + ResultPictureUrl(s.Settings.MakerHost) +
                    QStringLiteral(" width=220 border=0 ><br><br>") +
                    ChartLink(path, QStringLiteral("已经为您生成了统计图，点击这里查看"));
-    if (!trialLine.isEmpty()) page += QStringLiteral("<br><br><font color=#996600>") + trialLine + QStringLiteral("</font>");
+    for (const QString& note : notes) page += QStringLiteral("<br><br>") + note;
     return page;
 }
 
@@ -77,9 +78,7 @@ QString ResultPage(const SessionState& s, const QString& path, const QString& tr
 // there to look at.
 QString UnrepairedLine(const ChartRound& round) {
     if (!round.Repairing || round.BrokenPath.isEmpty()) return QString();
-    return QStringLiteral("<br><br>　　<font color=#996600>第一次生成的统计图未能正常显示（") +
-           FaultsForPage(round.BrokenFaults) +
-           QStringLiteral("），自动修复没有得到新的统计图。</font><br><br>　　") +
+    return QStringLiteral("<br><br>　　") + UnrepairedNote(round) + QStringLiteral("<br><br>　　") +
            ChartLink(round.BrokenPath, QStringLiteral("点击这里查看第一次生成的统计图"));
 }
 
@@ -105,7 +104,10 @@ QString PathFromLink(const QString& url) {
     return QString();  // the marker somewhere else than our links put it
 }
 
-void PresentAnswer(SessionState& s, const Ports& p, const QString& text, PresentedText what) {
+namespace {
+
+// facts: null for a notice, whose chart is never tried.
+void Present(SessionState& s, const Ports& p, const QString& text, const AnswerFacts* facts) {
     QString page;
     if (!text.contains(QStringLiteral("<canvas"))) {
         page = kPageHead + text + UnrepairedLine(s.Round);
@@ -113,8 +115,7 @@ void PresentAnswer(SessionState& s, const Ports& p, const QString& text, Present
         const StoredChart chart = StoreChartFile(s, p, text);
         if (chart.Stored) {
             const QString path = QDir::toNativeSeparators(chart.Path);
-            const QStringList faults =
-                what == PresentedText::Answer ? TryStoredChart(s, p, path) : QStringList();
+            const QStringList faults = facts != nullptr ? TryStoredChart(s, p, path) : QStringList();
             if (!faults.isEmpty() && s.Round.RepairAllowed) {
                 // The command asks for the repair next; nobody is shown a
                 // chart that does not display.
@@ -123,7 +124,10 @@ void PresentAnswer(SessionState& s, const Ports& p, const QString& text, Present
                 s.Round.BrokenFaults = faults;
                 return;
             }
-            page = ResultPage(s, path, TrialLine(s.Round, faults));
+            QStringList notes = ResultPageNotes(s, facts != nullptr ? *facts : AnswerFacts{},
+                                                ChartFileContent(text));
+            if (const QString trial = TrialNote(s.Round, faults); !trial.isEmpty()) notes.prepend(trial);
+            page = ResultPage(s, path, notes);
             p.shell->Open(path);
         } else {
             page = kPageHead + QStringLiteral("保存文件时失败！");
@@ -134,17 +138,28 @@ void PresentAnswer(SessionState& s, const Ports& p, const QString& text, Present
     p.view->WritePage(page);
 }
 
-void WebOutput_BeforeNavigate2(SessionState& s, const Ports& p, const QString& url, bool& cancel) {
+}  // namespace
+
+void PresentAnswer(SessionState& s, const Ports& p, const QString& text) {
+    Present(s, p, text, nullptr);
+}
+
+void PresentAnswer(SessionState& s, const Ports& p, const QString& text, const AnswerFacts& facts) {
+    Present(s, p, text, &facts);
+}
+
+void WebOutput_BeforeNavigate2(SessionState& s, const Ports& p, const QString& url, bool& cancel,
+                               bool userStarted) {
     try {
         if (IsWeChatUrl(s, url)) {
             cancel = true;
-            p.shell->Open(url);
+            if (userStarted) p.shell->Open(url);
             return;
         }
         if (url.contains(kLinkMarker, Qt::CaseInsensitive)) {
             cancel = true;
             const QString path = PathFromLink(url);
-            if (IsChartFile(s, path)) p.shell->Open(QDir::toNativeSeparators(path));
+            if (userStarted && IsChartFile(s, path)) p.shell->Open(QDir::toNativeSeparators(path));
         }
     } catch (const std::exception&) {
         // The shell's failures are not examined; the view keeps its page.

@@ -5,13 +5,17 @@
 
 namespace shb {
 
-// A model's answer is tried when it is a chart; a notice never is.
-enum class PresentedText { Notice, Answer };
-
-void PresentAnswer(SessionState& s, const Ports& p, const QString& text,
-                   PresentedText what = PresentedText::Notice);
-// Handler of the view's navigations; sets cancel for intercepted links.
-void WebOutput_BeforeNavigate2(SessionState& s, const Ports& p, const QString& url, bool& cancel);
+struct AnswerFacts;
+// A model's answer, with what the response handling learnt about it besides
+// its text; a chart in it is tried before the user sees it.
+void PresentAnswer(SessionState& s, const Ports& p, const QString& text, const AnswerFacts& facts);
+// A notice (or any text not from the model): a chart in it is never tried.
+void PresentAnswer(SessionState& s, const Ports& p, const QString& text);
+// Handler of the view's navigations; sets cancel for intercepted links. Only a
+// navigation the user started (userStarted) opens a file or the browser; the
+// page's own (frames, redirects, scripts) to such links are only cancelled.
+void WebOutput_BeforeNavigate2(SessionState& s, const Ports& p, const QString& url, bool& cancel,
+                               bool userStarted = true);
 
 // The link target ("http://" + target is the link) for a chart path, and back.
 QString LinkTargetForPath(const QString& path);

@@ -75,6 +75,7 @@ void cmdSend_Click(SessionState& s, const Ports& p) {
     }
     ResetHistory(s, p);
     AppendMessage(s, QStringLiteral("user"), *input + s.StyleRequest);
+    s.ConversationInputs = QStringList{*input};
     SendTurn(s, p);
     p.window->SetNextEnabled(true);
 }
@@ -84,6 +85,7 @@ void cmdNext_Click(SessionState& s, const Ports& p) {
     if (!input) return;
     EnterBusy(p);
     AppendMessage(s, QStringLiteral("user"), *input);
+    s.ConversationInputs.append(*input);
     SendTurn(s, p);
 }
 

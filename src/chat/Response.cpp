@@ -1,5 +1,6 @@
 #include "chat/Response.h"
 
+#include "chart/AnswerCheck.h"
 #include "chart/OutputView.h"
 #include "codec/JsonConverter.h"
 #include "codec/TextCodec.h"
@@ -38,6 +39,15 @@ QString AnswerText(const JsonObject& answer) {
         .ToText();
 }
 
+// A first choice that ended at the length limit holds a cut-off chart.
+AnswerFacts FactsOf(const JsonObject& answer) {
+    AnswerFacts facts;
+    const JsonValue reason =
+        answer.Get(QStringLiteral("choices")).AsArray().At(1).AsObject().Get(QStringLiteral("finish_reason"));
+    facts.Truncated = reason.kind() == JsonValue::Kind::Text && reason.ToText() == u"length";
+    return facts;
+}
+
 }  // namespace
 
 void Http_OnResponseFinished(SessionState& s, const Ports& p) {
@@ -59,7 +69,7 @@ void Http_OnResponseFinished(SessionState& s, const Ports& p) {
         }
         const QString text = AnswerText(answer);
         AppendMessage(s, QStringLiteral("assistant"), text);
-        PresentAnswer(s, p, IndentForDisplay(text), PresentedText::Answer);
+        PresentAnswer(s, p, IndentForDisplay(text), FactsOf(answer));
         s.FailureCount = 0;
     } catch (const Error& e) {
         ReportRequestFailure(s, p, QStringLiteral("处理响应失败: ") + e.Description());

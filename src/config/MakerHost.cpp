@@ -11,6 +11,30 @@ QString HttpUrl(const QString& host, const QString& pathAndQuery) {
     return QStringLiteral("http://") + host + pathAndQuery;
 }
 
+bool IsHexDigit(QChar c) {
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+// A query value as it is, except the characters that cannot travel raw: they
+// would make the whole URL invalid (a blank, "|", "{", a lone "%" …) or end the
+// query ("#"). An escape already there ("%41") stays as typed.
+QString QueryValue(const QString& value) {
+    static const QString unsafe = QStringLiteral(" \"#<>\\^`{|}");
+    QString out;
+    out.reserve(value.size());
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value[i];
+        const bool escape = c == u'%' && i + 2 < value.size() && IsHexDigit(value[i + 1]) &&
+                            IsHexDigit(value[i + 2]);
+        if (c.unicode() < 32 || c.unicode() == 127 || unsafe.contains(c) || (c == u'%' && !escape)) {
+            out += u'%' + QStringLiteral("%1").arg(c.unicode(), 2, 16, QLatin1Char('0')).toUpper();
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 QString ResolveMakerHost(const QString& commandLineValue, const QString& environmentValue,
@@ -36,8 +60,8 @@ QString ResolveWeChatDomain(SettingsStore& settings) {
 
 QString ConfigurationUrl(const QString& makerHost, const QString& clientId, const QString& userKey,
                          const QString& timeText) {
-    return HttpUrl(makerHost, QStringLiteral("/AI/Agent/?AG=Chart&PC=") + clientId +
-                                  QStringLiteral("&UK=") + userKey + QStringLiteral("&TM=") +
+    return HttpUrl(makerHost, QStringLiteral("/AI/Agent/?AG=Chart&PC=") + QueryValue(clientId) +
+                                  QStringLiteral("&UK=") + QueryValue(userKey) + QStringLiteral("&TM=") +
                                   timeText + QStringLiteral("&V=2.0"));
 }
 
@@ -48,7 +72,8 @@ QString ReferencePageUrl(const QString& makerHost, int styleIndex) {
 
 QString WelcomePageUrl(const QString& makerHost, const QString& clientId, const QString& userKey) {
     return HttpUrl(makerHost,
-                   QStringLiteral("/AI/Chart/Face?PC=") + clientId + QStringLiteral("&UK=") + userKey);
+                   QStringLiteral("/AI/Chart/Face?PC=") + QueryValue(clientId) +
+                       QStringLiteral("&UK=") + QueryValue(userKey));
 }
 
 QString ResultPictureUrl(const QString& makerHost) {

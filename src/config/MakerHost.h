@@ -18,7 +18,8 @@ QString ResolveMakerHost(const QString& commandLineValue, const QString& environ
 // The WeChat web domain (settings store "Shuhuibao"/"Host"/"WeChatDomain", default above).
 QString ResolveWeChatDomain(SettingsStore& settings);
 
-// "http://" + host + path/query, nothing encoded.
+// "http://" + host + path/query; values as they are, but for the characters
+// that cannot travel raw in a query, which are percent-encoded.
 QString ConfigurationUrl(const QString& makerHost, const QString& clientId, const QString& userKey,
                          const QString& timeText);
 QString ReferencePageUrl(const QString& makerHost, int styleIndex);  // 0 bar, 1 line, 2 pie

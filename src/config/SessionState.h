@@ -72,6 +72,8 @@ struct SessionState {
     QString ChartKind;
 
     ChatHistory History;
+    // What the user typed in this conversation: the ask, then each follow-up.
+    QStringList ConversationInputs;
     qint16 FailureCount = 0;
 
     QString LastRequestBody;

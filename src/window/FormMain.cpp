@@ -207,9 +207,12 @@ void FormMain::WireEvents() {
     connect(menuCopyRight_, &QAction::triggered, this, [this] { Handle([this] { Menu_CopyRight_Click(); }); });
     connect(menuLimit_, &QAction::triggered, this, [this] { Handle([this] { Menu_Limit_Click(); }); });
     connect(menuKaFa_, &QAction::triggered, this, [this] { Handle([this] { Menu_KaFa_Click(); }); });
-    webOutput_->SetNavigationFilter([this](const QUrl& url) {
+    webOutput_->SetNavigationFilter([this](const QUrl& url, bool userStarted) {
         bool cancel = false;
-        Handle([&] { WebOutput_BeforeNavigate2(state_, ports_, url.toString(QUrl::FullyEncoded), cancel); });
+        Handle([&] {
+            WebOutput_BeforeNavigate2(state_, ports_, url.toString(QUrl::FullyEncoded), cancel,
+                                      userStarted);
+        });
         return cancel;
     });
     txtInput_->installEventFilter(this);

@@ -5,6 +5,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <sys/mount.h>
+#include <unistd.h>
+
 namespace shb {
 namespace {
 
@@ -41,14 +44,27 @@ TEST_F(ChartFilesTest, names_useZeroPaddedTimeAndKind) {
     }
 }
 
-TEST_F(ChartFilesTest, content_isUtf8WithBomFromFirstTag) {
+TEST_F(ChartFilesTest, content_isUtf8WithBomFromFirstTagToTheEndOfTheDocument) {
     ASSERT_TRUE(EnsureChartFolder(s));
-    const QString answer = QStringLiteral("\r\n　　好的：\r\n　　<html><canvas>图</canvas></html>\r\n　　说明");
-    const StoredChart stored = StoreChartFile(s, p, answer);
-    ASSERT_TRUE(stored.Stored);
-    EXPECT_EQ(ReadFile(stored.Path),
-              QByteArray("\xEF\xBB\xBF") +
-                  QStringLiteral("<html><canvas>图</canvas></html>\r\n　　说明").toUtf8());
+    const struct {
+        QString answer;
+        QString file;
+    } rows[] = {
+        // A fence and an explanation after the page stay out of the file.
+        {QStringLiteral("\r\n　　好的：\r\n　　```html\r\n　　<html><canvas>图</canvas></html>\r\n　　```\r\n　　说明"),
+         QStringLiteral("<html><canvas>图</canvas></html>")},
+        // The last end tag counts, in any case.
+        {QStringLiteral("<html><canvas></canvas><script>s='</html>'</script></HTML>\r\n　　改好了"),
+         QStringLiteral("<html><canvas></canvas><script>s='</html>'</script></HTML>")},
+        // A page cut off before its end is kept whole.
+        {QStringLiteral("\r\n　　<html><canvas>图</canvas><script>draw(1"),
+         QStringLiteral("<html><canvas>图</canvas><script>draw(1")},
+    };
+    for (const auto& row : rows) {
+        const StoredChart stored = StoreChartFile(s, p, row.answer);
+        ASSERT_TRUE(stored.Stored);
+        EXPECT_EQ(ReadFile(stored.Path), QByteArray("\xEF\xBB\xBF") + row.file.toUtf8());
+    }
 }
 
 TEST_F(ChartFilesTest, sameSecond_keepsEveryFileUnderItsOwnName) {
@@ -93,7 +109,7 @@ TEST_F(ChartFilesTest, failedWrite_leavesNoFileAndTellsUser) {
             << row.name;
         ASSERT_EQ(f.dialogs.boxes.size(), 1u) << row.name;
         EXPECT_TRUE(f.dialogs.boxes[0].text.startsWith(QStringLiteral("保存文件时出错：")));
-        EXPECT_GT(f.dialogs.boxes[0].text.size(), 8);  // with the error's description
+        EXPECT_GT(f.dialogs.boxes[0].text.size(), 8) << "no description";  // with the error's description
         EXPECT_EQ(f.dialogs.boxes[0].icon, MsgIcon::Critical);
         EXPECT_EQ(f.dialogs.boxes[0].title, QStringLiteral("保存失败"));
     }
@@ -108,6 +124,61 @@ TEST_F(ChartFilesTest, saveTextFile_neverOverwrites) {
     EXPECT_EQ(ReadFile(path), QByteArray("\xEF\xBB\xBF") + QStringLiteral("新").toUtf8());
     ASSERT_EQ(f.dialogs.boxes.size(), 1u);
     EXPECT_EQ(f.dialogs.boxes[0].title, QStringLiteral("保存失败"));
+}
+
+// A real full file system: a tiny tmpfs, mounted when the test runs as root.
+class FullDiskTest : public testing::ChartSession {
+protected:
+    static constexpr int kDiskBytes = 16384;
+
+    void SetUp() override {
+        ChartSession::SetUp();
+        if (::geteuid() != 0) GTEST_SKIP() << "mounting a tmpfs needs root";
+        disk_ = dir.path() + QStringLiteral("/disk");
+        ASSERT_TRUE(QDir().mkdir(disk_));
+        if (::mount("tmpfs", QFile::encodeName(disk_).constData(), "tmpfs", 0, "size=16k") != 0)
+            GTEST_SKIP() << "cannot mount a tmpfs here";
+        mounted_ = true;
+        s.AppFolder = disk_ + u'/';
+        ASSERT_TRUE(EnsureChartFolder(s));
+    }
+    void TearDown() override {
+        if (mounted_) ::umount2(QFile::encodeName(disk_).constData(), MNT_DETACH);
+    }
+    void LeaveFree(int bytes) {
+        WriteFile(disk_ + QStringLiteral("/filler"), QByteArray(kDiskBytes - bytes, 'x'));
+    }
+
+    QString disk_;
+    bool mounted_ = false;
+};
+
+TEST_F(FullDiskTest, failedWrite_isReportedAndLeavesNoFile) {
+    const struct {
+        int freeBytes;
+        int answerBytes;
+    } rows[] = {{0, 300}, {0, 10240}, {4096, 10240}};
+    for (const auto& row : rows) {
+        LeaveFree(row.freeBytes);
+        f.dialogs.boxes.clear();
+        const QString answer = QStringLiteral("<html><canvas>") + QString(row.answerBytes, u'x');
+        const StoredChart stored = StoreChartFile(s, p, answer);
+        EXPECT_FALSE(stored.Stored) << row.freeBytes << "/" << row.answerBytes;
+        ASSERT_EQ(f.dialogs.boxes.size(), 1U);
+        EXPECT_TRUE(f.dialogs.boxes[0].text.startsWith(QStringLiteral("保存文件时出错：")))
+            << f.dialogs.boxes[0].text.toStdString();
+        EXPECT_GT(f.dialogs.boxes[0].text.size(), 8) << "no description";
+        EXPECT_EQ(f.dialogs.boxes[0].title, QStringLiteral("保存失败"));
+        EXPECT_EQ(f.dialogs.boxes[0].icon, MsgIcon::Critical);
+        EXPECT_TRUE(QDir(ChartFolder(s)).entryList(QDir::Files | QDir::Hidden | QDir::System).isEmpty())
+            << QDir(ChartFolder(s)).entryList(QDir::Files | QDir::Hidden).join(u' ').toStdString();
+    }
+    // With room again, the same answer is stored whole.
+    QFile::remove(disk_ + QStringLiteral("/filler"));
+    const QString answer = QStringLiteral("<html><canvas>") + QString(10240, u'x');
+    const StoredChart stored = StoreChartFile(s, p, answer);
+    ASSERT_TRUE(stored.Stored);
+    EXPECT_EQ(ReadFile(stored.Path), QByteArray("\xEF\xBB\xBF") + answer.toUtf8());
 }
 
 }  // namespace

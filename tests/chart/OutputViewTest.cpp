@@ -18,9 +18,9 @@ protected:
         return QStringLiteral("http://") + target.left(slash).toLower() + target.mid(slash);
     }
 
-    bool Navigate(const QString& url) {
+    bool Navigate(const QString& url, bool userStarted = true) {
         bool cancel = false;
-        WebOutput_BeforeNavigate2(s, p, url, cancel);
+        WebOutput_BeforeNavigate2(s, p, url, cancel, userStarted);
         return cancel;
     }
 };
@@ -145,6 +145,22 @@ TEST_F(OutputViewTest, weChatLinks_openOutsideOnlyForWeChatHosts) {
     s.Settings.WeChatDomain = QStringLiteral("wx.example");
     EXPECT_TRUE(Navigate(QStringLiteral("http://a.wx.example/")));
     EXPECT_FALSE(Navigate(QStringLiteral("http://weixin.qq.com/")));
+}
+
+TEST_F(OutputViewTest, navigationsThePageStartedItself_areCancelledButOpenNothing) {
+    ASSERT_TRUE(EnsureChartFolder(s));
+    const StoredChart chart = StoreChartFile(s, p, QStringLiteral("<canvas>"));
+    ASSERT_TRUE(chart.Stored);
+    const QString chartLink = Clicked(LinkTargetForPath(chart.Path));
+    for (const QString& url : {QStringLiteral("https://weixin.qq.com/r/abc"), chartLink}) {
+        for (int i = 0; i < 30; ++i) EXPECT_TRUE(Navigate(url, false)) << url.toStdString();
+    }
+    EXPECT_TRUE(f.shell.opened.isEmpty());
+    EXPECT_FALSE(Navigate(QStringLiteral("http://maker.test/other"), false));
+    // The same links clicked by the user act.
+    EXPECT_TRUE(Navigate(chartLink));
+    EXPECT_TRUE(Navigate(QStringLiteral("https://weixin.qq.com/r/abc")));
+    EXPECT_EQ(f.shell.opened.size(), 2);
 }
 
 TEST_F(OutputViewTest, weChatHostWithMarker_isWeChatLink) {

@@ -52,6 +52,28 @@ TEST_F(ResponseTest, plainAnswer_isAppendedAsReceivedAndShownIndented) {
     EXPECT_EQ(s.FailureCount, 0);
 }
 
+TEST_F(ResponseTest, answerCutAtTheLengthLimit_isStoredAndSaidSo) {
+    const QString notice = QStringLiteral("回答达到了模型的长度上限，统计图可能不完整。");
+    const auto answer = [](const char* reason) {
+        QJsonObject choice{{QStringLiteral("message"),
+                            QJsonObject{{QStringLiteral("role"), QStringLiteral("assistant")},
+                                        {QStringLiteral("content"), QStringLiteral("<html><canvas></canvas><script>dr")}}}};
+        if (reason) choice.insert(QStringLiteral("finish_reason"), QString::fromLatin1(reason));
+        return QJsonDocument(QJsonObject{{QStringLiteral("choices"), QJsonArray{choice}}}).toJson();
+    };
+    Finish(200, answer("length"));
+    EXPECT_EQ(f.shell.opened.size(), 1);
+    EXPECT_TRUE(LastPage().contains(QStringLiteral("点击这里查看")));
+    EXPECT_TRUE(LastPage().contains(notice)) << LastPage().toStdString();
+    EXPECT_TRUE(LastPage().contains(QStringLiteral("提交修改要求")));
+    for (const char* reason : {"stop", static_cast<const char*>(nullptr)}) {
+        Finish(200, answer(reason));
+        EXPECT_TRUE(LastPage().contains(QStringLiteral("点击这里查看")));
+        EXPECT_FALSE(LastPage().contains(notice)) << (reason ? reason : "none");
+    }
+    EXPECT_EQ(s.FailureCount, 0);
+}
+
 TEST_F(ResponseTest, canvasAnswer_isStoredOpenedAndLinked) {
     s.FailureCount = 1;
     Finish(200, ChatAnswer(QStringLiteral("<html><canvas id=a></canvas></html>")));

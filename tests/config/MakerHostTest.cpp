@@ -2,6 +2,9 @@
 
 #include "fakes/FakePorts.h"
 
+#include <QUrl>
+#include <QUrlQuery>
+
 #include <gtest/gtest.h>
 
 using namespace shb;
@@ -52,6 +55,29 @@ TEST(MakerHost, weChatDomain_storedLowerCasedElseDefault) {
     EXPECT_EQ(ResolveWeChatDomain(absent), QLatin1String(kDefaultWeChatDomain));
 }
 
+TEST(MakerHost, storedValuesWithUnsafeCharacters_giveAValidUrlThatCarriesThemWhole) {
+    const QString host = QStringLiteral("h.test:81");
+    const QString values[] = {
+        QStringLiteral("a b"),  QStringLiteral("50%"),   QStringLiteral("a|b"),  QStringLiteral("a\"b"),
+        QStringLiteral("a^b"),  QStringLiteral("{k}"),   QStringLiteral("a`b"),  QStringLiteral("<k>"),
+        QStringLiteral("a\\b"), QStringLiteral("a#b"),   QStringLiteral("%zz"),  QStringLiteral("全 角"),
+        QStringLiteral("tab\tk"), QStringLiteral("end%"),
+    };
+    for (const QString& value : values) {
+        for (const QString& url : {ConfigurationUrl(host, value, value, QStringLiteral("1.5")),
+                                   WelcomePageUrl(host, value, value)}) {
+            const QUrl parsed(url, QUrl::StrictMode);
+            ASSERT_TRUE(parsed.isValid()) << url.toStdString() << ": " << parsed.errorString().toStdString();
+            const QUrlQuery query(parsed);
+            EXPECT_EQ(query.queryItemValue(QStringLiteral("PC"), QUrl::FullyDecoded), value) << url.toStdString();
+            EXPECT_EQ(query.queryItemValue(QStringLiteral("UK"), QUrl::FullyDecoded), value) << url.toStdString();
+        }
+    }
+    // What may travel raw stays as typed, an escape already there included.
+    EXPECT_EQ(ConfigurationUrl(host, QStringLiteral("PC-1"), QStringLiteral("k&y=数%41+"), QStringLiteral("0")),
+              QStringLiteral("http://h.test:81/AI/Agent/?AG=Chart&PC=PC-1&UK=k&y=数%41+&TM=0&V=2.0"));
+}
+
 TEST(MakerHost, urls_plainHttpWithValuesUnencoded) {
     const QString host = QStringLiteral("h.test:81");
     EXPECT_EQ(ConfigurationUrl(host, QStringLiteral("PC-1"), QString(), QStringLiteral("43200")),
@@ -59,7 +85,7 @@ TEST(MakerHost, urls_plainHttpWithValuesUnencoded) {
     EXPECT_EQ(ConfigurationUrl(host, QStringLiteral("PC 1"), QStringLiteral("k&y=数"),
                                QStringLiteral("45296.52")),
               QStringLiteral(
-                  "http://h.test:81/AI/Agent/?AG=Chart&PC=PC 1&UK=k&y=数&TM=45296.52&V=2.0"));
+                  "http://h.test:81/AI/Agent/?AG=Chart&PC=PC%201&UK=k&y=数&TM=45296.52&V=2.0"));
     EXPECT_EQ(WelcomePageUrl(host, QStringLiteral("PC-1"), QString()),
               QStringLiteral("http://h.test:81/AI/Chart/Face?PC=PC-1&UK="));
     EXPECT_EQ(ResultPictureUrl(host), QStringLiteral("http://h.test:81/AI/Chart/Face/ChartAI.png"));

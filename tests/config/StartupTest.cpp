@@ -129,7 +129,7 @@ TEST_F(ConfigTest, formLoadLaterRun_reusesStoredIdentityAndUserKey) {
     EXPECT_EQ(s.UserKey, QStringLiteral("key 1&x"));
     EXPECT_EQ(f.settings.writes, 0);
     EXPECT_TRUE(f.view.navigations.front().endsWith(QStringLiteral("?PC=") + id +
-                                                    QStringLiteral("&UK=key 1&x")));
+                                                    QStringLiteral("&UK=key%201&x")));
 }
 
 TEST_F(ConfigTest, formLoadUnusableStoredIdentity_isReplacedAndStored) {

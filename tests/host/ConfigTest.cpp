@@ -22,7 +22,8 @@ EnvLookup FakeEnv(QMap<QString, QString> vars) {
 }
 
 HostConfig Parse(const QString& text) {
-    return ParseHostConfig(text, FakeEnv({{u"SHB_KEY"_s, u"sk-from-env"_s}}));
+    return ParseHostConfig(text, FakeEnv({{u"SHB_KEY"_s, u"sk-from-env"_s},
+                                          {u"SHB_CRLF_KEY"_s, u"k\r\nX-Injected: 1"_s}}));
 }
 
 // The table rows as the program reads them: rows end at "||", fields split at "|".
@@ -127,6 +128,10 @@ const BrokenFile kBroken[] = {
     {"keyAndKeyEnv", kRow + u"key = k\nkey_env = SHB_KEY\n"_s, 5, "either key= or key_env="},
     {"keyEnvUnset", kRow + u"key_env = NOT_SET\n"_s, 4, "NOT_SET"},
     {"emptyKeyBeforeModel", kRow + u"model = m\n"_s, 1, "key is empty while a later field is set"},
+    {"lineBreakInKeyEnv", kRow + u"key_env = SHB_CRLF_KEY\n"_s, 4, "key must not contain control"},
+    {"controlInField", kRow + u"key = a\rb\n"_s, 4, "key must not contain control"},
+    {"tabInEndpoint", u"[server]\nname = a\nendpoint = http://x/\tv1\n"_s, 3, "endpoint must not contain control"},
+    {"controlInNotice", u"min_version = 2.1\nnotice = a\x01b\n"_s + kRow, 2, "notice must not contain control"},
     {"badVersion", u"min_version = two\n"_s + kRow, 1, "dotted numbers"},
     {"badListen", u"listen = localhost\n"_s + kRow, 1, "HOST:PORT"},
     {"noticeWithoutVersion", u"notice = x\n"_s + kRow, 1, "min_version="},

@@ -8,8 +8,17 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 #include <future>
 #include <mutex>
+#include <string>
+#include <thread>
 
 using shb::Error;
 using shb::HttpRequest;
@@ -34,6 +43,10 @@ protected:
             body_ = req.body;
             res.status = 201;
             res.set_content("收到", "text/plain; charset=utf-8");
+        });
+        routes.Get("/cookie", [](const httplib::Request&, httplib::Response& res) {
+            res.set_header("Set-Cookie", "session=abc; Path=/");
+            res.set_content("ok", "text/plain");
         });
         routes.Get("/missing", [](const httplib::Request&, httplib::Response& res) {
             res.status = 404;
@@ -198,6 +211,152 @@ TEST_F(QtHttpTest, endingTheRun_abortsAWaitingTransfer) {
     auto later = client.CreateRequest();
     later->Open(QStringLiteral("GET"), server_.Url("/bytes"), true);
     EXPECT_THROW(later->Send(), Error);
+}
+
+TEST_F(QtHttpTest, cookieOfOneAnswer_isNotSentWithTheNext) {
+    auto first = Get("/cookie");
+    first->Send();
+    first->WaitForResponse();
+    ASSERT_EQ(first->Status(), 200);
+    auto second = client_.CreateRequest();
+    second->Open(QStringLiteral("POST"), server_.Url("/echo"), true);
+    second->Send(QByteArrayLiteral("{}"));
+    second->WaitForResponse();
+    std::lock_guard lock(mutex_);
+    EXPECT_EQ(headers_.count("Cookie"), 0U);
+}
+
+TEST_F(QtHttpTest, headerValueWithLineBreakOrNul_isRefusedAndNeverSent) {
+    for (const QString& value : {QStringLiteral("Bearer k\r\nX-Injected: 1"), QStringLiteral("Bearer k\nX: 1"),
+                                 QStringLiteral("Bearer k\rX: 1"), QStringLiteral("Bearer k") + QChar(0) + u'x'}) {
+        auto request = client_.CreateRequest();
+        request->Open(QStringLiteral("POST"), server_.Url("/echo"), true);
+        try {
+            request->SetRequestHeader(QStringLiteral("Authorization"), value);
+            request->Send(QByteArrayLiteral("{}"));
+            request->WaitForResponse();
+            ADD_FAILURE() << "sent " << value.toStdString();
+        } catch (const Error& e) {
+            EXPECT_TRUE(e.Description().contains(QStringLiteral("Authorization"))) << e.Description().toStdString();
+        }
+    }
+    std::lock_guard lock(mutex_);
+    EXPECT_EQ(headers_.count("X-Injected"), 0U);
+    EXPECT_TRUE(body_.empty());
+}
+
+// A server on a raw socket that reads each request and then drops the
+// connection the way a gateway cutting a slow answer does.
+class DroppingServer {
+public:
+    enum class Drop { Close, Reset, CloseLater };
+    explicit DroppingServer(Drop drop) : drop_(drop) {
+        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::listen(listener_, 8);
+        socklen_t size = sizeof address;
+        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size);
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] { Run(); });
+    }
+    ~DroppingServer() {
+        stop_ = true;
+        ::shutdown(listener_, SHUT_RDWR);
+        ::close(listener_);
+        thread_.join();
+    }
+    QString Url(const char* path) const {
+        return QStringLiteral("http://127.0.0.1:%1%2").arg(port_).arg(QLatin1String(path));
+    }
+    int Posts() const { return posts_; }
+
+private:
+    void Run() {
+        while (!stop_) {
+            const int connection = ::accept(listener_, nullptr, nullptr);
+            if (connection < 0) return;
+            Serve(connection);
+        }
+    }
+    // GETs are answered and the connection kept, so a POST may come on a reused one.
+    void Serve(int connection) {
+        std::string buffer;
+        char chunk[4096];
+        for (;;) {
+            const size_t end = buffer.find("\r\n\r\n");
+            if (end != std::string::npos) {
+                const bool post = buffer.compare(0, 5, "POST ") == 0;
+                size_t length = 0;
+                if (const size_t at = buffer.find("Content-Length: "); at != std::string::npos && at < end)
+                    length = std::stoul(buffer.substr(at + 16));
+                if (buffer.size() >= end + 4 + length) {
+                    buffer.erase(0, end + 4 + length);
+                    if (!post) {
+                        const std::string answer = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok";
+                        (void)::send(connection, answer.data(), answer.size(), MSG_NOSIGNAL);
+                        continue;
+                    }
+                    ++posts_;
+                    if (drop_ == Drop::CloseLater) std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                    if (drop_ == Drop::Reset) {
+                        const linger hard{1, 0};
+                        ::setsockopt(connection, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+                    }
+                    ::close(connection);
+                    return;
+                }
+            }
+            const ssize_t got = ::recv(connection, chunk, sizeof chunk, 0);
+            if (got <= 0) break;
+            buffer.append(chunk, size_t(got));
+        }
+        ::close(connection);
+    }
+
+    Drop drop_;
+    int listener_ = -1;
+    int port_ = 0;
+    std::thread thread_;
+    std::atomic<bool> stop_{false};
+    std::atomic<int> posts_{0};
+};
+
+TEST(QtHttpDrop, droppedConnection_sendsThePostOnceAndFailsOnce) {
+    using Drop = DroppingServer::Drop;
+    const struct {
+        const char* name;
+        Drop drop;
+        bool reused;
+    } rows[] = {
+        {"closed, fresh connection", Drop::Close, false},
+        {"closed, reused connection", Drop::Close, true},
+        {"reset", Drop::Reset, false},
+        {"closed after a while", Drop::CloseLater, false},
+    };
+    for (const auto& row : rows) {
+        DroppingServer server(row.drop);
+        QtHttpClient client;
+        if (row.reused) {
+            auto warm = client.CreateRequest();
+            warm->Open(QStringLiteral("GET"), server.Url("/warm"), true);
+            warm->Send();
+            warm->WaitForResponse();
+            ASSERT_EQ(warm->Status(), 200) << row.name;
+        }
+        auto request = client.CreateRequest();
+        request->SetTimeouts(60000, 60000, 60000, 60000);
+        request->Open(QStringLiteral("POST"), server.Url("/v1/chat/completions"), true);
+        int finished = 0;
+        request->OnResponseFinished = [&] { ++finished; };
+        request->Send(QByteArrayLiteral("{\"model\":\"m\"}"));
+        const QString description = DescriptionOf(*request);
+        EXPECT_EQ(server.Posts(), 1) << row.name;
+        EXPECT_TRUE(description.contains(QStringLiteral("连接"))) << row.name << ": " << description.toStdString();
+        EXPECT_EQ(finished, 0) << row.name;
+    }
 }
 
 }  // namespace

@@ -36,9 +36,11 @@ protected:
         });
         server_.Start();
         view_.resize(385, 329);
-        view_.SetNavigationFilter([this](const QUrl& url) {
+        view_.SetNavigationFilter([this](const QUrl& url, bool userStarted) {
             seen_.append(url);
-            return url.toString().contains(QStringLiteral("shb.file.path"));
+            if (userStarted) acted_.append(url);
+            return url.toString().contains(QStringLiteral("shb.file.path")) ||
+                   url.host().endsWith(QStringLiteral("weixin.qq.com"));
         });
     }
 
@@ -46,9 +48,14 @@ protected:
         return WaitForLoad(view_, [&] { view_.WritePage(html); });
     }
 
+    void ClickElement(const char* id) {
+        ASSERT_TRUE(testsupport::ClickElement(view_, u'#' + QLatin1String(id)));
+    }
+
     LoopbackServer server_;
     QtWebView view_;
     QList<QUrl> seen_;
+    QList<QUrl> acted_;
 };
 
 TEST_F(QtWebViewTest, pageOfThreeMegabytes_shows) {
@@ -71,15 +78,35 @@ TEST_F(QtWebViewTest, writtenPage_passesItsOwnLoadAndReplacesTheLastOne) {
 }
 
 TEST_F(QtWebViewTest, chartLinkClick_isCancelledAndTheViewKeepsItsPage) {
+    view_.show();
     ASSERT_TRUE(Write(QStringLiteral(
-        "<html><body><br><center><a id=chart href=http://Cshb.file.path/Tools\\Chart\\x.html >看</a>")));
+        "<html><body><br><center><a id=chart href=http://Cshb.file.path/Tools\\Chart\\x.html >看统计图</a>")));
     const QUrl page = view_.url();
-    RunJs(view_, QStringLiteral("document.getElementById('chart').click()"));
+    ClickElement("chart");
     ASSERT_TRUE(WaitUntil([&] { return !seen_.isEmpty(); }));
     EXPECT_EQ(seen_.first().host(), QStringLiteral("cshb.file.path"));
+    EXPECT_EQ(acted_, seen_);  // the user's click: the filter may act
     // A navigation that went ahead would now be loading; the page is still there.
     EXPECT_EQ(RunJs(view_, QStringLiteral("document.getElementById('chart') !== null")).toBool(), true);
     EXPECT_EQ(view_.url(), page);
+}
+
+TEST_F(QtWebViewTest, framesAndScriptedClicks_areNotTheUsers) {
+    view_.show();
+    QString html = QStringLiteral("<html><body><a id=chart href=http://Cshb.file.path/Tools/Chart/x.html>看</a>");
+    for (int i = 0; i < 30; ++i)
+        html += QStringLiteral("<iframe src=https://weixin.qq.com/r/%1 width=10 height=10></iframe>").arg(i);
+    html += QStringLiteral("<p id=end>end</p><script>for (let i = 0; i < 5; ++i) "
+                           "document.getElementById('chart').click();</script>");
+    ASSERT_TRUE(Write(html));
+    ASSERT_TRUE(WaitUntil([&] { return seen_.size() >= 35; })) << seen_.size();
+    EXPECT_TRUE(acted_.isEmpty()) << acted_.first().toString().toStdString();
+    EXPECT_EQ(RunJs(view_, QStringLiteral("document.getElementById('end').textContent")).toString(),
+              QStringLiteral("end"));
+    // A real click afterwards is the user's again.
+    ClickElement("chart");
+    ASSERT_TRUE(WaitUntil([&] { return !acted_.isEmpty(); }));
+    EXPECT_EQ(acted_.size(), 1);
 }
 
 TEST_F(QtWebViewTest, blankPageAndOrdinaryLinks_pass) {

@@ -3,6 +3,7 @@
 
 #include <QEventLoop>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTimer>
 #include <QVariant>
 #include <QWebEnginePage>
@@ -47,6 +48,20 @@ inline QVariant RunJs(QWebEngineView& view, const QString& script) {
     });
     WaitUntil([&] { return done; });
     return result;
+}
+
+// A real click of the user's at the middle of the first element the CSS
+// selector finds; false when there is none. A script's click() is not the user's.
+inline bool ClickElement(QWebEngineView& view, const QString& selector) {
+    const QVariantList box =
+        RunJs(view, QStringLiteral("(e => e ? (r => [r.x + r.width / 2, r.y + r.height / 2])"
+                                   "(e.getBoundingClientRect()) : [])(document.querySelector(\"%1\"))")
+                        .arg(selector))
+            .toList();
+    if (box.size() != 2 || view.focusProxy() == nullptr) return false;
+    QTest::mouseClick(view.focusProxy(), Qt::LeftButton, {},
+                      QPoint(int(box[0].toDouble()), int(box[1].toDouble())));
+    return true;
 }
 
 }  // namespace testsupport

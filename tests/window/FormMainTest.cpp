@@ -284,7 +284,7 @@ TEST_F(FormFixture, chartAnswer_showsTheResultPageWhoseLinkReachesTheShell) {
     const QString stored = shell_->opened[0];
     EXPECT_TRUE(stored.startsWith(QDir::toNativeSeparators(folder_.path())));
 
-    RunJs(*form_->WebOutput(), QStringLiteral("document.querySelector('a').click()"));
+    ASSERT_TRUE(ClickElement(*form_->WebOutput(), QStringLiteral("a")));
     ASSERT_TRUE(WaitUntil([&] { return shell_->opened.size() == 2; }));
     EXPECT_EQ(shell_->opened[1], stored);
     EXPECT_EQ(RunJs(*form_->WebOutput(), QStringLiteral("document.body.innerText")).toString().trimmed(),

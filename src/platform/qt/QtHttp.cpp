@@ -3,7 +3,10 @@
 #include "platform/qt/Lifetime.h"
 
 #include <QEventLoop>
+#include <QIODevice>
 #include <QNetworkAccessManager>
+#include <QNetworkCookie>
+#include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPointer>
@@ -37,6 +40,53 @@ const QString& Source() {
 }
 
 QString SecondsText(int ms) { return QString::number(ms / 1000.0); }
+
+// Each request stands alone: no cookie of one answer travels with the next.
+class NoCookies final : public QNetworkCookieJar {
+public:
+    using QNetworkCookieJar::QNetworkCookieJar;
+    QList<QNetworkCookie> cookiesForUrl(const QUrl&) const override { return {}; }
+    bool setCookiesFromUrl(const QList<QNetworkCookie>&, const QUrl&) override { return false; }
+};
+
+// A request body that can be read only once. When a server drops the
+// connection before answering, Qt's HTTP layer re-sends the request by itself
+// after rewinding the body; a body that cannot rewind makes it fail instead,
+// so one request is one POST and a paid generation is never asked for twice.
+class OneShotBody final : public QIODevice {
+public:
+    explicit OneShotBody(QByteArray bytes) : bytes_(std::move(bytes)) { open(QIODevice::ReadOnly); }
+    bool isSequential() const override { return true; }
+    bool reset() override { return false; }
+    qint64 bytesAvailable() const override { return bytes_.size() - read_ + QIODevice::bytesAvailable(); }
+    bool atEnd() const override { return read_ >= bytes_.size() && QIODevice::atEnd(); }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override {
+        const qint64 n = std::min(maxSize, qint64(bytes_.size()) - read_);
+        if (n <= 0) return read_ >= bytes_.size() ? -1 : 0;
+        std::copy_n(bytes_.constData() + read_, n, data);
+        read_ += n;
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    QByteArray bytes_;
+    qint64 read_ = 0;
+};
+
+// Header values go out as they are; a line break or NUL in one would end the
+// header and start another of the value's choosing.
+bool HasLineBreakOrNul(const QString& text) {
+    return text.contains(u'\r') || text.contains(u'\n') || text.contains(QChar(0));
+}
+
+QString Printable(QString text) {
+    for (QChar& c : text)
+        if (c.unicode() < 32) c = u' ';
+    return text;
+}
 
 class QtHttpRequest final : public HttpRequest {
 public:
@@ -74,6 +124,10 @@ public:
 
     void SetRequestHeader(const QString& name, const QString& value) override {
         if (!opened_ || reply_) Fail(ErrInvalidState, QStringLiteral("请求尚未打开，不能设置请求头"));
+        if (HasLineBreakOrNul(name) || HasLineBreakOrNul(value)) {
+            Fail(ErrInvalidState,
+                 QStringLiteral("请求头“%1”含有换行或空字符，请求未发送").arg(Printable(name)));
+        }
         headers_.emplace_back(name.toUtf8(), value.toUtf8());
     }
 
@@ -86,7 +140,13 @@ public:
         if (method_ == "GET" && body.isEmpty()) {
             reply_ = manager_.get(request);
         } else {
-            reply_ = manager_.sendCustomRequest(request, method_, body);
+            // Unbuffered and with its length known, Qt streams the body instead
+            // of keeping a rewindable copy (see OneShotBody).
+            request.setHeader(QNetworkRequest::ContentLengthHeader, body.size());
+            request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+            auto* once = new OneShotBody(body);
+            reply_ = manager_.sendCustomRequest(request, method_, once);
+            once->setParent(reply_);
         }
         context_ = std::make_unique<QObject>();
         QObject::connect(reply_, &QNetworkReply::finished, context_.get(), [this] { Collect(); });
@@ -160,6 +220,7 @@ private:
             failure_ = QStringLiteral("无法解析服务器的名称或地址：%1").arg(url_.host());
             break;
         case QNetworkReply::RemoteHostClosedError:
+        case QNetworkReply::ContentReSendError:  // dropped, and not sent a second time
             failureNumber_ = ErrConnectionReset;
             failure_ = QStringLiteral("与服务器的连接意外中断（%1）").arg(url);
             break;
@@ -216,7 +277,9 @@ private:
 }  // namespace
 
 QtHttpClient::QtHttpClient(const Lifetime* lifetime)
-    : manager_(std::make_unique<QNetworkAccessManager>()), lifetime_(lifetime) {}
+    : manager_(std::make_unique<QNetworkAccessManager>()), lifetime_(lifetime) {
+    manager_->setCookieJar(new NoCookies);  // the manager owns it
+}
 
 QtHttpClient::~QtHttpClient() = default;
 

@@ -3,6 +3,7 @@
 #include "platform/qt/Lifetime.h"
 
 #include <QBuffer>
+#include <QChildEvent>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
@@ -64,7 +65,15 @@ bool WebOutputPage::acceptNavigationRequest(const QUrl& url, NavigationType type
                                             bool isMainFrame) {
     // Writing a page is not a navigation of the user's: it always passes.
     if (IsWrittenPageUrl(url)) return true;
-    if (filter_ && filter_(url)) return false;
+    // A page shown here is a model's answer: its frames, redirects and
+    // scripted clicks must not open files or the browser. Addresses given by
+    // the program (typed) count as the user's.
+    bool userStarted = isMainFrame && type == NavigationTypeTyped;
+    if (isMainFrame && type == NavigationTypeLinkClicked && userInput_) {
+        userInput_ = false;  // one click, one link
+        userStarted = true;
+    }
+    if (filter_ && filter_(url, userStarted)) return false;
     return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
 }
 
@@ -84,6 +93,25 @@ QtWebView::QtWebView(QWidget* parent, const Lifetime* lifetime)
 QtWebView::~QtWebView() {
     // The page must go before its profile, which is an older child.
     delete page_;
+}
+
+void QtWebView::childEvent(QChildEvent* event) {
+    // The widget that takes the page's mouse and keys is made by the view.
+    if (event->added() && event->child()->isWidgetType()) event->child()->installEventFilter(this);
+    QWebEngineView::childEvent(event);
+}
+
+bool QtWebView::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::MouseButtonRelease:
+    case QEvent::KeyPress:
+    case QEvent::TouchEnd:
+        page_->NoteUserInput();
+        break;
+    default:
+        break;
+    }
+    return QWebEngineView::eventFilter(watched, event);
 }
 
 void QtWebView::SetNavigationFilter(NavigationFilter filter) {

@@ -49,20 +49,26 @@ private:
     QByteArray page_;
 };
 
-// Decides before every navigation; true cancels it.
-using NavigationFilter = std::function<bool(const QUrl& url)>;
+// Decides before every navigation; true cancels it. userStarted: a navigation
+// of the main frame that the user started (a link clicked, an address given),
+// the only kind the filter may act on; others it may only cancel.
+using NavigationFilter = std::function<bool(const QUrl& url, bool userStarted)>;
 
 class WebOutputPage : public QWebEnginePage {
     Q_OBJECT
 public:
     WebOutputPage(QWebEngineProfile* profile, QObject* parent);
     void SetNavigationFilter(NavigationFilter filter) { filter_ = std::move(filter); }
+    // A click or key press of the user reached the page: the next link
+    // navigation is the user's. A script's click() comes with none.
+    void NoteUserInput() { userInput_ = true; }
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
 
 private:
     NavigationFilter filter_;
+    bool userInput_ = false;
 };
 
 class QtWebView : public QWebEngineView, public WebView {
@@ -76,6 +82,10 @@ public:
     void Navigate(const QString& url) override;
     void WritePage(const QString& html) override;
     void Focus() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void childEvent(QChildEvent* event) override;
 
 private:
     void OnLoadingChanged(const QWebEngineLoadingInfo& info);
