@@ -7,9 +7,13 @@ namespace {
 constexpr int kErrorsNamed = 3;
 constexpr int kErrorLength = 200;
 
-// The faults, escaped and joined into one sentence.
+constexpr int kFaultsShown = 2;
+
+// The first faults, escaped, in one sentence: the page has one line for them.
 QString FaultsForPage(const QStringList& faults) {
-    return faults.join(QStringLiteral("；")).toHtmlEscaped();
+    QString text = faults.mid(0, kFaultsShown).join(QStringLiteral("；"));
+    if (faults.size() > kFaultsShown) text += u'等';
+    return text.toHtmlEscaped();
 }
 
 QString Warning(const QString& html) {

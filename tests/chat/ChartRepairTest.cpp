@@ -77,7 +77,7 @@ TEST_F(ChartRepairTest, brokenChart_isRepairedOnceStoredAnewAndTheRepairedOneOpe
     EXPECT_TRUE(LastPage().contains(LinkTargetForPath(File(kSecondFile))));
     EXPECT_TRUE(LastPage().contains(
         QStringLiteral("第一次生成的统计图未能正常显示（引用的外部脚本无法加载：https://cdn.test/chart.js；"
-                       "脚本错误：Uncaught ReferenceError: Chart is not defined；画布是空的），已自动修复。")))
+                       "脚本错误：Uncaught ReferenceError: Chart is not defined等），已自动修复。")))
         << LastPage().toStdString();
 
     ASSERT_EQ(s.History.size(), 5u);

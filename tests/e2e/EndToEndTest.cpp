@@ -480,7 +480,7 @@ TEST_F(EndToEnd, repairThatDoesNotDisplayEither_isOpenedWithTheReason) {
     EXPECT_TRUE(page.contains(QStringLiteral("这张统计图可能无法正常显示：引用的外部脚本无法加载：") +
                               kUnreachableLibrary))
         << page.toStdString();
-    EXPECT_TRUE(page.contains(QStringLiteral("自动修复了一次，仍未成功。"))) << page.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("等。自动修复了一次，仍未成功。"))) << page.toStdString();
     Screenshot(QStringLiteral("repair-failed.png"));
 }
 
