@@ -69,7 +69,9 @@ void Trial(benchmark::State& state, shb::qtport::QtChartRenderer& renderer, cons
     const double before = TreeCpuSeconds();
     const shb::ChartTrial trial = renderer.TryChart(path);
     state.SetIterationTime(TreeCpuSeconds() - before);
-    state.counters["wall_ms"] = benchmark::Counter(double(wall.elapsed()), benchmark::Counter::kAvgIterations);
+    benchmark::Counter& wallMs = state.counters["wall_ms"];
+    wallMs.flags = benchmark::Counter::kAvgIterations;
+    wallMs.value += double(wall.elapsed());
     if (!trial.Completed || !trial.Drawn || !trial.ScriptErrors.isEmpty() || !trial.FailedScripts.isEmpty())
         state.SkipWithError("the reference page did not pass its trial");
 }
