@@ -23,8 +23,11 @@ constexpr size_t kMaxPairwise = 40;
 // How many figures a line names before it says "等".
 constexpr int kMaxNamed = 5;
 
+// Signs are not compared: a sign is often typed in words (负3万, 零下15度, 亏损200万).
 bool Same(double a, double b) {
-    return std::abs(a - b) <= kTolerance * std::max(std::abs(a), std::abs(b)) + 1e-12;
+    a = std::abs(a);
+    b = std::abs(b);
+    return std::abs(a - b) <= kTolerance * std::max(a, b) + 1e-12;
 }
 
 bool AnySame(const std::vector<double>& values, double v) {
@@ -71,14 +74,16 @@ bool IsLatinLetter(QChar c) {
     return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
 }
 
-// Context that makes a figure a date, a time, a rank or part of a name.
+// Context that makes a figure no data value of its own: a date, a time, a
+// rank or list number, part of a name, a count in brackets, a ratio, a change
+// told beside the data, or a total that is then split ("共200人，其中…").
 bool IsNoData(const QString& text, qsizetype begin, qsizetype end, double value, bool whole) {
     const QChar before = begin > 0 ? text[begin - 1] : QChar();
     const QChar before2 = begin > 1 ? text[begin - 2] : QChar();
     const QChar after = end < text.size() ? text[end] : QChar();
     const QChar after2 = end + 1 < text.size() ? text[end + 1] : QChar();
     static const QString rankBefore = QStringLiteral("第前后#№");
-    static const QString noDataAfter = QStringLiteral("年月日号时点名季期届级班楼层代版号");
+    static const QString noDataAfter = QStringLiteral("年月日号时点名季期届级班楼层代版倍");
     if (IsLatinLetter(before) || rankBefore.contains(before)) return true;
     if (noDataAfter.contains(after)) return true;
     if (IsLatinLetter(after) && !(after == u'k' || after == u'K' || after == u'w' || after == u'W'))
@@ -88,7 +93,23 @@ bool IsNoData(const QString& text, qsizetype begin, qsizetype end, double value,
     if (joiners.contains(after) && after2.isDigit()) return true;
     if (joiners.contains(before) && before2.isDigit()) return true;
     if (whole && value >= 1900 && value <= 2100) return true;  // a year
-    return false;
+
+    const QString behind = text.mid(std::max<qsizetype>(0, begin - 8), std::min<qsizetype>(begin, 8));
+    const QString ahead = text.mid(end, 8);
+    static const QRegularExpression change(QStringLiteral(
+        "(增长|下降|增加|减少|上升|下跌|上涨|提高|降低|同比|环比|增幅|降幅|涨了|跌了|多了|少了|多|少|高出|低出)"
+        "\\s*[了约达为]?\\s*$"));
+    static const QRegularExpression total(
+        QStringLiteral("(共|共有|总共|一共|合计|总计|总数|总额|总量)[^，,。；;\\d]{0,6}$"));
+    static const QRegularExpression thenSplit(QStringLiteral("^[^，,。；;\\d]{0,6}[，,]?\\s*其中"));
+    static const QRegularExpression listStart(QStringLiteral("(^|\\n)\\s*[(（]?$"));
+    static const QRegularExpression listMark(QStringLiteral("^\\s*[.、)）]"));
+    static const QRegularExpression bracketed(QStringLiteral("^[^()（）\\d]{0,4}[)）]"));
+    static const QRegularExpression points(QStringLiteral("^个?百分点"));
+    if (change.match(behind).hasMatch() || total.match(behind).hasMatch()) return true;
+    if (thenSplit.match(ahead).hasMatch() || points.match(ahead).hasMatch()) return true;
+    if (listStart.match(text.left(begin)).hasMatch() && listMark.match(ahead).hasMatch()) return true;
+    return (before == u'(' || before == u'（') && bracketed.match(ahead).hasMatch();
 }
 
 void AddArabicFigures(const QString& text, std::vector<TypedFigure>& out) {
@@ -377,7 +398,10 @@ QString FiguresLine(const QStringList& typed, const QString& chart) {
             const bool partsDrawn = !f.parts.empty() &&
                                     std::all_of(f.parts.begin(), f.parts.end(),
                                                 [&](double v) { return AnySame(drawnValues, v); });
-            if (drawnHere || partsDrawn || AppearsIn(drawn.Text, f) || Same(f.main, drawnSum)) continue;
+            // A total, or how many items there are (共3家门店), is no missing figure.
+            const bool count = Same(f.main, double(drawn.Values.size()));
+            if (drawnHere || partsDrawn || count || AppearsIn(drawn.Text, f) || Same(f.main, drawnSum))
+                continue;
             if (!missing.contains(f.text)) missing << f.text;
         }
     }

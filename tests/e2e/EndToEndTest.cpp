@@ -2,7 +2,7 @@
 // own HTTP and web view, the host started as its own process on a free port.
 // Only the settings store, the shell, the dialogs and the program folder are
 // fakes, so nothing of the user's is read or written.
-#include "LoopbackServer.h"
+#include "ScriptedServer.h"
 #include "WebViewTestSupport.h"
 
 #include "chart/OutputView.h"
@@ -97,45 +97,6 @@ QJsonObject ChartData(const QByteArray& page) {
     if (!match.hasMatch()) return {};
     return QJsonDocument::fromJson(match.captured(1).toUtf8()).object();
 }
-
-// A model server of the test's own on a free loopback port: answers with the
-// scripted pages in turn (the last one again when they run out) and keeps
-// every request body.
-class ScriptedModel {
-public:
-    explicit ScriptedModel(QStringList pages) : pages_(std::move(pages)) {
-        server_.Routes().Post("/v1/chat/completions", [this](const httplib::Request& req,
-                                                             httplib::Response& res) {
-            std::lock_guard<std::mutex> lock(mutex_);
-            const QString page = pages_.value(std::min(bodies_.size(), pages_.size() - 1));
-            bodies_ << QByteArray::fromStdString(req.body);
-            const QJsonObject message{{QStringLiteral("role"), QStringLiteral("assistant")},
-                                      {QStringLiteral("content"), page}};
-            const QJsonObject answer{{QStringLiteral("choices"),
-                                      QJsonArray{QJsonObject{{QStringLiteral("message"), message}}}}};
-            res.set_content(QJsonDocument(answer).toJson(QJsonDocument::Compact).toStdString(),
-                            "application/json");
-        });
-        server_.Start();
-    }
-
-    // The host's config section of a server row that points here.
-    QString ServerSection() const {
-        return QStringLiteral("[server]\nname = 测试模型\nendpoint = ") +
-               server_.Url("/v1/chat/completions") + u'\n';
-    }
-
-    QList<QByteArray> Bodies() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return bodies_;
-    }
-
-private:
-    LoopbackServer server_;
-    std::mutex mutex_;
-    QStringList pages_;
-    QList<QByteArray> bodies_;
-};
 
 // The content of the last message of a request body.
 QString LastMessage(const QByteArray& body) {
@@ -304,12 +265,6 @@ protected:
         return Press(form_->cmdSend());
     }
 
-    // Keeps a picture of the window when SHB_E2E_SCREENSHOTS names a folder.
-    void Screenshot(const QString& name) {
-        const QString folder = qEnvironmentVariable("SHB_E2E_SCREENSHOTS");
-        if (!folder.isEmpty()) form_->grab().save(QDir(folder).filePath(name));
-    }
-
     QDir ChartDir() const { return QDir(folder_.filePath(QStringLiteral("Chart"))); }
     QStringList ChartFiles() const { return ChartDir().entryList(QDir::Files, QDir::Name); }
 
@@ -440,16 +395,142 @@ TEST_F(EndToEnd, deadFirstServer_asksForARetryThenSwitchesAndTheNextAskDraws) {
     EXPECT_TRUE(form_->Menu_AI(1)->isChecked());
 }
 
+// A chat-completions answer holding the content, as a model server sends it.
+std::string ModelAnswer(const QString& content, const char* finishReason) {
+    const QJsonObject message{{QStringLiteral("role"), QStringLiteral("assistant")},
+                              {QStringLiteral("content"), content}};
+    const QJsonObject choice{{QStringLiteral("index"), 0},
+                             {QStringLiteral("message"), message},
+                             {QStringLiteral("finish_reason"), QLatin1String(finishReason)}};
+    return QJsonDocument(QJsonObject{{QStringLiteral("id"), QStringLiteral("chatcmpl-e2e")},
+                                     {QStringLiteral("choices"), QJsonArray{choice}}})
+        .toJson(QJsonDocument::Compact)
+        .toStdString();
+}
+
+// The host's config section of a server row on the scripted model server.
+QString ModelRow(const ScriptedServer& model) {
+    return QStringLiteral("[server]\nname = 测试模型\nendpoint = %1\n").arg(model.Url("/v1/chat/completions"));
+}
+
+QString ModelPage(const char* labels, const char* values) {
+    return QStringLiteral("<!DOCTYPE html>\n<html>\n<head><meta charset=\"utf-8\"><title>水果销量</title></head>\n"
+                          "<body>\n<canvas id=\"chart\"></canvas>\n"
+                          "<script type=\"application/json\" id=\"chart-data\">{\"title\":\"水果销量\",\"labels\":%1,"
+                          "\"series\":[{\"name\":\"销量\",\"values\":%2}]}</script>\n"
+                          "<script>\nfunction drawChart() {\n  const g = document.getElementById('chart').getContext('2d');\n"
+                          "  g.fillStyle = '#4e79a7';\n  g.fillRect(20, 30, 40, 100);\n}\ndrawChart();\n</script>\n"
+                          "</body>\n</html>")
+        .arg(QLatin1String(labels), QLatin1String(values));
+}
+
+// The page's lines under the result link, as text.
+QString ResultLines(const QString& page) {
+    const qsizetype at = page.indexOf(kResultLink);
+    if (at < 0) return QString();
+    QString rest = page.mid(at + kResultLink.size());
+    static const QRegularExpression tags(QStringLiteral("<[^>]*>"));
+    return rest.replace(QStringLiteral("<br><br>"), QStringLiteral("|")).remove(tags).trimmed();
+}
+
+// With SHB_E2E_SHOTS set to a folder, the window as the user sees it there,
+// once the result page's picture is in.
+void Shot(FormMain& window, const char* name) {
+    const QString folder = qEnvironmentVariable("SHB_E2E_SHOTS");
+    if (folder.isEmpty()) return;
+    WaitUntil([&] {
+        return RunJs(*window.WebOutput(), QStringLiteral("document.images.length > 0 && document.images[0].naturalWidth > 0"))
+            .toBool();
+    });
+    QDir().mkpath(folder);
+    window.grab().save(folder + u'/' + QLatin1String(name) + QStringLiteral(".png"));
+}
+
+TEST_F(EndToEnd, scriptedModelServer_onePostPerClickNoCookiesAndEveryAnswerSaidRight) {
+    using Drop = ScriptedServer::Drop;
+    ScriptedServer model;
+    const QString fruits = ModelPage("[\"苹果\",\"香蕉\",\"橙子\"]", "[120,80,95]");
+    const QString cutFruits = fruits.left(fruits.lastIndexOf(QStringLiteral("drawChart")) + 4);
+    const QString invented = ModelPage("[\"苹果\",\"香蕉\",\"橙子\",\"葡萄\"]", "[120,80,95,70]");
+    const QString fence = QStringLiteral("好的，这是您要的柱形图：\n\n```html\n");
+    const QString fenceEnd = QStringLiteral("\n```\n\n说明：柱子的颜色各不相同。");
+    model.Script({
+        {Drop::Close, {}},
+        {Drop::None, ScriptedServer::Response(ModelAnswer(fence + fruits + fenceEnd, "stop"),
+                                              "Set-Cookie: session=abc123; Path=/\r\n")},
+        {Drop::None, ScriptedServer::Response(ModelAnswer(cutFruits, "length"),
+                                              "Set-Cookie: other=1; Path=/\r\n")},
+        {Drop::None, ScriptedServer::Response(ModelAnswer(fence + invented + fenceEnd, "stop"))},
+    });
+    ASSERT_NO_FATAL_FAILURE(StartHost(QStringLiteral("[server]\nname = 测试模型\nendpoint = %1\nkey = sk-e2e\nmodel = m\n")
+                                          .arg(model.Url("/v1/chat/completions"))));
+    // One click, one POST: the cut chart does not display, and is only said so.
+    storedSettings_[fakes::FakeSettings::Key(QStringLiteral("Shuhuibao"), QStringLiteral("Chart"),
+                                             QStringLiteral("AutoRepair"))] = QStringLiteral("0");
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+
+    // 1. The connection is dropped: one POST, one notice, no file.
+    const QString dropped = AskForBarChart();
+    EXPECT_EQ(model.Posts().size(), 1U);
+    EXPECT_EQ(dropped.count(QStringLiteral("发送请求失败: ")), 1) << dropped.toStdString();
+    EXPECT_TRUE(ChartFiles().isEmpty());
+
+    // 2. A fenced answer with prose: the file holds the page alone, all figures are there.
+    const QString correct = Press(form_->cmdSend());
+    EXPECT_EQ(model.Posts().size(), 2U);
+    QStringList files = ChartFiles();
+    ASSERT_EQ(files.size(), 1);
+    QString expected = fruits;
+    expected.replace(u'\n', QStringLiteral("\r\n　　"));
+    EXPECT_EQ(ReadAll(ChartDir().filePath(files[0])), QByteArray("\xEF\xBB\xBF") + expected.toUtf8());
+    EXPECT_EQ(ResultLines(correct), QStringLiteral("|数值核对：您输入的数值都画在了图中。")) << correct.toStdString();
+    Shot(*form_, "result-correct");
+
+    // 3. A follow-up cut at the length limit: stored whole, said so.
+    Type(QStringLiteral("把标题改成水果销量统计"), true);
+    const QString cut = Press(form_->cmdNext());
+    EXPECT_EQ(model.Posts().size(), 3U);
+    files = ChartFiles();
+    ASSERT_EQ(files.size(), 2);
+    expected = cutFruits;
+    expected.replace(u'\n', QStringLiteral("\r\n　　"));
+    EXPECT_EQ(ReadAll(ChartDir().filePath(files[1])), QByteArray("\xEF\xBB\xBF") + expected.toUtf8());
+    EXPECT_EQ(ResultLines(cut),
+              QStringLiteral("|这张统计图可能无法正常显示：画布是空的。可以点击“提交修改要求”，请 AI 修改。"
+                             "|回答达到了模型的长度上限，统计图可能不完整。可以减少数据项后重新绘制，"
+                             "或输入“请接着写完”再点“提交修改要求”。|数值核对：图中的数值都是您输入过的。"))
+        << cut.toStdString();
+    Shot(*form_, "result-truncated");
+
+    // 4. A new ask whose answer invents an item.
+    Type(kFigures, true);
+    const QString made = Press(form_->cmdSend());
+    EXPECT_EQ(model.Posts().size(), 4U);
+    files = ChartFiles();
+    ASSERT_EQ(files.size(), 3);
+    EXPECT_EQ(ResultLines(made), QStringLiteral("|数值核对：图中的 70 不是您输入的，请核对。")) << made.toStdString();
+    Shot(*form_, "result-invented");
+
+    // Four clicks, four POSTs; no cookie ever went back; the key went as it is.
+    for (const ScriptedServer::Request& post : model.Posts()) {
+        EXPECT_EQ(post.head.find("Cookie"), std::string::npos) << post.head;
+        EXPECT_NE(post.head.find("Authorization: Bearer sk-e2e\r\n"), std::string::npos) << post.head;
+    }
+    EXPECT_EQ(shell_->opened.size(), 3);
+}
+
 TEST_F(EndToEnd, chartThatDoesNotDisplay_isRepairedWithinTheSameClick) {
-    ScriptedModel model({kChartNeedingLibrary, kChartDrawingItself});
-    ASSERT_NO_FATAL_FAILURE(StartHost(model.ServerSection()));
+    ScriptedServer model;
+    model.Script({{ScriptedServer::Drop::None, ScriptedServer::Response(ModelAnswer(kChartNeedingLibrary, "stop"))},
+                  {ScriptedServer::Drop::None, ScriptedServer::Response(ModelAnswer(kChartDrawingItself, "stop"))}});
+    ASSERT_NO_FATAL_FAILURE(StartHost(ModelRow(model)));
     ASSERT_NO_FATAL_FAILURE(StartProgram());
 
     const QString page = AskForBarChart();
 
-    const QList<QByteArray> bodies = model.Bodies();
-    ASSERT_EQ(bodies.size(), 2);
-    const QString repair = LastMessage(bodies[1]);
+    const std::vector<ScriptedServer::Request> posts = model.Posts();
+    ASSERT_EQ(posts.size(), 2U);
+    const QString repair = LastMessage(QByteArray::fromStdString(posts[1].body));
     EXPECT_TRUE(repair.startsWith(kRepairRequestStart + QStringLiteral("引用的外部脚本无法加载：") +
                                   kUnreachableLibrary))
         << repair.toStdString();
@@ -463,17 +544,19 @@ TEST_F(EndToEnd, chartThatDoesNotDisplay_isRepairedWithinTheSameClick) {
     EXPECT_FALSE(page.contains(files[0])) << page.toStdString();
     EXPECT_TRUE(page.contains(QStringLiteral("已自动修复"))) << page.toStdString();
     EXPECT_TRUE(form_->CmdG()->isHidden());
-    Screenshot(QStringLiteral("repaired.png"));
+    Shot(*form_, "result-repaired");
 }
 
 TEST_F(EndToEnd, repairThatDoesNotDisplayEither_isOpenedWithTheReason) {
-    ScriptedModel model({kChartNeedingLibrary});
-    ASSERT_NO_FATAL_FAILURE(StartHost(model.ServerSection()));
+    ScriptedServer model;
+    const std::string broken = ScriptedServer::Response(ModelAnswer(kChartNeedingLibrary, "stop"));
+    model.Script({{ScriptedServer::Drop::None, broken}, {ScriptedServer::Drop::None, broken}});
+    ASSERT_NO_FATAL_FAILURE(StartHost(ModelRow(model)));
     ASSERT_NO_FATAL_FAILURE(StartProgram());
 
     const QString page = AskForBarChart();
 
-    EXPECT_EQ(model.Bodies().size(), 2);
+    EXPECT_EQ(model.Posts().size(), 2U);
     const QStringList files = ChartFiles();
     ASSERT_EQ(files.size(), 2);
     EXPECT_EQ(shell_->opened, QStringList{QDir::toNativeSeparators(ChartDir().filePath(files[1]))});
@@ -481,7 +564,7 @@ TEST_F(EndToEnd, repairThatDoesNotDisplayEither_isOpenedWithTheReason) {
                               kUnreachableLibrary))
         << page.toStdString();
     EXPECT_TRUE(page.contains(QStringLiteral("等。自动修复了一次，仍未成功。"))) << page.toStdString();
-    Screenshot(QStringLiteral("repair-failed.png"));
+    Shot(*form_, "result-repair-failed");
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "LoopbackServer.h"
+#include "ScriptedServer.h"
 
 #include "platform/qt/Lifetime.h"
 #include "platform/qt/QtHttp.h"
@@ -8,17 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
-#include <atomic>
-#include <chrono>
 #include <future>
 #include <mutex>
-#include <string>
-#include <thread>
 
 using shb::Error;
 using shb::HttpRequest;
@@ -129,6 +121,20 @@ TEST_F(QtHttpTest, post_sendsTheHeadersAndBodyGiven) {
     EXPECT_EQ(headers_.find("Content-Type")->second, "application/json");
     EXPECT_EQ(headers_.find("Authorization")->second, "Bearer sk-1");
     EXPECT_EQ(headers_.count("Cookie"), 0U);
+}
+
+TEST_F(QtHttpTest, postOfSeveralMegabytes_arrivesWhole) {
+    QByteArray body = QByteArrayLiteral("{\"messages\":\"");
+    while (body.size() < 3 * 1024 * 1024) body += QByteArrayLiteral("\\u6570\\u636e 0123456789 ");
+    body += QByteArrayLiteral("\"}");
+    auto request = client_.CreateRequest();
+    request->Open(QStringLiteral("POST"), server_.Url("/echo"), true);
+    request->Send(body);
+    request->WaitForResponse();
+    EXPECT_EQ(request->Status(), 201);
+    std::lock_guard lock(mutex_);
+    EXPECT_EQ(body_.size(), size_t(body.size()));
+    EXPECT_TRUE(body_ == body.toStdString());
 }
 
 TEST_F(QtHttpTest, errorStatus_isAnAnswerNotAFailure) {
@@ -245,87 +251,8 @@ TEST_F(QtHttpTest, headerValueWithLineBreakOrNul_isRefusedAndNeverSent) {
     EXPECT_TRUE(body_.empty());
 }
 
-// A server on a raw socket that reads each request and then drops the
-// connection the way a gateway cutting a slow answer does.
-class DroppingServer {
-public:
-    enum class Drop { Close, Reset, CloseLater };
-    explicit DroppingServer(Drop drop) : drop_(drop) {
-        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        ::listen(listener_, 8);
-        socklen_t size = sizeof address;
-        ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size);
-        port_ = ntohs(address.sin_port);
-        thread_ = std::thread([this] { Run(); });
-    }
-    ~DroppingServer() {
-        stop_ = true;
-        ::shutdown(listener_, SHUT_RDWR);
-        ::close(listener_);
-        thread_.join();
-    }
-    QString Url(const char* path) const {
-        return QStringLiteral("http://127.0.0.1:%1%2").arg(port_).arg(QLatin1String(path));
-    }
-    int Posts() const { return posts_; }
-
-private:
-    void Run() {
-        while (!stop_) {
-            const int connection = ::accept(listener_, nullptr, nullptr);
-            if (connection < 0) return;
-            Serve(connection);
-        }
-    }
-    // GETs are answered and the connection kept, so a POST may come on a reused one.
-    void Serve(int connection) {
-        std::string buffer;
-        char chunk[4096];
-        for (;;) {
-            const size_t end = buffer.find("\r\n\r\n");
-            if (end != std::string::npos) {
-                const bool post = buffer.compare(0, 5, "POST ") == 0;
-                size_t length = 0;
-                if (const size_t at = buffer.find("Content-Length: "); at != std::string::npos && at < end)
-                    length = std::stoul(buffer.substr(at + 16));
-                if (buffer.size() >= end + 4 + length) {
-                    buffer.erase(0, end + 4 + length);
-                    if (!post) {
-                        const std::string answer = "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok";
-                        (void)::send(connection, answer.data(), answer.size(), MSG_NOSIGNAL);
-                        continue;
-                    }
-                    ++posts_;
-                    if (drop_ == Drop::CloseLater) std::this_thread::sleep_for(std::chrono::milliseconds(300));
-                    if (drop_ == Drop::Reset) {
-                        const linger hard{1, 0};
-                        ::setsockopt(connection, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
-                    }
-                    ::close(connection);
-                    return;
-                }
-            }
-            const ssize_t got = ::recv(connection, chunk, sizeof chunk, 0);
-            if (got <= 0) break;
-            buffer.append(chunk, size_t(got));
-        }
-        ::close(connection);
-    }
-
-    Drop drop_;
-    int listener_ = -1;
-    int port_ = 0;
-    std::thread thread_;
-    std::atomic<bool> stop_{false};
-    std::atomic<int> posts_{0};
-};
-
 TEST(QtHttpDrop, droppedConnection_sendsThePostOnceAndFailsOnce) {
-    using Drop = DroppingServer::Drop;
+    using Drop = ScriptedServer::Drop;
     const struct {
         const char* name;
         Drop drop;
@@ -337,7 +264,8 @@ TEST(QtHttpDrop, droppedConnection_sendsThePostOnceAndFailsOnce) {
         {"closed after a while", Drop::CloseLater, false},
     };
     for (const auto& row : rows) {
-        DroppingServer server(row.drop);
+        ScriptedServer server;
+        server.Script({{row.drop, {}}});
         QtHttpClient client;
         if (row.reused) {
             auto warm = client.CreateRequest();
@@ -353,7 +281,7 @@ TEST(QtHttpDrop, droppedConnection_sendsThePostOnceAndFailsOnce) {
         request->OnResponseFinished = [&] { ++finished; };
         request->Send(QByteArrayLiteral("{\"model\":\"m\"}"));
         const QString description = DescriptionOf(*request);
-        EXPECT_EQ(server.Posts(), 1) << row.name;
+        EXPECT_EQ(server.Posts().size(), 1U) << row.name;
         EXPECT_TRUE(description.contains(QStringLiteral("连接"))) << row.name << ": " << description.toStdString();
         EXPECT_EQ(finished, 0) << row.name;
     }
