@@ -18,7 +18,6 @@
 #include <unistd.h>
 
 #include <map>
-#include <memory>
 
 namespace {
 
@@ -76,26 +75,14 @@ void Trial(benchmark::State& state, shb::qtport::QtChartRenderer& renderer, cons
         state.SkipWithError("the reference page did not pass its trial");
 }
 
-// The first trial of a run: the hidden page and its web engine process are new.
-void BM_FirstTrialOfARun(benchmark::State& state) {
-    QTemporaryDir folder;
-    const QString path = StoredPage(folder, int(state.range(0)));
-    for (auto _ : state) {
-        shb::qtport::QtChartRenderer renderer;
-        Trial(state, renderer, path);
-    }
-}
-BENCHMARK(BM_FirstTrialOfARun)->DenseRange(0, 2)->Iterations(4)->UseManualTime()->Unit(benchmark::kMillisecond);
-
-// Every later trial: the hidden page is kept.
-void BM_LaterTrial(benchmark::State& state) {
+// Every trial has a hidden page and a web engine process of its own.
+void BM_TryChart(benchmark::State& state) {
     QTemporaryDir folder;
     const QString path = StoredPage(folder, int(state.range(0)));
     shb::qtport::QtChartRenderer renderer;
-    renderer.TryChart(path);
     for (auto _ : state) Trial(state, renderer, path);
 }
-BENCHMARK(BM_LaterTrial)->DenseRange(0, 2)->Iterations(8)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TryChart)->DenseRange(0, 2)->Iterations(6)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -5,7 +5,6 @@
 
 #include <QEventLoop>
 #include <QFile>
-#include <QPointer>
 #include <QTimer>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineProfile>
@@ -135,9 +134,10 @@ struct Findings {
     }
 };
 
-}  // namespace
-
-class QtChartRenderer::Stage {
+// The hidden page of one trial. Every trial has its own: a web engine
+// process kept for the whole run would hold its memory, and a fresh one costs
+// about as much CPU as a kept one (bench_chart).
+class Stage {
 public:
     Stage()
         : profile_(new QWebEngineProfile),  // off the record: nothing kept on disk
@@ -172,8 +172,8 @@ public:
     Stage(const Stage&) = delete;
     Stage& operator=(const Stage&) = delete;
 
-    // False when the page stopped answering: the stage is then of no more use.
-    bool Try(const QByteArray& page, const Lifetime* lifetime, ChartTrial& trial) {
+    ChartTrial Try(const QByteArray& page, const Lifetime* lifetime) {
+        ChartTrial trial;
         auto findings = std::make_shared<Findings>();
         page_->errors.clear();
         findings->url = handler_->Store(page);
@@ -223,24 +223,21 @@ public:
         findings->done = true;  // an answer still on its way is of no more use
         view_->hide();
 
-        if (IsEnding(lifetime)) return true;  // not judged
+        if (IsEnding(lifetime)) return trial;  // not judged
+        trial.Completed = true;
         if (!findings->judged) {
             // The page's script never gave the thread back.
-            trial.Completed = true;
             trial.ScriptErrors = page_->errors;
             trial.ScriptErrors << QStringLiteral("页面脚本长时间运行，没有结束");
-            return false;
+            return trial;
         }
-        trial.Completed = true;
         trial.Drawn = findings->verdict.value(QStringLiteral("drawn")).toBool();
         trial.ScriptErrors = page_->errors;
         trial.FailedScripts = Strings(findings->verdict.value(QStringLiteral("failed")));
         for (const QString& url : Strings(findings->verdict.value(QStringLiteral("pending")))) {
             if (!trial.FailedScripts.contains(url)) trial.FailedScripts << url;
         }
-        // Nothing of the chart goes on running in the background.
-        page_->load(QUrl(QStringLiteral("about:blank")));
-        return true;
+        return trial;
     }
 
 private:
@@ -269,19 +266,16 @@ private:
     QWebEngineView* view_;
 };
 
+}  // namespace
+
 QtChartRenderer::QtChartRenderer(const Lifetime* lifetime) : lifetime_(lifetime) {}
 
 QtChartRenderer::~QtChartRenderer() = default;
 
 ChartTrial QtChartRenderer::TryChart(const QString& path) {
-    ChartTrial trial;
-    if (IsEnding(lifetime_)) return trial;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return trial;
-    const QByteArray page = file.readAll();
-    if (!stage_) stage_ = std::make_unique<Stage>();
-    if (!stage_->Try(page, lifetime_, trial)) stage_.reset();
-    return trial;
+    if (IsEnding(lifetime_) || !file.open(QIODevice::ReadOnly)) return {};  // not judged
+    return Stage().Try(file.readAll(), lifetime_);
 }
 
 }  // namespace shb::qtport

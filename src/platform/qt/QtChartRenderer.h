@@ -5,8 +5,6 @@
 
 #include "platform/Ports.h"
 
-#include <memory>
-
 namespace shb::qtport {
 
 class Lifetime;
@@ -20,12 +18,7 @@ public:
     ChartTrial TryChart(const QString& path) override;
 
 private:
-    class Stage;
-
     const Lifetime* lifetime_;
-    // Made at the first trial and kept, so later trials find the web engine
-    // warm; made anew after a page that stopped answering.
-    std::unique_ptr<Stage> stage_;
 };
 
 }  // namespace shb::qtport
