@@ -22,6 +22,9 @@ constexpr double kTolerance = 2e-4;
 constexpr size_t kMaxPairwise = 40;
 // How many figures a line names before it says "等".
 constexpr int kMaxNamed = 5;
+// A chart answer is a few kilobytes (3000 tokens at most); past this the check
+// would cost seconds and says nothing.
+constexpr qsizetype kMaxCheckedChart = 1024 * 1024;
 
 // Signs are not compared: a sign is often typed in words (负3万, 零下15度, 亏损200万).
 bool Same(double a, double b) {
@@ -365,7 +368,7 @@ DrawnFigures ReadDrawnFigures(const QString& chart) {
 }
 
 QString FiguresLine(const QStringList& typed, const QString& chart) {
-    if (typed.isEmpty()) return QString();
+    if (typed.isEmpty() || chart.size() > kMaxCheckedChart) return QString();
     const DrawnFigures drawn = ReadDrawnFigures(chart);
     if (!drawn.Found || drawn.Values.empty()) return QString();
 

@@ -40,6 +40,9 @@ TEST(FiguresLine, saysNothingWithoutDrawnData) {
                                          "{\"series\":[{\"values\":[12,</script>")),
               QString());
     EXPECT_EQ(FiguresLine({}, Chart(QString(), QStringLiteral("12"))), QString());
+    // Far larger than any answer: not checked.
+    EXPECT_EQ(FiguresLine({QStringLiteral("甲 12")}, Chart(QString(), QStringLiteral("13")) + QString(1 << 20, u' ')),
+              QString());
 }
 
 TEST(ChartFileContent, fromTheFirstTagToTheLastEndOfDocument) {

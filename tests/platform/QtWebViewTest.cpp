@@ -93,6 +93,9 @@ TEST_F(QtWebViewTest, chartLinkClick_isCancelledAndTheViewKeepsItsPage) {
 
 TEST_F(QtWebViewTest, framesAndScriptedClicks_areNotTheUsers) {
     view_.show();
+    // A click on an earlier page does not count for the next one.
+    ASSERT_TRUE(Write(QStringLiteral("<html><body><p id=text>上一页</p>")));
+    ClickElement("text");
     QString html = QStringLiteral("<html><body><a id=chart href=http://Cshb.file.path/Tools/Chart/x.html>看</a>");
     for (int i = 0; i < 30; ++i)
         html += QStringLiteral("<iframe src=https://weixin.qq.com/r/%1 width=10 height=10></iframe>").arg(i);

@@ -127,6 +127,7 @@ void QtWebView::Navigate(const QString& url) {
 void QtWebView::WritePage(const QString& html) {
     if (IsEnding(lifetime_)) return;
     writtenPage_ = handler_->Store(html);
+    page_->ForgetUserInput();
     load(writtenPage_);
 }
 

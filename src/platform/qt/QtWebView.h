@@ -62,6 +62,7 @@ public:
     // A click or key press of the user reached the page: the next link
     // navigation is the user's. A script's click() comes with none.
     void NoteUserInput() { userInput_ = true; }
+    void ForgetUserInput() { userInput_ = false; }  // a new page: earlier clicks were on another
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
