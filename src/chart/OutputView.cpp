@@ -2,6 +2,7 @@
 
 #include "chart/AnswerCheck.h"
 #include "chart/ChartFiles.h"
+#include "chart/ChartTrial.h"
 #include "config/MakerHost.h"
 
 #include <QDir>
@@ -60,13 +61,25 @@ bool IsWeChatUrl(const SessionState& s, const QString& url) {
     return host == domain || host.endsWith(u'.' + domain);
 }
 
+QString ChartLink(const QString& path, const QString& caption) {
+    return QStringLiteral("<a href=http://") + LinkTargetForPath(path) +
+           QStringLiteral(" ><font color=#666666>") + caption + QStringLiteral("</font></a>");
+}
+
 QString ResultPage(const SessionState& s, const QString& path, const QStringList& notes) {
     QString page = kPageHead + QStringLiteral("<img src=") + ResultPictureUrl(s.Settings.MakerHost) +
-                   QStringLiteral(" width=220 border=0 ><br><br><a href=http://") +
-                   LinkTargetForPath(path) +
-                   QStringLiteral(" ><font color=#666666>已经为您生成了统计图，点击这里查看</font></a>");
+                   QStringLiteral(" width=220 border=0 ><br><br>") +
+                   ChartLink(path, QStringLiteral("已经为您生成了统计图，点击这里查看"));
     for (const QString& note : notes) page += QStringLiteral("<br><br>") + note;
     return page;
+}
+
+// A repair that brought no chart (a notice, a text): the first chart is still
+// there to look at.
+QString UnrepairedLine(const ChartRound& round) {
+    if (!round.Repairing || round.BrokenPath.isEmpty()) return QString();
+    return QStringLiteral("<br><br>　　") + UnrepairedNote(round) + QStringLiteral("<br><br>　　") +
+           ChartLink(round.BrokenPath, QStringLiteral("点击这里查看第一次生成的统计图"));
 }
 
 }  // namespace
@@ -91,19 +104,30 @@ QString PathFromLink(const QString& url) {
     return QString();  // the marker somewhere else than our links put it
 }
 
-void PresentAnswer(SessionState& s, const Ports& p, const QString& text) {
-    PresentAnswer(s, p, text, AnswerFacts{});
-}
+namespace {
 
-void PresentAnswer(SessionState& s, const Ports& p, const QString& text, const AnswerFacts& facts) {
+// facts: null for a notice, whose chart is never tried.
+void Present(SessionState& s, const Ports& p, const QString& text, const AnswerFacts* facts) {
     QString page;
     if (!text.contains(QStringLiteral("<canvas"))) {
-        page = kPageHead + text;
+        page = kPageHead + text + UnrepairedLine(s.Round);
     } else {
         const StoredChart chart = StoreChartFile(s, p, text);
         if (chart.Stored) {
             const QString path = QDir::toNativeSeparators(chart.Path);
-            page = ResultPage(s, path, ResultPageNotes(s, facts, ChartFileContent(text)));
+            const QStringList faults = facts != nullptr ? TryStoredChart(s, p, path) : QStringList();
+            if (!faults.isEmpty() && s.Round.RepairAllowed) {
+                // The command asks for the repair next; nobody is shown a
+                // chart that does not display.
+                s.Round.RepairDue = true;
+                s.Round.BrokenPath = path;
+                s.Round.BrokenFaults = faults;
+                return;
+            }
+            QStringList notes = ResultPageNotes(s, facts != nullptr ? *facts : AnswerFacts{},
+                                                ChartFileContent(text));
+            if (const QString trial = TrialNote(s.Round, faults); !trial.isEmpty()) notes.prepend(trial);
+            page = ResultPage(s, path, notes);
             p.shell->Open(path);
         } else {
             page = kPageHead + QStringLiteral("保存文件时失败！");
@@ -112,6 +136,16 @@ void PresentAnswer(SessionState& s, const Ports& p, const QString& text, const A
     p.view->Navigate(QStringLiteral("about:blank"));
     for (int i = 0; i < kBlankPageEventRounds; ++i) p.window->DoEvents();
     p.view->WritePage(page);
+}
+
+}  // namespace
+
+void PresentAnswer(SessionState& s, const Ports& p, const QString& text) {
+    Present(s, p, text, nullptr);
+}
+
+void PresentAnswer(SessionState& s, const Ports& p, const QString& text, const AnswerFacts& facts) {
+    Present(s, p, text, &facts);
 }
 
 void WebOutput_BeforeNavigate2(SessionState& s, const Ports& p, const QString& url, bool& cancel,

@@ -6,8 +6,10 @@
 namespace shb {
 
 struct AnswerFacts;
-// facts: what the response handling learnt about a chart answer besides its text.
+// A model's answer, with what the response handling learnt about it besides
+// its text; a chart in it is tried before the user sees it.
 void PresentAnswer(SessionState& s, const Ports& p, const QString& text, const AnswerFacts& facts);
+// A notice (or any text not from the model): a chart in it is never tried.
 void PresentAnswer(SessionState& s, const Ports& p, const QString& text);
 // Handler of the view's navigations; sets cancel for intercepted links. Only a
 // navigation the user started (userStarted) opens a file or the browser; the

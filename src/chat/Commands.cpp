@@ -2,6 +2,7 @@
 
 #include "chart/ChartFiles.h"
 #include "chart/ChartPrompt.h"
+#include "chat/ChartRepair.h"
 #include "chat/ChatRequest.h"
 #include "config/History.h"
 
@@ -29,10 +30,13 @@ ChatRequestSettings RequestSettings(const SessionState& s) {
     return {s.ActiveModel, 0.7, 3000};
 }
 
-// Sends the history as it now stands and waits for the answer's handling.
+// Sends the history as it now stands and waits for the answer's handling,
+// then for the repair of a chart that did not display.
 void SendTurn(SessionState& s, const Ports& p) {
+    BeginChartRound(s, p);
     SendChatRequest(s, p, RequestSettings(s));
     p.window->DoEvents();
+    RepairChartIfDue(s, p, RequestSettings(s));
     LeaveBusy(p);
 }
 

@@ -43,6 +43,16 @@ struct ProgramSettings {
     QString WeChatDomain;   // links to this domain open outside the view
 };
 
+// The charts one command stores are tried before the user sees them; one that
+// does not display is repaired once by itself.
+struct ChartRound {
+    bool RepairAllowed = false;  // the command still has its automatic repair
+    bool RepairDue = false;      // a chart did not display: the command asks for its repair next
+    bool Repairing = false;      // the request on its way is that repair
+    QString BrokenPath;          // the chart that did not display
+    QStringList BrokenFaults;    // what failed in it
+};
+
 struct SessionState {
     QString AppFolder;  // program folder, ending in the native separator
     QString ClientId;
@@ -70,6 +80,7 @@ struct SessionState {
     std::unique_ptr<HttpRequest> http;  // the chat request object of the last request
 
     ProgramSettings Settings;
+    ChartRound Round;
 };
 
 }  // namespace shb

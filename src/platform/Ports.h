@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <exception>
 #include <functional>
@@ -108,6 +109,25 @@ public:
     virtual void Focus() = 0;
 };
 
+// What loading a stored chart page in a hidden page found.
+struct ChartTrial {
+    // False when nothing could be judged: the run is ending, or the file could not be read.
+    bool Completed = false;
+    // A canvas with painted pixels, or an SVG with shapes, of a visible size.
+    bool Drawn = false;
+    QStringList ScriptErrors;   // error messages of the page's console, in order
+    QStringList FailedScripts;  // addresses of external scripts that did not load
+};
+
+// Tries chart files before the user sees them.
+class ChartRenderer {
+public:
+    virtual ~ChartRenderer() = default;
+    // Loads the file in a hidden page that may reach no other local file, and
+    // judges it about 2 s after its load at the latest. Waits as HTTP requests do.
+    virtual ChartTrial TryChart(const QString& path) = 0;
+};
+
 enum class TopMenu { CopyRight, Limit, KaFa, Dmx };
 
 // What the input box and the pointer show; start-up, the commands and the
@@ -154,6 +174,7 @@ public:
     virtual void SetMousePointer(int pointer) = 0;  // kNormalPointer or kBusyPointer
     virtual void ShowBanner() = 0;  // CmdG moved over the whole window, visible, in front
     virtual void HideBanner() = 0;
+    virtual void SetBannerCaption(const QString& caption) = 0;
     virtual void DoEvents() = 0;  // process pending window events once
 
     virtual void ShowAboutBox() = 0;  // Menu_CopyRight_Click
@@ -177,6 +198,7 @@ struct Ports {
     WebView* view = nullptr;
     MainWindow* window = nullptr;
     ProgramEnv* program = nullptr;
+    ChartRenderer* renderer = nullptr;  // none: stored charts are not tried
 };
 
 }  // namespace shb

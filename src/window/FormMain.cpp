@@ -1,11 +1,13 @@
 #include "window/FormMain.h"
 
 #include "chart/ChartPrompt.h"
+#include "chart/ChartTrial.h"
 #include "chart/OutputView.h"
 #include "chat/Commands.h"
 #include "config/ServerSelection.h"
 #include "config/Startup.h"
 #include "config/StartupCompletion.h"
+#include "platform/qt/QtChartRenderer.h"
 #include "platform/qt/QtHttp.h"
 #include "platform/qt/QtPorts.h"
 #include "platform/qt/QtWebView.h"
@@ -67,6 +69,8 @@ FormMain::FormMain(const ProgramSettings& settings, FormMainServices services)
     if (!services_.clock) services_.clock = std::make_unique<qtport::QtClock>();
     if (!services_.shell) services_.shell = std::make_unique<qtport::QtShell>(&lifetime_);
     if (!services_.program) services_.program = std::make_unique<qtport::QtProgramEnv>();
+    if (!services_.renderer)
+        services_.renderer = std::make_unique<qtport::QtChartRenderer>(&lifetime_);
     state_.Settings = settings;
     setObjectName(QStringLiteral("FormMain"));
     setWindowTitle(QStringLiteral("数绘宝统计图智能助手 2.0"));
@@ -75,7 +79,7 @@ FormMain::FormMain(const ProgramSettings& settings, FormMainServices services)
     BuildMenus();
     ports_ = {services_.http.get(),  services_.settings.get(), services_.dialogs.get(),
               services_.clock.get(), services_.shell.get(),    webOutput_,
-              this,                  services_.program.get()};
+              this,                  services_.program.get(), services_.renderer.get()};
     WireEvents();
 
     // Fixed frame: the client area below the menu bar, never resized.
@@ -116,7 +120,7 @@ void FormMain::BuildControls() {
     cmdNext_->setFont(song);
     cmdNext_->setEnabled(false);
 
-    cmdG_ = new QPushButton(QStringLiteral("数绘宝统计图智能助手 努力工作中　…"), client);
+    cmdG_ = new QPushButton(kBusyCaption, client);
     cmdG_->setObjectName(QStringLiteral("CmdG"));
     cmdG_->setGeometry(TwipsRect(6600, 1440, 10935, 6015));
     cmdG_->setFont(SongFont(14.25));
@@ -383,6 +387,8 @@ void FormMain::ShowBanner() {
 }
 
 void FormMain::HideBanner() { cmdG_->hide(); }
+
+void FormMain::SetBannerCaption(const QString& caption) { cmdG_->setText(caption); }
 
 void FormMain::DoEvents() {
     if (lifetime_.Ending()) return;

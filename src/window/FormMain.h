@@ -33,6 +33,7 @@ struct FormMainServices {
     std::unique_ptr<Clock> clock;
     std::unique_ptr<Shell> shell;
     std::unique_ptr<ProgramEnv> program;
+    std::unique_ptr<ChartRenderer> renderer;
     // False in tests: ending the run must not stop the test's own loops.
     bool quitApplicationOnEnd = true;
 };
@@ -83,6 +84,7 @@ public:
     void SetMousePointer(int pointer) override;
     void ShowBanner() override;
     void HideBanner() override;
+    void SetBannerCaption(const QString& caption) override;
     void DoEvents() override;
     void ShowAboutBox() override;
     void EndProgram() override;

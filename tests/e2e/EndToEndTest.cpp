@@ -5,6 +5,7 @@
 #include "ScriptedServer.h"
 #include "WebViewTestSupport.h"
 
+#include "chart/OutputView.h"
 #include "config/SettingKeys.h"
 #include "fakes/FakePorts.h"
 #include "platform/qt/QtWebView.h"
@@ -35,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <mutex>
 
 using namespace shb;
 using namespace testsupport;
@@ -95,6 +97,27 @@ QJsonObject ChartData(const QByteArray& page) {
     if (!match.hasMatch()) return {};
     return QJsonDocument::fromJson(match.captured(1).toUtf8()).object();
 }
+
+// The content of the last message of a request body.
+QString LastMessage(const QByteArray& body) {
+    const QJsonArray messages = QJsonDocument::fromJson(body).object().value(QStringLiteral("messages")).toArray();
+    return messages.isEmpty() ? QString() : messages.last()[QStringLiteral("content")].toString();
+}
+
+// A chart that needs a library from a host that cannot be reached (nothing
+// listens on port 1), and one that draws by itself.
+const QString kUnreachableLibrary = QStringLiteral("http://127.0.0.1:1/chart.umd.min.js");
+const QString kChartNeedingLibrary = QStringLiteral(
+    "好的，下面是统计图：\n<!DOCTYPE html><html><head><meta charset=\"utf-8\"><script src=\"%1\"></script>"
+    "</head><body><canvas id=\"c\" width=\"600\" height=\"400\"></canvas><script>"
+    "new Chart(document.getElementById('c'), {type: 'bar', data: {labels: ['苹果', '香蕉', '橙子'],"
+    " datasets: [{data: [120, 80, 95]}]}});</script></body></html>").arg(kUnreachableLibrary);
+const QString kChartDrawingItself = QStringLiteral(
+    "<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body><canvas id=\"c\" width=\"600\" "
+    "height=\"400\"></canvas><script>const g = document.getElementById('c').getContext('2d');"
+    "[120, 80, 95].forEach((v, i) => { g.fillStyle = ['#4e79a7', '#f28e2b', '#e15759'][i];"
+    " g.fillRect(60 + i * 160, 360 - v * 2.5, 100, v * 2.5); });</script></body></html>");
+const QString kRepairRequestStart = QStringLiteral("刚才的统计图在浏览器中没有正常显示：");
 
 QStringList Strings(const QJsonValue& array) {
     QStringList list;
@@ -385,12 +408,19 @@ std::string ModelAnswer(const QString& content, const char* finishReason) {
         .toStdString();
 }
 
+// The host's config section of a server row on the scripted model server.
+QString ModelRow(const ScriptedServer& model) {
+    return QStringLiteral("[server]\nname = 测试模型\nendpoint = %1\n").arg(model.Url("/v1/chat/completions"));
+}
+
 QString ModelPage(const char* labels, const char* values) {
     return QStringLiteral("<!DOCTYPE html>\n<html>\n<head><meta charset=\"utf-8\"><title>水果销量</title></head>\n"
                           "<body>\n<canvas id=\"chart\"></canvas>\n"
                           "<script type=\"application/json\" id=\"chart-data\">{\"title\":\"水果销量\",\"labels\":%1,"
                           "\"series\":[{\"name\":\"销量\",\"values\":%2}]}</script>\n"
-                          "<script>drawChart();</script>\n</body>\n</html>")
+                          "<script>\nfunction drawChart() {\n  const g = document.getElementById('chart').getContext('2d');\n"
+                          "  g.fillStyle = '#4e79a7';\n  g.fillRect(20, 30, 40, 100);\n}\ndrawChart();\n</script>\n"
+                          "</body>\n</html>")
         .arg(QLatin1String(labels), QLatin1String(values));
 }
 
@@ -420,7 +450,7 @@ TEST_F(EndToEnd, scriptedModelServer_onePostPerClickNoCookiesAndEveryAnswerSaidR
     using Drop = ScriptedServer::Drop;
     ScriptedServer model;
     const QString fruits = ModelPage("[\"苹果\",\"香蕉\",\"橙子\"]", "[120,80,95]");
-    const QString cutFruits = fruits.left(fruits.indexOf(QStringLiteral("drawChart")) + 4);
+    const QString cutFruits = fruits.left(fruits.lastIndexOf(QStringLiteral("drawChart")) + 4);
     const QString invented = ModelPage("[\"苹果\",\"香蕉\",\"橙子\",\"葡萄\"]", "[120,80,95,70]");
     const QString fence = QStringLiteral("好的，这是您要的柱形图：\n\n```html\n");
     const QString fenceEnd = QStringLiteral("\n```\n\n说明：柱子的颜色各不相同。");
@@ -434,6 +464,9 @@ TEST_F(EndToEnd, scriptedModelServer_onePostPerClickNoCookiesAndEveryAnswerSaidR
     });
     ASSERT_NO_FATAL_FAILURE(StartHost(QStringLiteral("[server]\nname = 测试模型\nendpoint = %1\nkey = sk-e2e\nmodel = m\n")
                                           .arg(model.Url("/v1/chat/completions"))));
+    // One click, one POST: the cut chart does not display, and is only said so.
+    storedSettings_[fakes::FakeSettings::Key(QStringLiteral("Shuhuibao"), QStringLiteral("Chart"),
+                                             QStringLiteral("AutoRepair"))] = QStringLiteral("0");
     ASSERT_NO_FATAL_FAILURE(StartProgram());
 
     // 1. The connection is dropped: one POST, one notice, no file.
@@ -463,7 +496,8 @@ TEST_F(EndToEnd, scriptedModelServer_onePostPerClickNoCookiesAndEveryAnswerSaidR
     expected.replace(u'\n', QStringLiteral("\r\n　　"));
     EXPECT_EQ(ReadAll(ChartDir().filePath(files[1])), QByteArray("\xEF\xBB\xBF") + expected.toUtf8());
     EXPECT_EQ(ResultLines(cut),
-              QStringLiteral("|回答达到了模型的长度上限，统计图可能不完整。可以减少数据项后重新绘制，"
+              QStringLiteral("|这张统计图可能无法正常显示：画布是空的。可以点击“提交修改要求”，请 AI 修改。"
+                             "|回答达到了模型的长度上限，统计图可能不完整。可以减少数据项后重新绘制，"
                              "或输入“请接着写完”再点“提交修改要求”。|数值核对：图中的数值都是您输入过的。"))
         << cut.toStdString();
     Shot(*form_, "result-truncated");
@@ -483,6 +517,54 @@ TEST_F(EndToEnd, scriptedModelServer_onePostPerClickNoCookiesAndEveryAnswerSaidR
         EXPECT_NE(post.head.find("Authorization: Bearer sk-e2e\r\n"), std::string::npos) << post.head;
     }
     EXPECT_EQ(shell_->opened.size(), 3);
+}
+
+TEST_F(EndToEnd, chartThatDoesNotDisplay_isRepairedWithinTheSameClick) {
+    ScriptedServer model;
+    model.Script({{ScriptedServer::Drop::None, ScriptedServer::Response(ModelAnswer(kChartNeedingLibrary, "stop"))},
+                  {ScriptedServer::Drop::None, ScriptedServer::Response(ModelAnswer(kChartDrawingItself, "stop"))}});
+    ASSERT_NO_FATAL_FAILURE(StartHost(ModelRow(model)));
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+
+    const QString page = AskForBarChart();
+
+    const std::vector<ScriptedServer::Request> posts = model.Posts();
+    ASSERT_EQ(posts.size(), 2U);
+    const QString repair = LastMessage(QByteArray::fromStdString(posts[1].body));
+    EXPECT_TRUE(repair.startsWith(kRepairRequestStart + QStringLiteral("引用的外部脚本无法加载：") +
+                                  kUnreachableLibrary))
+        << repair.toStdString();
+    EXPECT_TRUE(repair.contains(QStringLiteral("Chart is not defined"))) << repair.toStdString();
+    const QStringList files = ChartFiles();
+    ASSERT_EQ(files.size(), 2) << files.join(u' ').toStdString();
+    const QString second = QDir::toNativeSeparators(ChartDir().filePath(files[1]));
+    EXPECT_TRUE(ReadAll(second).contains("fillRect"));
+    EXPECT_EQ(shell_->opened, QStringList{second});
+    EXPECT_TRUE(page.contains(LinkTargetForPath(second))) << page.toStdString();
+    EXPECT_FALSE(page.contains(files[0])) << page.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("已自动修复"))) << page.toStdString();
+    EXPECT_TRUE(form_->CmdG()->isHidden());
+    Shot(*form_, "result-repaired");
+}
+
+TEST_F(EndToEnd, repairThatDoesNotDisplayEither_isOpenedWithTheReason) {
+    ScriptedServer model;
+    const std::string broken = ScriptedServer::Response(ModelAnswer(kChartNeedingLibrary, "stop"));
+    model.Script({{ScriptedServer::Drop::None, broken}, {ScriptedServer::Drop::None, broken}});
+    ASSERT_NO_FATAL_FAILURE(StartHost(ModelRow(model)));
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+
+    const QString page = AskForBarChart();
+
+    EXPECT_EQ(model.Posts().size(), 2U);
+    const QStringList files = ChartFiles();
+    ASSERT_EQ(files.size(), 2);
+    EXPECT_EQ(shell_->opened, QStringList{QDir::toNativeSeparators(ChartDir().filePath(files[1]))});
+    EXPECT_TRUE(page.contains(QStringLiteral("这张统计图可能无法正常显示：引用的外部脚本无法加载：") +
+                              kUnreachableLibrary))
+        << page.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("等。自动修复了一次，仍未成功。"))) << page.toStdString();
+    Shot(*form_, "result-repair-failed");
 }
 
 }  // namespace

@@ -243,6 +243,10 @@ public:
         bannerVisible = false;
         Log(QStringLiteral("banner=0"));
     }
+    void SetBannerCaption(const QString& caption) override {
+        bannerCaption = caption;
+        Log(QStringLiteral("caption=") + caption);
+    }
     void DoEvents() override {
         ++doEvents;
         Log(QStringLiteral("doevents"));
@@ -274,6 +278,7 @@ public:
     bool windowEnabled = true;
     int pointer = 0;
     bool bannerVisible = false;
+    QString bannerCaption;
     int doEvents = 0;
     int aboutShown = 0;
     bool ended = false;
@@ -286,6 +291,26 @@ public:
     QString folder;
 };
 
+// Answers trials from a queue; a chart that draws when the queue is empty.
+class FakeChartRenderer : public ChartRenderer {
+public:
+    ChartTrial TryChart(const QString& path) override {
+        tried.push_back(path);
+        if (trials.empty()) return Drawn();
+        const ChartTrial trial = trials.front();
+        trials.pop_front();
+        return trial;
+    }
+    static ChartTrial Drawn() {
+        ChartTrial trial;
+        trial.Completed = true;
+        trial.Drawn = true;
+        return trial;
+    }
+    std::deque<ChartTrial> trials;
+    QStringList tried;
+};
+
 // All fakes together, with Ports pointing at them.
 struct FakePlatform {
     FakeHttpClient http;
@@ -296,6 +321,7 @@ struct FakePlatform {
     FakeWebView view;
     FakeMainWindow window;
     FakeProgramEnv program;
+    FakeChartRenderer renderer;
 
     Ports ports() {
         Ports p;
@@ -307,6 +333,7 @@ struct FakePlatform {
         p.view = &view;
         p.window = &window;
         p.program = &program;
+        p.renderer = &renderer;
         return p;
     }
 };

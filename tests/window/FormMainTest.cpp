@@ -17,6 +17,10 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
 #include <QWebEngineLoadingInfo>
 
 #include <future>
@@ -324,6 +328,58 @@ TEST(FormMainUnload, closingWhileARequestWaits_abortsItAndSilencesThePorts) {
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     form->SetTimerEnabled(true);
     EXPECT_FALSE(form->Timer1()->isActive());
+    server.Stop();
+}
+
+// The chart's trial waits for a script host that never answers; closing the
+// window ends the trial and the turn at once, and no repair is sent.
+TEST(FormMainUnload, closingWhileAChartIsTried_endsTheTurnWithoutARepair) {
+    LoopbackServer server;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::unique_ptr<FormMain> form;
+    server.Routes().Get("/chart.js", [&](const httplib::Request&, httplib::Response& res) {
+        QMetaObject::invokeMethod(form.get(), [&form] { form->close(); }, Qt::QueuedConnection);
+        released.wait();
+        res.set_content("", "text/javascript");
+    });
+    server.Start();
+    const QString chart = QStringLiteral("<html><canvas id=c></canvas><script src=%1></script></html>")
+                              .arg(server.Url("/chart.js"));
+    const QJsonObject message{{QStringLiteral("role"), QStringLiteral("assistant")},
+                              {QStringLiteral("content"), chart}};
+    const QByteArray answer = QJsonDocument(QJsonObject{{QStringLiteral("choices"),
+                                                         QJsonArray{QJsonObject{{QStringLiteral("message"), message}}}}})
+                                  .toJson();
+    auto http = std::make_unique<fakes::FakeHttpClient>();
+    fakes::FakeHttpClient* sent = http.get();
+    http->responder = [&](const fakes::SentRequest& r) {
+        return fakes::FakeAnswer::Ok(r.method == QStringLiteral("GET") ? QByteArray("<html><canvas></canvas></html>")
+                                                                      : answer);
+    };
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    FormMainServices services;
+    services.http = std::move(http);
+    services.settings = std::make_unique<fakes::FakeSettings>();
+    services.dialogs = std::make_unique<fakes::FakeDialogs>();
+    services.shell = std::make_unique<fakes::FakeShell>();
+    services.quitApplicationOnEnd = false;
+    form = std::make_unique<FormMain>(ProgramSettings{}, std::move(services));
+    form->State().AppFolder = folder.path() + u'/';
+    form->State().ActiveEndpoint = QStringLiteral("http://model.test/v1/chat/completions");
+    form->show();
+    form->SetChkValue(0, 1);
+    form->SetInputColor(0);
+    form->SetInputText(QStringLiteral("苹果 120，香蕉 80"));
+
+    form->cmdSend()->click();  // the whole turn runs inside the click
+    release.set_value();
+
+    EXPECT_TRUE(form->RunLifetime().Ending());
+    int posts = 0;
+    for (const fakes::SentRequest& r : sent->requests) posts += r.method == QStringLiteral("POST");
+    EXPECT_EQ(posts, 1);
     server.Stop();
 }
 

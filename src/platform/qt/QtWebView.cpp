@@ -27,10 +27,20 @@ void RegisterPageScheme() {
     QWebEngineUrlScheme::registerScheme(scheme);
 }
 
-QUrl PageSchemeHandler::Store(const QString& html) {
+void ServeWrittenPages(QWebEngineProfile* profile, PageSchemeHandler* handler) {
+    profile->installUrlSchemeHandler(kScheme, handler);
+}
+
+void ApplyWrittenPageRules(QWebEnginePage* page) {
+    page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+}
+
+bool IsWrittenPageUrl(const QUrl& url) { return url.scheme() == QLatin1String(kScheme); }
+
+QUrl PageSchemeHandler::Store(const QByteArray& utf8) {
     // A fresh address for every page, so the view never serves an older one.
     path_ = QStringLiteral("page%1").arg(++serial_);
-    page_ = html.toUtf8();
+    page_ = utf8;
     QUrl url;
     url.setScheme(QLatin1String(kScheme));
     url.setPath(path_);
@@ -54,7 +64,7 @@ WebOutputPage::WebOutputPage(QWebEngineProfile* profile, QObject* parent)
 bool WebOutputPage::acceptNavigationRequest(const QUrl& url, NavigationType type,
                                             bool isMainFrame) {
     // Writing a page is not a navigation of the user's: it always passes.
-    if (url.scheme() == QLatin1String(kScheme)) return true;
+    if (IsWrittenPageUrl(url)) return true;
     // A page shown here is a model's answer: its frames, redirects and
     // scripted clicks must not open files or the browser. Addresses given by
     // the program (typed) count as the user's.
@@ -73,8 +83,8 @@ QtWebView::QtWebView(QWidget* parent, const Lifetime* lifetime)
       profile_(new QWebEngineProfile(this)),  // off the record: nothing kept on disk
       handler_(new PageSchemeHandler(this)),
       page_(new WebOutputPage(profile_, this)) {
-    profile_->installUrlSchemeHandler(kScheme, handler_);
-    page_->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+    ServeWrittenPages(profile_, handler_);
+    ApplyWrittenPageRules(page_);
     setPage(page_);
     connect(page_, &QWebEnginePage::loadingChanged, this,
             [this](const QWebEngineLoadingInfo& info) { OnLoadingChanged(info); });

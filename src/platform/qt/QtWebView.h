@@ -24,13 +24,23 @@ class Lifetime;
 // Registers the scheme of written pages; must run before QApplication exists.
 void RegisterPageScheme();
 
+class PageSchemeHandler;
+
+// The rules of every page the program shows from memory: an off-the-record
+// profile (nothing kept on disk) whose handler serves the pages, and pages
+// with no access to local files.
+void ServeWrittenPages(QWebEngineProfile* profile, PageSchemeHandler* handler);
+void ApplyWrittenPageRules(QWebEnginePage* page);
+bool IsWrittenPageUrl(const QUrl& url);
+
 // Serves the page last written into one view.
 class PageSchemeHandler : public QWebEngineUrlSchemeHandler {
     Q_OBJECT
 public:
     using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
     // Keeps the page and returns the address that serves it.
-    QUrl Store(const QString& html);
+    QUrl Store(const QString& html) { return Store(html.toUtf8()); }
+    QUrl Store(const QByteArray& utf8);
     void requestStarted(QWebEngineUrlRequestJob* job) override;
 
 private:
