@@ -3,6 +3,7 @@
 #include "chart/ChartPrompt.h"
 #include "chart/OutputView.h"
 #include "chat/Commands.h"
+#include "codec/TextReplace.h"
 #include "config/ServerSelection.h"
 #include "config/Startup.h"
 #include "config/StartupCompletion.h"
@@ -326,7 +327,9 @@ void FormMain::SetNextEnabled(bool enabled) { cmdNext_->setEnabled(enabled); }
 
 // The box keeps line breaks as LF; the logic sees them as CR LF.
 QString FormMain::InputText() {
-    return txtInput_->toPlainText().replace(u'\n', QStringLiteral("\r\n"));
+    QString text;
+    AppendReplacing(text, txtInput_->toPlainText(), u"\n", u"\r\n");
+    return text;
 }
 
 void FormMain::SetInputText(const QString& text) {
