@@ -155,6 +155,9 @@ void FormMain::BuildControls() {
     timer1_ = new QTimer(this);
     timer1_->setObjectName(QStringLiteral("Timer1"));
     timer1_->setInterval(1000);
+    // A coarse timer fires up to 50 ms off, mostly late: the start-up waits
+    // on this one.
+    timer1_->setTimerType(Qt::PreciseTimer);
 }
 
 void FormMain::BuildMenus() {
