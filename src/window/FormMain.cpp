@@ -155,8 +155,8 @@ void FormMain::BuildControls() {
     timer1_ = new QTimer(this);
     timer1_->setObjectName(QStringLiteral("Timer1"));
     timer1_->setInterval(1000);
-    // A coarse timer fires up to 50 ms off, mostly late: the start-up waits
-    // on this one.
+    // A coarse timer fires up to 50 ms early or late, and the start-up waits
+    // on this one: keep it at its second.
     timer1_->setTimerType(Qt::PreciseTimer);
 }
 
