@@ -2,20 +2,92 @@
 
 #include "chat/Response.h"
 #include "codec/JsonConverter.h"
+#include "codec/TextReplace.h"
 
 #include <exception>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace shb {
 
 namespace {
 
-
-// A number written without its leading zero (".7") is not JSON. The whole body
-// is mended, message contents included; the history keeps the text as typed.
-QString WithLeadingZeros(QString body) {
-    body.replace(QStringLiteral(":.7"), QStringLiteral(":0.7"));
-    return body;
+// For a body that is not all ASCII (the writer never makes one).
+QByteArray MendedUtf8(const QString& body) {
+    QString mended;
+    AppendReplacing(mended, body, u":.7", u":0.7");
+    return mended.toUtf8();
 }
+
+}  // namespace
+
+// One pass from the text to the bytes: the body can be megabytes, and a
+// search pass, a replace pass and an encoding pass each read all of it.
+QByteArray WithLeadingZeros(const QString& body) {
+    const auto* s = reinterpret_cast<const char16_t*>(body.utf16());
+    const qsizetype n = body.size();
+    // Room for the text, some mended numbers and one block written past the end.
+    constexpr qsizetype kBlock = 16;
+    qsizetype slack = 16;
+    QByteArray out(n + slack + kBlock, Qt::Uninitialized);
+    char* base = out.data();
+    qsizetype i = 0;
+    qsizetype o = 0;
+    qsizetype zeros = 0;
+    const auto addZero = [&] {
+        if (zeros++ == slack) {  // every mended number takes one more byte
+            slack = 2 * slack;
+            out.resize(n + slack + kBlock);
+            base = out.data();
+        }
+        base[o++] = '0';
+    };
+#ifdef __SSE2__
+    const __m128i colon = _mm_set1_epi16(':'), point = _mm_set1_epi16('.'),
+                  seven = _mm_set1_epi16('7'), high = _mm_set1_epi16(static_cast<short>(0xFF80));
+    const auto load = [s](qsizetype at) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + at));
+    };
+    const auto startsAt = [&](qsizetype at) {
+        return _mm_and_si128(
+            _mm_and_si128(_mm_cmpeq_epi16(load(at), colon), _mm_cmpeq_epi16(load(at + 1), point)),
+            _mm_cmpeq_epi16(load(at + 2), seven));
+    };
+    // Sixteen units at a time, with the two after them to see a ":.7" that
+    // starts in the block.
+    while (i + kBlock + 2 <= n) {
+        const __m128i a = load(i), b = load(i + 8);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(_mm_or_si128(a, b), high),
+                                              _mm_setzero_si128())) != 0xFFFF)
+            return MendedUtf8(body);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(base + o), _mm_packus_epi16(a, b));
+        const int hits = _mm_movemask_epi8(_mm_packs_epi16(startsAt(i), startsAt(i + 8)));
+        if (hits == 0) {
+            i += kBlock;
+            o += kBlock;
+            continue;
+        }
+        // Keep the block up to the colon, add the zero, go on from the point.
+        const int colonAt = __builtin_ctz(unsigned(hits));
+        i += colonAt + 1;
+        o += colonAt + 1;
+        addZero();
+    }
+#endif
+    for (; i < n; ++i) {
+        if (s[i] > 0x7F)
+            return MendedUtf8(body);
+        base[o++] = char(s[i]);
+        if (s[i] == u':' && i + 2 < n && s[i + 1] == u'.' && s[i + 2] == u'7')
+            addZero();
+    }
+    out.truncate(o);
+    return out;
+}
+
+namespace {
 
 // Runs as the request object's completion event. Nothing may leave it: it is
 // called from inside the platform's wait.
@@ -62,7 +134,7 @@ QString BuildRequestBody(const SessionState& s, const ChatRequestSettings& setti
 
 void SendChatRequest(SessionState& s, const Ports& p, const ChatRequestSettings& settings) {
     try {
-        QString body = BuildRequestBody(s, settings);
+        const QString body = BuildRequestBody(s, settings);
         s.http = p.http->CreateRequest();  // releases the previous request object
         s.http->OnResponseFinished = [&s, ports = p] { OnFinished(s, ports); };
         HttpRequest& request = *s.http;
@@ -72,9 +144,11 @@ void SendChatRequest(SessionState& s, const Ports& p, const ChatRequestSettings&
         request.SetRequestHeader(QStringLiteral("Content-Type"), QStringLiteral("application/json"));
         request.SetRequestHeader(QStringLiteral("Authorization"),
                                  QStringLiteral("Bearer ") + s.ActiveKey);
-        body = WithLeadingZeros(std::move(body));
-        request.Send(body.toUtf8());  // the writer escapes all but printable ASCII
-        s.LastRequestBody = body;
+        const QByteArray sent = WithLeadingZeros(body);
+        request.Send(sent);
+        // The writer escapes all but printable ASCII: text and bytes have the
+        // same length unless a number was mended.
+        s.LastRequestBody = sent.size() == body.size() ? body : QString::fromUtf8(sent);
         request.WaitForResponse();
     } catch (const Error& e) {
         ReportSendFailure(s, p, e.Description());

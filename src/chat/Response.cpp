@@ -4,6 +4,7 @@
 #include "chart/OutputView.h"
 #include "codec/JsonConverter.h"
 #include "codec/TextCodec.h"
+#include "codec/TextReplace.h"
 #include "config/History.h"
 #include "config/ServerSelection.h"
 
@@ -101,10 +102,10 @@ void ReportRequestFailure(SessionState& s, const Ports& p, const QString& messag
 }
 
 QString IndentForDisplay(const QString& text) {
-    const QString indentedBreak = QStringLiteral("\r\n　　");
-    QString indented = text;
-    indented.replace(QStringLiteral("\r\n"), indentedBreak);
-    return indentedBreak + indented;
+    const QStringView indentedBreak = u"\r\n　　";
+    QString indented = indentedBreak.toString();
+    AppendReplacing(indented, text, u"\r\n", indentedBreak);
+    return indented;
 }
 
 }  // namespace shb

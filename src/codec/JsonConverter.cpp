@@ -483,6 +483,33 @@ char16_t ReadHex4(const char16_t* s, qsizetype from, qsizetype n) {
     return char16_t(value);
 }
 
+// Copies the characters of a string that need no second look (not a
+// backslash, not the closing character, none of the code units up to CR) from
+// s[i] on, before limit, to out; moves both past them. Out has room for as
+// many units as there are characters before limit.
+void CopyPlainRun(const char16_t* s, qsizetype& i, qsizetype limit, char16_t*& out,
+                  char16_t close) {
+#ifdef __SSE2__
+    const __m128i backslash = _mm_set1_epi16('\\'), closing = _mm_set1_epi16(short(close)),
+                  lastControl = _mm_set1_epi16('\r'), zero = _mm_setzero_si128();
+    while (i + 8 <= limit) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
+        const __m128i stop = _mm_or_si128(
+            _mm_or_si128(_mm_cmpeq_epi16(v, backslash), _mm_cmpeq_epi16(v, closing)),
+            _mm_cmpeq_epi16(_mm_subs_epu16(v, lastControl), zero));
+        const int mask = _mm_movemask_epi8(stop);
+        const qsizetype plain = mask == 0 ? 8 : __builtin_ctz(unsigned(mask)) >> 1;
+        i += plain;
+        out += plain;
+        if (plain < 8)
+            return;
+    }
+#else
+    (void)s, (void)i, (void)limit, (void)out, (void)close;
+#endif
+}
+
 bool IsNumberChar(char16_t c) {
     return (c >= u'0' && c <= u'9') || c == u'+' || c == u'-' || c == u'.' || c == u'e' ||
            c == u'E';
@@ -728,6 +755,9 @@ private:
             const qsizetype limit = capacity < bound ? std::min(n, i + capacity - used - 1) : n;
             char16_t* out = base + used;
             while (i < limit) {
+                CopyPlainRun(s, i, limit, out, close);
+                if (i == limit)
+                    break;
                 const char16_t c = s[i];
                 if (c == close) {
                     i_ = i + 1;

@@ -61,6 +61,9 @@ void Form_Load(SessionState& s, const Ports& p) {
     window.SetSendEnabled(false);
     SetTopMenusVisible(window, false);
     window.SetTimerEnabled(true);
+    // The configuration fetch of the timer goes to the same host: connect
+    // while the timer runs.
+    p.http->Preconnect(ConfigurationUrl(s.Settings.MakerHost, s.ClientId, s.UserKey, QString()));
 }
 
 void Form_Activate(SessionState& /*s*/, const Ports& p) {

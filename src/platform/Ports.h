@@ -63,6 +63,9 @@ class HttpClient {
 public:
     virtual ~HttpClient() = default;
     virtual std::unique_ptr<HttpRequest> CreateRequest() = 0;
+    // Opens a connection to the host of url ahead of a request that will
+    // follow; sends nothing and reports nothing.
+    virtual void Preconnect(const QString& /*url*/) {}
 };
 
 // Per-user settings: application, section, key; all values are text.

@@ -4,6 +4,7 @@
 #include "chart/ChartTrial.h"
 #include "chart/OutputView.h"
 #include "chat/Commands.h"
+#include "codec/TextReplace.h"
 #include "config/ServerSelection.h"
 #include "config/Startup.h"
 #include "config/StartupCompletion.h"
@@ -157,6 +158,9 @@ void FormMain::BuildControls() {
     timer1_ = new QTimer(this);
     timer1_->setObjectName(QStringLiteral("Timer1"));
     timer1_->setInterval(1000);
+    // A coarse timer fires up to 50 ms early or late, and the start-up waits
+    // on this one: keep it at its second.
+    timer1_->setTimerType(Qt::PreciseTimer);
 }
 
 void FormMain::BuildMenus() {
@@ -332,7 +336,9 @@ void FormMain::SetNextEnabled(bool enabled) { cmdNext_->setEnabled(enabled); }
 
 // The box keeps line breaks as LF; the logic sees them as CR LF.
 QString FormMain::InputText() {
-    return txtInput_->toPlainText().replace(u'\n', QStringLiteral("\r\n"));
+    QString text;
+    AppendReplacing(text, txtInput_->toPlainText(), u"\n", u"\r\n");
+    return text;
 }
 
 void FormMain::SetInputText(const QString& text) {

@@ -32,6 +32,36 @@ TEST_F(ChatRequestTest, contentLookingLikeLongNumber_staysQuoted) {
                                              R"({"role":"user","content":"................"}]})")));
 }
 
+// What the body used to become before it was sent.
+QByteArray ReferenceMended(QString body) {
+    body.replace(QStringLiteral(":.7"), QStringLiteral(":0.7"));
+    return body.toUtf8();
+}
+
+TEST(WithLeadingZeros, givesWhatReplacingEveryColonPointSevenGives) {
+    QStringList bodies{QString(),
+                       QStringLiteral(":.7"),
+                       QStringLiteral(":."),
+                       QStringLiteral(":.77:.7:.7"),
+                       QStringLiteral("::.7.:.7"),
+                       QStringLiteral(":..7: .7:,7"),
+                       QStringLiteral(R"({"temperature":.7,"a":":.75"})"),
+                       QStringLiteral("\u6BD4:.7 non-ASCII: 比:.7")};
+    // A ":.7" at every place around the blocks of sixteen, and as the last three.
+    for (int at = 0; at <= 40; ++at)
+        bodies.append(QString(at, u'x') + QStringLiteral(":.7") + QString(40 - at, u'y'));
+    // Many numbers to mend in a large body, and a large body with none.
+    QString many;
+    QString none;
+    for (int i = 0; many.size() < 3'000'000; ++i) {
+        many += QStringLiteral(R"({"role":"user","content":"%1:.7%2:.75"},)").arg(i).arg(i % 10);
+        none += QStringLiteral(R"({"role":"user","content":"%1:0.7 :.8"},)").arg(i);
+    }
+    bodies << many << none;
+    for (const QString& body : bodies)
+        ASSERT_EQ(WithLeadingZeros(body), ReferenceMended(body)) << body.left(60).toStdString();
+}
+
 TEST_F(ChatRequestTest, send_postsBodyWithLeadingZeroAndBearerKey) {
     AnswerChats({fakes::FakeAnswer::Ok(ChatAnswer(QStringLiteral("好")))});
     SendChatRequest(s, p, settings);

@@ -197,5 +197,23 @@ TEST_F(ResponseTest, indentForDisplay_indentsAfterEveryCrLfOnly) {
     EXPECT_EQ(IndentForDisplay(QStringLiteral("a\rb\nc")), QStringLiteral("\r\n　　a\rb\nc"));
 }
 
+// IndentForDisplay as it was first written.
+QString ReferenceIndent(const QString& text) {
+    QString indented = text;
+    indented.replace(QStringLiteral("\r\n"), QStringLiteral("\r\n　　"));
+    return QStringLiteral("\r\n　　") + indented;
+}
+
+TEST_F(ResponseTest, indentForDisplay_givesWhatReplacingGives) {
+    QString page;  // a 3 MB answer
+    for (int i = 0; page.size() < 1'500'000; ++i)
+        page += QStringLiteral("<div>第%1行</div>").arg(i) +
+                (i % 7 ? QStringLiteral("\r\n") : QStringLiteral("\n"));
+    for (const QString& text :
+         {QStringLiteral("\r\n"), QStringLiteral("\r\r\n\n"), QStringLiteral("\r\n\r\n"),
+          QStringLiteral("ends with a break\r\n"), QStringLiteral("ends alone\r"), page})
+        ASSERT_EQ(IndentForDisplay(text), ReferenceIndent(text)) << text.size();
+}
+
 }  // namespace
 }  // namespace shb::testing

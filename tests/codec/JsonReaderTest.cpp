@@ -102,6 +102,22 @@ TEST(JsonReader, escapes_followTheTable) {
     EXPECT_EQ(o.Get(QStringLiteral("x")).ToText(), QStringLiteral("xq"));
 }
 
+TEST(JsonReader, longStrings_readAlikeWhereverEscapesAndQuotesFall) {
+    // Runs of every length up to three blocks of eight, with units above
+    // 0x8000 and raw control characters other than CR, LF and TAB in them.
+    const QString pool = QString::fromUtf16(u"中Ｘ가a\u0001b\u000Cc0123456789ＡＢＣＤＥＦＧ");
+    for (qsizetype k = 0; k <= 24; ++k) {
+        const QString run = pool.left(k);
+        const JsonObject o = ReadObject(QStringLiteral("{\"s\":\"") + run + QStringLiteral("\\n") + run +
+                                        QStringLiteral("\\\"") + run + QStringLiteral("\",'t':'") + run +
+                                        QStringLiteral("\"") + run + QStringLiteral("'}"));
+        EXPECT_EQ(o.Get(QStringLiteral("s")).ToText(),
+                  run + QStringLiteral("\r\n") + run + QStringLiteral("\"") + run)
+            << k;
+        EXPECT_EQ(o.Get(QStringLiteral("t")).ToText(), run + QStringLiteral("\"") + run) << k;
+    }
+}
+
 TEST(JsonReader, lineBreaksAndTabs_deletedEverywhere) {
     const QString pretty = QStringLiteral("{\r\n\t\"a\": [\r\n\t\t1,\n\t\t\"x\ty\"\r\n\t]\r\n}");
     EXPECT_EQ(SerializeJson(DeserializeJson(pretty)), QStringLiteral("{\"a\":[1,\"xy\"]}"));
@@ -236,6 +252,7 @@ TEST(JsonReader, breakOrTabAnywhere_readsLikeTextWithout) {
         QStringLiteral(R"(["\u12","\uZ1ab",1234567890123456])"),
         QStringLiteral(R"({"a":tru})"),
         QStringLiteral(R"([1,2)"),
+        QStringLiteral(R"({"long":"0123456789abcdef\"0123456789\nABCDEFGHIJKLMNOPQRSTUVWXYZ"})"),
     };
     for (const QString& sample : samples) {
         const QString expected = Outcome(sample);

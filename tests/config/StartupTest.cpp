@@ -117,6 +117,10 @@ TEST_F(ConfigTest, formLoadFirstRun_generatesStoresAndPreparesWindow) {
     expected << QStringLiteral("send=0") << QStringLiteral("menu0=0") << QStringLiteral("menu1=0")
              << QStringLiteral("menu2=0") << QStringLiteral("menu3=0") << QStringLiteral("timer=1");
     EXPECT_EQ(f.window.events, expected);
+    // Only a connection to the maker's host while the timer runs, no request.
+    ASSERT_EQ(f.http.preconnected.size(), 1);
+    EXPECT_TRUE(f.http.preconnected[0].startsWith(QStringLiteral("http://cfg.test:8930/")));
+    EXPECT_EQ(f.http.created, 0);
 }
 
 TEST_F(ConfigTest, formLoadLaterRun_reusesStoredIdentityAndUserKey) {

@@ -69,8 +69,10 @@ public:
         return std::make_unique<FakeHttpRequest>(*this, created - 1);
     }
     void Queue(FakeAnswer a) { answers.push_back(std::move(a)); }
+    void Preconnect(const QString& url) override { preconnected.append(url); }
 
     std::deque<FakeAnswer> answers;
+    QStringList preconnected;
     std::function<FakeAnswer(const SentRequest&)> responder;
     std::vector<SentRequest> requests;  // index = serial
     int created = 0;

@@ -4,8 +4,11 @@
 #include "platform/qt/Lifetime.h"
 #include "platform/qt/QtHttp.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QMetaObject>
 #include <QTcpServer>
+#include <QTcpSocket>
 
 #include <gtest/gtest.h>
 
@@ -168,6 +171,38 @@ TEST_F(QtHttpTest, refusedConnection_throwsWithADescription) {
     const QString description = DescriptionOf(*request);
     EXPECT_TRUE(description.contains(QStringLiteral("连接被拒绝"))) << description.toStdString();
     EXPECT_FALSE(finished);
+}
+
+TEST_F(QtHttpTest, preconnect_opensTheConnectionTheNextRequestUses) {
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    int connections = 0;
+    QByteArray received;
+    QObject::connect(&server, &QTcpServer::newConnection, &server, [&] {
+        QTcpSocket* socket = server.nextPendingConnection();
+        ++connections;
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [&received, socket] {
+            received += socket->readAll();
+            if (received.contains("\r\n\r\n"))
+                socket->write("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok");
+        });
+    });
+    const QString url = QStringLiteral("http://127.0.0.1:%1/AI/Agent/").arg(server.serverPort());
+
+    client_.Preconnect(url);
+    const QDeadlineTimer deadline(10000);
+    while (connections == 0 && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    ASSERT_EQ(connections, 1);
+    EXPECT_TRUE(received.isEmpty());  // a connection only, no request
+
+    auto request = client_.CreateRequest();
+    request->Open(QStringLiteral("GET"), url, true);
+    request->Send();
+    request->WaitForResponse();
+    EXPECT_EQ(request->ResponseBody(), QByteArray("ok"));
+    EXPECT_TRUE(received.startsWith("GET /AI/Agent/ HTTP/1.1\r\n"));
+    EXPECT_EQ(connections, 1);
 }
 
 TEST_F(QtHttpTest, silentServer_timesOutWithAClearDescription) {

@@ -49,6 +49,7 @@ TEST_F(FormFixture, window_hasItsCaptionFixedFrameAndClientArea) {
     EXPECT_FALSE(flags.testFlag(Qt::WindowMaximizeButtonHint));
     EXPECT_FALSE(form.windowIcon().isNull());
     EXPECT_EQ(form.Timer1()->interval(), 1000);
+    EXPECT_EQ(form.Timer1()->timerType(), Qt::PreciseTimer);
     EXPECT_FALSE(form.Timer1()->isActive());
 }
 

@@ -287,4 +287,11 @@ std::unique_ptr<HttpRequest> QtHttpClient::CreateRequest() {
     return std::make_unique<QtHttpRequest>(*manager_, lifetime_);
 }
 
+// The manager keeps the connection for its next request to that host.
+void QtHttpClient::Preconnect(const QString& url) {
+    const QUrl target(url);
+    if (target.scheme() == u"http" && !target.host().isEmpty())
+        manager_->connectToHost(target.host(), quint16(target.port(80)));
+}
+
 }  // namespace shb::qtport

@@ -18,6 +18,7 @@ public:
     explicit QtHttpClient(const Lifetime* lifetime = nullptr);
     ~QtHttpClient() override;
     std::unique_ptr<HttpRequest> CreateRequest() override;
+    void Preconnect(const QString& url) override;
 
 private:
     std::unique_ptr<QNetworkAccessManager> manager_;
