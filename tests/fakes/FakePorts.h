@@ -283,7 +283,9 @@ public:
 class FakeProgramEnv : public ProgramEnv {
 public:
     QString ProgramFolder() override { return folder; }
+    QString DocumentsFolder() override { return documents; }
     QString folder;
+    QString documents;  // none unless a test gives one
 };
 
 // All fakes together, with Ports pointing at them.
