@@ -5,6 +5,8 @@
 #include <QBuffer>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
@@ -13,6 +15,22 @@ namespace shb::qtport {
 namespace {
 
 constexpr char kScheme[] = "shbpage";
+
+// Notices may hold a long URL or a long run of letters: break it at the edge of
+// the view rather than widen the page past it. Set on the root element, it is
+// inherited wherever a page sets nothing else.
+QWebEngineScript LongWordsBreak() {
+    QWebEngineScript script;
+    script.setName(QStringLiteral("shb-long-words-break"));
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setRunsOnSubFrames(false);
+    script.setSourceCode(QStringLiteral(
+        "(function(){try{var s=new CSSStyleSheet();"
+        "s.replaceSync('html{overflow-wrap:anywhere;word-break:break-word}');"
+        "document.adoptedStyleSheets=[s].concat(document.adoptedStyleSheets);}catch(e){}})();"));
+    return script;
+}
 
 }  // namespace
 
@@ -66,6 +84,7 @@ QtWebView::QtWebView(QWidget* parent, const Lifetime* lifetime)
       page_(new WebOutputPage(profile_, this)) {
     profile_->installUrlSchemeHandler(kScheme, handler_);
     page_->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
+    page_->scripts().insert(LongWordsBreak());
     setPage(page_);
     connect(page_, &QWebEnginePage::loadingChanged, this,
             [this](const QWebEngineLoadingInfo& info) { OnLoadingChanged(info); });
