@@ -26,7 +26,7 @@ HOST_PID=""
 trap '[ -n "$HOST_PID" ] && kill "$HOST_PID" 2>/dev/null; rm -rf "$work"' EXIT
 # The host's first line on stdout is its address; a broken config ends it with
 # "FILE:LINE: problem" on stderr instead.
-exec 3< <(exec "$BUILD_DIR/host/shuhuibao-host" --config host/shuhuibao-host.conf \
+exec 3< <(exec "$BUILD_DIR/host/shuhuibao-host" --config "${SHB_HOST_CONFIG:-host/shuhuibao-host.conf}" \
             --listen "${SHB_LISTEN:-127.0.0.1:8930}" 2>"$work/host.err")
 HOST_PID=$!
 if ! IFS= read -r -t 30 address <&3 || [ -z "$address" ]; then
