@@ -14,7 +14,7 @@ if [ ! -s fuzz/targets.txt ]; then
 fi
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER=clang++ -DSHB_BUILD_FUZZ=ON -DSHB_BUILD_GUI=OFF \
-  -DSHB_BUILD_TESTS=OFF -DSHB_BUILD_BENCH=OFF -DSHB_BUILD_HOST=OFF >/dev/null
+  -DSHB_BUILD_TESTS=OFF -DSHB_BUILD_BENCH=OFF -DSHUHUIBAO_BUILD_HOST=OFF >/dev/null
 while read -r target; do
   [ -z "$target" ] && continue
   cmake --build build-fuzz --target "$target" -j"$(nproc)"

@@ -1,15 +1,29 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs, only when some are missing.
+#   bash scripts/setup.sh        what the program and the host need to build and run
+#   bash scripts/setup.sh test   that, and what the tests, benchmarks and fuzzers add
 set -euo pipefail
 
-PACKAGES=(
+RUNTIME_PACKAGES=(
   cmake ninja-build g++ pkg-config
-  qt6-base-dev qt6-webengine-dev libqt6opengl6-dev
-  libcpp-httplib-dev libgtest-dev libgmock-dev libbenchmark-dev
+  qt6-base-dev qt6-webengine-dev libqt6opengl6-dev qt6-translations-l10n
+  libcpp-httplib-dev
   fonts-wqy-microhei fonts-arphic-uming fontconfig
-  xvfb xauth nginx
-  rapidjson-dev clang libclang-rt-14-dev
+  xvfb xauth
 )
+TEST_PACKAGES=(
+  libgtest-dev libgmock-dev libbenchmark-dev
+  rapidjson-dev clang libclang-rt-14-dev
+  dpkg-dev file
+  nginx
+)
+
+PACKAGES=("${RUNTIME_PACKAGES[@]}")
+case "${1:-}" in
+  "") ;;
+  test) PACKAGES+=("${TEST_PACKAGES[@]}") ;;
+  *) echo "usage: $0 [test]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${PACKAGES[@]}"; do

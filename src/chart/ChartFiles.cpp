@@ -56,6 +56,14 @@ bool FillClaimed(const Ports& p, const QString& content, const QString& path) {
     return ReportSaveError(p, description);
 }
 
+// A folder there and writable, or made now.
+bool UsableFolder(const QString& folder) {
+    const QFileInfo there(folder);
+    if (there.isDir()) return there.isWritable();
+    QDir().mkpath(folder);  // a failure shows in the test below
+    return QFileInfo(folder).isDir();
+}
+
 QString TwoDigits(int n) {
     return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0'));
 }
@@ -63,14 +71,22 @@ QString TwoDigits(int n) {
 }  // namespace
 
 QString ChartFolder(const SessionState& s) {
-    return s.AppFolder + QStringLiteral("Chart");
+    return s.ChartFolderUsed.isEmpty() ? s.AppFolder + QStringLiteral("Chart") : s.ChartFolderUsed;
 }
 
-bool EnsureChartFolder(const SessionState& s) {
-    const QString folder = ChartFolder(s);
-    if (QFileInfo(folder).isDir()) return true;
-    QDir().mkdir(folder);  // a failure shows in the test below
-    return QFileInfo(folder).isDir();
+bool EnsureChartFolder(SessionState& s, const Ports& p) {
+    QStringList candidates{s.AppFolder + QStringLiteral("Chart")};
+    const QString documents = p.program->DocumentsFolder();
+    if (!documents.isEmpty())
+        candidates.append(QDir::toNativeSeparators(documents + QStringLiteral("/数绘宝/Chart")));
+    s.ChartFolderUsed.clear();
+    for (const QString& folder : candidates) {
+        if (UsableFolder(folder)) {
+            s.ChartFolderUsed = folder;
+            return true;
+        }
+    }
+    return false;
 }
 
 StoredChart StoreChartFile(const SessionState& s, const Ports& p, const QString& answer) {

@@ -1,4 +1,6 @@
-// Chart files in the folder "Chart" of the program folder.
+// Chart files in the folder "Chart" of the program folder, or, when the program
+// cannot write there (an installed program), in "数绘宝/Chart" of the user's
+// documents folder.
 #pragma once
 
 #include "config/SessionState.h"
@@ -10,8 +12,11 @@ struct StoredChart {
     QString Path;  // returned also when writing failed
 };
 
-QString ChartFolder(const SessionState& s);  // AppFolder + "Chart"
-bool EnsureChartFolder(const SessionState& s);
+// The folder the last EnsureChartFolder chose; before that AppFolder + "Chart".
+QString ChartFolder(const SessionState& s);
+// Chooses and makes the chart folder: beside the program when it can be written
+// there, else the per-user one. False when neither can be used.
+bool EnsureChartFolder(SessionState& s, const Ports& p);
 StoredChart StoreChartFile(const SessionState& s, const Ports& p, const QString& answer);
 // Writes UTF-8 with BOM; creates the file exclusively (never overwrites).
 bool SaveTextFile(const Ports& p, const QString& content, const QString& path);

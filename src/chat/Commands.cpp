@@ -60,7 +60,7 @@ std::optional<QString> ReadInput(const Ports& p, const QString& emptyMessage) {
 void cmdSend_Click(SessionState& s, const Ports& p) {
     const std::optional<QString> input = ReadInput(p, QStringLiteral("请输入您的问题 ！"));
     if (!input) return;
-    if (!EnsureChartFolder(s)) {
+    if (!EnsureChartFolder(s, p)) {
         p.dialogs->MsgBox(QStringLiteral("自动建立Chart文件夹失败！"), MsgIcon::Information,
                           QString());
         return;

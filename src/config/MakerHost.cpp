@@ -7,6 +7,16 @@ namespace {
 const QString kHostApplication = QStringLiteral("Shuhuibao");
 const QString kHostSection = QStringLiteral("Host");
 
+// The host's own address line ("http://127.0.0.1:8930") and a pasted address
+// with a trailing "/" name the same host as "127.0.0.1:8930".
+QString PlainHost(const QString& value) {
+    QString host = value.trimmed();
+    const QString scheme = QStringLiteral("http://");
+    if (host.startsWith(scheme, Qt::CaseInsensitive)) host.remove(0, scheme.size());
+    while (host.endsWith(u'/')) host.chop(1);
+    return host;
+}
+
 QString HttpUrl(const QString& host, const QString& pathAndQuery) {
     return QStringLiteral("http://") + host + pathAndQuery;
 }
@@ -40,13 +50,12 @@ QString QueryValue(const QString& value) {
 QString ResolveMakerHost(const QString& commandLineValue, const QString& environmentValue,
                          SettingsStore& settings) {
     for (const QString& value : {commandLineValue, environmentValue}) {
-        const QString trimmed = value.trimmed();
-        if (!trimmed.isEmpty())
-            return trimmed;
+        const QString host = PlainHost(value);
+        if (!host.isEmpty())
+            return host;
     }
-    const QString stored =
-        settings.GetSetting(kHostApplication, kHostSection, QStringLiteral("MakerHost"), QString())
-            .trimmed();
+    const QString stored = PlainHost(
+        settings.GetSetting(kHostApplication, kHostSection, QStringLiteral("MakerHost"), QString()));
     return stored.isEmpty() ? QLatin1String(kDefaultMakerHost) : stored;
 }
 

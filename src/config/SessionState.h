@@ -55,6 +55,7 @@ struct ChartRound {
 
 struct SessionState {
     QString AppFolder;  // program folder, ending in the native separator
+    QString ChartFolderUsed;  // where the last ask stores its charts (see ChartFiles.h)
     QString ClientId;
     QString UserKey;
 

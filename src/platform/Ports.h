@@ -189,6 +189,8 @@ class ProgramEnv {
 public:
     virtual ~ProgramEnv() = default;
     virtual QString ProgramFolder() = 0;  // without any guarantee of a trailing separator
+    // The user's documents folder (it may not exist yet); empty when there is none.
+    virtual QString DocumentsFolder() = 0;
 };
 
 // Every port the logic uses, handed to its operations.

@@ -5,24 +5,35 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QContextMenuEvent>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QPixmap>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QTimer>
 #include <QWindow>
+
+#include <functional>
 
 namespace shb {
 namespace {
 
-QString BoxPath(const QString& path) {
+QString BesidePath(const QString& path, const char* suffix) {
     const QFileInfo info(path);
-    return info.path() + u'/' + info.completeBaseName() + QStringLiteral("-box.png");
+    return info.path() + u'/' + info.completeBaseName() + QLatin1String(suffix);
 }
 
+// The window, an open box, and on a real display the whole screen as the user
+// sees it (with menus that open over the window).
 void Grab(FormMain& form, const QString& path) {
     form.grab().save(path);
-    if (QWidget* box = QApplication::activeModalWidget()) box->grab().save(BoxPath(path));
+    if (QWidget* box = QApplication::activeModalWidget()) box->grab().save(BesidePath(path, "-box.png"));
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
+        if (QScreen* screen = form.screen()) screen->grabWindow(0).save(BesidePath(path, "-screen.png"));
+    }
+    if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
     form.close();
 }
 
@@ -59,13 +70,28 @@ private:
     bool shown_ = false;
 };
 
+// Runs once the start-up is complete (the server menu is back), outside the
+// start-up's own handler.
+void WhenReady(FormMain& form, const std::function<void()>& then) {
+    QAction* menu = form.TopMenuAction(TopMenu::Dmx);
+    if (menu->isVisible()) {
+        then();
+        return;
+    }
+    auto* waiting = new QObject(&form);
+    QObject::connect(menu, &QAction::visibleChanged, waiting, [&form, menu, waiting, then] {
+        if (!menu->isVisible()) return;
+        waiting->deleteLater();
+        QTimer::singleShot(0, &form, then);
+    });
+}
+
 void ArmScreenshot(FormMain& form) {
     const QString path = qEnvironmentVariable("SHB_SCREENSHOT");
     if (path.isEmpty()) return;
     bool ok = false;
     int ms = qEnvironmentVariableIntValue("SHB_SCREENSHOT_MS", &ok);
     if (!ok) ms = 3000;
-    QTimer::singleShot(ms, &form, [&form, path] { Grab(form, path); });
 
     const QString menu = qEnvironmentVariable("SHB_SCREENSHOT_MENU");
     const std::pair<const char*, TopMenu> menus[] = {
@@ -75,17 +101,30 @@ void ArmScreenshot(FormMain& form) {
             QTimer::singleShot(ms / 2, &form, [&form, which] { form.TopMenuAction(which)->trigger(); });
         }
     }
-
-    const QString ask = qEnvironmentVariable("SHB_SCREENSHOT_ASK");
-    if (ask.size() >= 2 && ask[1] == u':') {
-        const int style = ask[0].digitValue();
-        QTimer::singleShot(ms / 2, &form, [&form, style, text = ask.mid(2)] {
-            if (style >= 0 && style < 3) form.Chk(style)->setChecked(true);
-            form.SetInputColor(0);
-            form.SetInputText(text);
-            form.cmdSend()->click();
+    if (qEnvironmentVariable("SHB_SCREENSHOT_CONTEXT") == QLatin1String("input")) {
+        QTimer::singleShot(ms / 2, &form, [&form] {
+            QWidget* box = form.TxtInput()->viewport();
+            const QPoint at(box->width() / 3, box->height() / 3);
+            QContextMenuEvent event(QContextMenuEvent::Mouse, at, box->mapToGlobal(at));
+            QCoreApplication::sendEvent(box, &event);
         });
     }
+
+    const QString ask = qEnvironmentVariable("SHB_SCREENSHOT_ASK");
+    if (ask.size() < 2 || ask[1] != u':') {
+        QTimer::singleShot(ms, &form, [&form, path] { Grab(form, path); });
+        return;
+    }
+    // The ask waits for the start-up; the shot follows the answer.
+    const int style = ask[0].digitValue();
+    const auto askThenGrab = [&form, style, text = ask.mid(2), path, ms] {
+        if (style >= 0 && style < 3) form.Chk(style)->setChecked(true);
+        form.SetInputColor(0);
+        form.SetInputText(text);
+        form.cmdSend()->click();  // returns once the answer is shown
+        QTimer::singleShot(ms / 2, &form, [&form, path] { Grab(form, path); });
+    };
+    QTimer::singleShot(ms / 2, &form, [&form, askThenGrab] { WhenReady(form, askThenGrab); });
 }
 
 }  // namespace

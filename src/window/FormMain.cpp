@@ -85,7 +85,7 @@ FormMain::FormMain(const ProgramSettings& settings, FormMainServices services)
 
     // Fixed frame: the client area below the menu bar, never resized.
     menuBar()->setFixedHeight(menuBar()->sizeHint().height());
-    setFixedSize(TwipsToPixels(kClientWidth), TwipsToPixels(kClientHeight) + menuBar()->height());
+    FitMenuBar();
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         move(screen->availableGeometry().center() - rect().center());
     }
@@ -219,6 +219,7 @@ void FormMain::WireEvents() {
         return cancel;
     });
     txtInput_->installEventFilter(this);
+    txtInput_->viewport()->installEventFilter(this);
 }
 
 void FormMain::Handle(const std::function<void()>& handler) {
@@ -252,6 +253,10 @@ bool FormMain::eventFilter(QObject* watched, QEvent* event) {
                    IsOwnFocusChange(static_cast<QFocusEvent*>(event))) {
             Handle([this] { TxtInput_LostFocus(); });
         }
+    } else if (watched == txtInput_->viewport() && event->type() == QEvent::MouseButtonRelease) {
+        // A click that came as the window's activation (after a message box) has
+        // given the box no focus change of its own, yet the user means to type.
+        Handle([this] { TxtInput_GotFocus(); });
     }
     return QMainWindow::eventFilter(watched, event);
 }
@@ -329,6 +334,18 @@ void FormMain::SetServerMenuChecked(int index, bool checked) {
 
 void FormMain::SetTopMenuVisible(shb::TopMenu menu, bool visible) {
     if (QAction* action = TopMenuAction(menu)) action->setVisible(visible);
+    FitMenuBar();
+}
+
+// With all top menus hidden the window shows no menu bar, not an empty strip;
+// the client area keeps its size either way.
+void FormMain::FitMenuBar() {
+    bool anyShown = false;
+    for (shb::TopMenu menu : {shb::TopMenu::CopyRight, shb::TopMenu::Limit, shb::TopMenu::KaFa, shb::TopMenu::Dmx})
+        anyShown = anyShown || TopMenuAction(menu)->isVisible();
+    menuBar()->setVisible(anyShown);
+    setFixedSize(TwipsToPixels(kClientWidth),
+                 TwipsToPixels(kClientHeight) + (anyShown ? menuBar()->height() : 0));
 }
 
 void FormMain::SetSendEnabled(bool enabled) { cmdSend_->setEnabled(enabled); }

@@ -99,6 +99,7 @@ private:
     void BuildMenus();
     void WireEvents();
     QAction* NewServerAction(const QString& caption);
+    void FitMenuBar();
 
     void TxtInput_GotFocus();
     void TxtInput_LostFocus();

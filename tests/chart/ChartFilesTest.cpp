@@ -14,14 +14,36 @@ namespace {
 class ChartFilesTest : public testing::ChartSession {};
 
 TEST_F(ChartFilesTest, ensureChartFolder_createsOnceAndFailsWhenFileInTheWay) {
-    EXPECT_TRUE(EnsureChartFolder(s));
+    EXPECT_TRUE(EnsureChartFolder(s, p));
     EXPECT_TRUE(QFileInfo(ChartFolder(s)).isDir());
-    EXPECT_TRUE(EnsureChartFolder(s));
+    EXPECT_TRUE(EnsureChartFolder(s, p));
 
     s.AppFolder = dir.path() + QStringLiteral("/other/");
     ASSERT_TRUE(QDir().mkdir(s.AppFolder));
     WriteFile(s.AppFolder + QStringLiteral("Chart"), "not a folder");
-    EXPECT_FALSE(EnsureChartFolder(s));
+    EXPECT_FALSE(EnsureChartFolder(s, p));
+}
+
+TEST_F(ChartFilesTest, ensureChartFolder_usesPerUserFolderWhenProgramFolderUnusable) {
+    f.program.documents = dir.path() + QStringLiteral("/文档");
+    const QString perUser = QDir::toNativeSeparators(f.program.documents + QStringLiteral("/数绘宝/Chart"));
+    ASSERT_TRUE(EnsureChartFolder(s, p));  // the program folder is writable: beside it
+    EXPECT_EQ(ChartFolder(s), s.AppFolder + QStringLiteral("Chart"));
+    EXPECT_FALSE(QFileInfo::exists(f.program.documents));
+
+    s.AppFolder = dir.path() + QStringLiteral("/other/");
+    ASSERT_TRUE(QDir().mkdir(s.AppFolder));
+    WriteFile(s.AppFolder + QStringLiteral("Chart"), "not a folder");
+    ASSERT_TRUE(EnsureChartFolder(s, p));
+    EXPECT_EQ(ChartFolder(s), perUser);
+    EXPECT_TRUE(QFileInfo(perUser).isDir());
+    const StoredChart stored = StoreChartFile(s, p, QStringLiteral("<canvas>"));
+    EXPECT_TRUE(stored.Stored);
+    EXPECT_EQ(QFileInfo(stored.Path).path(), QDir::fromNativeSeparators(perUser));
+
+    f.program.documents = dir.path() + QStringLiteral("/blocked");
+    WriteFile(f.program.documents, "not a folder");
+    EXPECT_FALSE(EnsureChartFolder(s, p));  // neither can be used
 }
 
 TEST_F(ChartFilesTest, names_useZeroPaddedTimeAndKind) {
@@ -34,7 +56,7 @@ TEST_F(ChartFilesTest, names_useZeroPaddedTimeAndKind) {
         {QDateTime(QDate(2024, 12, 31), QTime(0, 0, 0)), "Pie", "20241231000000Pie.html"},
         {QDateTime(QDate(2025, 11, 20), QTime(23, 59, 59)), "Line", "20251120235959Line.html"},
     };
-    ASSERT_TRUE(EnsureChartFolder(s));
+    ASSERT_TRUE(EnsureChartFolder(s, p));
     for (const auto& row : rows) {
         f.clock.now = row.when;
         s.ChartKind = QString::fromLatin1(row.kind);
@@ -45,7 +67,7 @@ TEST_F(ChartFilesTest, names_useZeroPaddedTimeAndKind) {
 }
 
 TEST_F(ChartFilesTest, content_isUtf8WithBomFromFirstTagToTheEndOfTheDocument) {
-    ASSERT_TRUE(EnsureChartFolder(s));
+    ASSERT_TRUE(EnsureChartFolder(s, p));
     const struct {
         QString answer;
         QString file;
@@ -68,7 +90,7 @@ TEST_F(ChartFilesTest, content_isUtf8WithBomFromFirstTagToTheEndOfTheDocument) {
 }
 
 TEST_F(ChartFilesTest, sameSecond_keepsEveryFileUnderItsOwnName) {
-    ASSERT_TRUE(EnsureChartFolder(s));
+    ASSERT_TRUE(EnsureChartFolder(s, p));
     // Another program took the first name a moment ago.
     WriteFile(ChartPath(QStringLiteral("20250303090503Bar.html")), "theirs");
     const StoredChart first = StoreChartFile(s, p, QStringLiteral("<canvas>1"));
@@ -116,7 +138,7 @@ TEST_F(ChartFilesTest, failedWrite_leavesNoFileAndTellsUser) {
 }
 
 TEST_F(ChartFilesTest, saveTextFile_neverOverwrites) {
-    ASSERT_TRUE(EnsureChartFolder(s));
+    ASSERT_TRUE(EnsureChartFolder(s, p));
     const QString path = ChartPath(QStringLiteral("a.html"));
     EXPECT_TRUE(SaveTextFile(p, QStringLiteral("新"), path));
     EXPECT_EQ(ReadFile(path), QByteArray("\xEF\xBB\xBF") + QStringLiteral("新").toUtf8());
@@ -140,7 +162,7 @@ protected:
             GTEST_SKIP() << "cannot mount a tmpfs here";
         mounted_ = true;
         s.AppFolder = disk_ + u'/';
-        ASSERT_TRUE(EnsureChartFolder(s));
+        ASSERT_TRUE(EnsureChartFolder(s, p));
     }
     void TearDown() override {
         if (mounted_) ::umount2(QFile::encodeName(disk_).constData(), MNT_DETACH);

@@ -36,7 +36,7 @@ TEST_F(OutputViewTest, plainText_isWrittenAfterBlankPageAndSixEventPasses) {
 }
 
 TEST_F(OutputViewTest, chartAnswer_opensFileAndShowsResultPage) {
-    ASSERT_TRUE(EnsureChartFolder(s));
+    ASSERT_TRUE(EnsureChartFolder(s, p));
     PresentAnswer(s, p, QStringLiteral("\r\n　　<html><canvas></canvas></html>"));
     const QString path = ChartPath(QStringLiteral("20250303090503Bar.html"));
     EXPECT_EQ(f.shell.opened, QStringList{path});
@@ -86,7 +86,7 @@ TEST_F(OutputViewTest, linkTarget_roundTripsAnyPath) {
 TEST_F(OutputViewTest, chartLink_withBlankAndChineseName_opensTheFile) {
     s.AppFolder = dir.path() + QStringLiteral("/数绘 宝/");
     ASSERT_TRUE(QDir().mkdir(s.AppFolder));
-    ASSERT_TRUE(EnsureChartFolder(s));
+    ASSERT_TRUE(EnsureChartFolder(s, p));
     const QString path = ChartPath(QStringLiteral("统计 图.HTML"));
     WriteFile(path, "<canvas>");
 
@@ -98,8 +98,25 @@ TEST_F(OutputViewTest, chartLink_withBlankAndChineseName_opensTheFile) {
     EXPECT_EQ(f.shell.opened, QStringList{path});
 }
 
+TEST_F(OutputViewTest, perUserChartFolder_linkOpensItsFilesOnly) {
+    WriteFile(s.AppFolder + QStringLiteral("Chart"), "");  // nothing can go beside the program
+    f.program.documents = dir.path() + QStringLiteral("/docs");
+    ASSERT_TRUE(EnsureChartFolder(s, p));
+    PresentAnswer(s, p, QStringLiteral("<canvas>"));
+    const QString path = QDir::toNativeSeparators(
+        f.program.documents + QStringLiteral("/数绘宝/Chart/20250303090503Bar.html"));
+    ASSERT_EQ(f.shell.opened, QStringList{path});
+    ASSERT_EQ(f.view.pages.size(), 1);
+    EXPECT_TRUE(f.view.pages[0].contains(LinkTargetForPath(path)));
+
+    f.shell.opened.clear();
+    EXPECT_TRUE(Navigate(Clicked(LinkTargetForPath(path))));
+    EXPECT_TRUE(Navigate(Clicked(LinkTargetForPath(s.AppFolder + QStringLiteral("x.html")))));
+    EXPECT_EQ(f.shell.opened, QStringList{path});
+}
+
 TEST_F(OutputViewTest, linkToAnythingButAChartFile_isCancelledAndNotOpened) {
-    ASSERT_TRUE(EnsureChartFolder(s));
+    ASSERT_TRUE(EnsureChartFolder(s, p));
     const QString chart = ChartFolder(s);
     const QString paths[] = {
         s.AppFolder + QStringLiteral("x.html"),                // beside the Chart folder
@@ -148,7 +165,7 @@ TEST_F(OutputViewTest, weChatLinks_openOutsideOnlyForWeChatHosts) {
 }
 
 TEST_F(OutputViewTest, navigationsThePageStartedItself_areCancelledButOpenNothing) {
-    ASSERT_TRUE(EnsureChartFolder(s));
+    ASSERT_TRUE(EnsureChartFolder(s, p));
     const StoredChart chart = StoreChartFile(s, p, QStringLiteral("<canvas>"));
     ASSERT_TRUE(chart.Stored);
     const QString chartLink = Clicked(LinkTargetForPath(chart.Path));

@@ -204,7 +204,7 @@ TEST_F(ChartRepairTest, trialNotJudged_asWhenTheWindowCloses_repairsNothingAndSa
 }
 
 TEST_F(ChartRepairTest, noticeHoldingACanvas_isStoredButNeverTried) {
-    ASSERT_TRUE(EnsureChartFolder(s));
+    ASSERT_TRUE(EnsureChartFolder(s, p));
     BeginChartRound(s, p);
     PresentAnswer(s, p, QStringLiteral("{\"messages\":\"<canvas\"}"));
     EXPECT_TRUE(f.renderer.tried.isEmpty());

@@ -38,6 +38,12 @@ TEST(MakerHost, resolution_firstNonBlankSourceWins) {
         {"", "", " store:3\t", "store:3"},
         {"", "", "   ", kDefaultMakerHost},
         {"", "", nullptr, kDefaultMakerHost},
+        // The host's own address line, pasted, names the same host.
+        {"http://127.0.0.1:8930", "env:2", nullptr, "127.0.0.1:8930"},
+        {" HTTP://h.test:81/ ", "", nullptr, "h.test:81"},
+        {"", "http://env:2//", nullptr, "env:2"},
+        {"", "", "http://store:3/", "store:3"},
+        {"http://", "/", nullptr, kDefaultMakerHost},
     };
     for (const auto& row : rows) {
         fakes::FakeSettings settings = HostSettings(row.stored, nullptr);

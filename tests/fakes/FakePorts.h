@@ -290,7 +290,9 @@ public:
 class FakeProgramEnv : public ProgramEnv {
 public:
     QString ProgramFolder() override { return folder; }
+    QString DocumentsFolder() override { return documents; }
     QString folder;
+    QString documents;  // none unless a test gives one
 };
 
 // Answers trials from a queue; a chart that draws when the queue is empty.

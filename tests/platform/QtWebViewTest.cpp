@@ -77,6 +77,19 @@ TEST_F(QtWebViewTest, writtenPage_passesItsOwnLoadAndReplacesTheLastOne) {
     EXPECT_TRUE(seen_.isEmpty());  // writing is not a navigation of the page's
 }
 
+TEST_F(QtWebViewTest, noticeWithALongUrl_wrapsInsideTheView) {
+    const QString url = QStringLiteral("https://api.example.com/") + QStringLiteral("v1abcdefgh").repeated(30);
+    ASSERT_TRUE(Write(QStringLiteral("<html><body><br><center><br><br>　　请求失败：") + url));
+    EXPECT_LE(RunJs(view_, QStringLiteral("document.documentElement.scrollWidth")).toInt(),
+              RunJs(view_, QStringLiteral("document.documentElement.clientWidth")).toInt());
+    EXPECT_TRUE(RunJs(view_, QStringLiteral("document.body.innerText")).toString().contains(url));
+    // Without the breaking rule the same page is wider than the view.
+    RunJs(view_, QStringLiteral("document.documentElement.style.overflowWrap='normal';"
+                                "document.documentElement.style.wordBreak='normal'"));
+    EXPECT_GT(RunJs(view_, QStringLiteral("document.documentElement.scrollWidth")).toInt(),
+              RunJs(view_, QStringLiteral("document.documentElement.clientWidth")).toInt());
+}
+
 TEST_F(QtWebViewTest, chartLinkClick_isCancelledAndTheViewKeepsItsPage) {
     view_.show();
     ASSERT_TRUE(Write(QStringLiteral(

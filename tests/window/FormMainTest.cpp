@@ -194,6 +194,22 @@ TEST_F(ShownForm, enteringTheHint_leavesAnEmptyFirstLineAndBlackIdeographicInden
     EXPECT_EQ(form_->InputColor(), kHintColor);
 }
 
+TEST_F(ShownForm, clickIntoTheBox_clearsTheHintAlsoWhenTheFocusCameWithTheWindow) {
+    // The window's activation (a message box just closed) gave the box the focus.
+    form_->TxtInput()->setFocus(Qt::ActiveWindowFocusReason);
+    ASSERT_TRUE(form_->TxtInput()->hasFocus());
+    EXPECT_EQ(form_->InputText(), PlaceholderText());
+
+    QTest::mouseClick(form_->TxtInput()->viewport(), Qt::LeftButton);
+    EXPECT_EQ(form_->InputText(), EnteredEmptyText());
+    EXPECT_EQ(form_->InputColor(), kTypingColor);
+    EXPECT_TRUE(form_->TxtInput()->textCursor().atEnd());
+
+    form_->SetInputText(QStringLiteral("\r\n　　甲 3"));
+    QTest::mouseClick(form_->TxtInput()->viewport(), Qt::LeftButton);  // user text stays
+    EXPECT_EQ(form_->InputText(), QStringLiteral("\r\n　　甲 3"));
+}
+
 TEST_F(ShownForm, leavingTheBox_keepsTextWithATabOrAVisibleCharacter) {
     for (const QString& typed : {QStringLiteral("\r\n　　\t"), QStringLiteral("\r\n　　甲 3")}) {
         FocusInput();
@@ -409,7 +425,14 @@ TEST_F(StartedForm, startUp_fillsTheServerMenuAndShowsTheMenusAgain) {
     EXPECT_FALSE(form_->TopMenuAction(TopMenu::Dmx)->isVisible());
     EXPECT_FALSE(form_->cmdSend()->isEnabled());
     EXPECT_EQ(form_->InputText(), PlaceholderText());
+    // No empty strip while every menu is hidden; the client area keeps its size.
+    const QSize client = form_->ClientArea()->size();
+    EXPECT_FALSE(form_->menuBar()->isVisible());
+    EXPECT_EQ(form_->height(), client.height());
     ASSERT_TRUE(WaitUntil([&] { return form_->cmdSend()->isEnabled(); }));
+    EXPECT_TRUE(form_->menuBar()->isVisible());
+    EXPECT_EQ(form_->height(), client.height() + form_->menuBar()->height());
+    EXPECT_EQ(form_->ClientArea()->size(), client);
     for (TopMenu menu : {TopMenu::CopyRight, TopMenu::Limit, TopMenu::KaFa, TopMenu::Dmx}) {
         EXPECT_TRUE(form_->TopMenuAction(menu)->isVisible());
     }

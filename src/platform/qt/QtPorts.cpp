@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTime>
 #include <QUrl>
 
@@ -75,6 +76,10 @@ void QtShell::Open(const QString& fileOrUrl) {
 
 QString QtProgramEnv::ProgramFolder() {
     return QDir::toNativeSeparators(QCoreApplication::applicationDirPath());
+}
+
+QString QtProgramEnv::DocumentsFolder() {
+    return QDir::toNativeSeparators(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
 }
 
 }  // namespace shb::qtport

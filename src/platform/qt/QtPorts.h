@@ -60,6 +60,7 @@ private:
 class QtProgramEnv : public ProgramEnv {
 public:
     QString ProgramFolder() override;
+    QString DocumentsFolder() override;
 };
 
 }  // namespace shb::qtport

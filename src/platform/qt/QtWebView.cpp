@@ -6,6 +6,8 @@
 #include <QChildEvent>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
@@ -14,6 +16,22 @@ namespace shb::qtport {
 namespace {
 
 constexpr char kScheme[] = "shbpage";
+
+// Notices may hold a long URL or a long run of letters: break it at the edge of
+// the view rather than widen the page past it. Set on the root element, it is
+// inherited wherever a page sets nothing else.
+QWebEngineScript LongWordsBreak() {
+    QWebEngineScript script;
+    script.setName(QStringLiteral("shb-long-words-break"));
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setWorldId(QWebEngineScript::MainWorld);
+    script.setRunsOnSubFrames(false);
+    script.setSourceCode(QStringLiteral(
+        "(function(){try{var s=new CSSStyleSheet();"
+        "s.replaceSync('html{overflow-wrap:anywhere;word-break:break-word}');"
+        "document.adoptedStyleSheets=[s].concat(document.adoptedStyleSheets);}catch(e){}})();"));
+    return script;
+}
 
 }  // namespace
 
@@ -85,6 +103,7 @@ QtWebView::QtWebView(QWidget* parent, const Lifetime* lifetime)
       page_(new WebOutputPage(profile_, this)) {
     ServeWrittenPages(profile_, handler_);
     ApplyWrittenPageRules(page_);
+    page_->scripts().insert(LongWordsBreak());
     setPage(page_);
     connect(page_, &QWebEnginePage::loadingChanged, this,
             [this](const QWebEngineLoadingInfo& info) { OnLoadingChanged(info); });

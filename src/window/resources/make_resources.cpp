@@ -5,6 +5,11 @@
 //   g++ -std=c++20 -fPIC make_resources.cpp -o /tmp/make_resources \
 //       $(pkg-config --cflags --libs Qt6Gui)
 //   QT_QPA_PLATFORM=offscreen /tmp/make_resources /tmp/qr.png .
+//
+// With "-" in place of the QR code it draws the icons alone (icon-N.png for the
+// window and the hicolor theme, shuhuibao.ico for the Windows .exe).
+#include <QBuffer>
+#include <QFile>
 #include <QFont>
 #include <QGuiApplication>
 #include <QImage>
@@ -70,15 +75,51 @@ QImage ContactPicture(const QImage& qr) {
     return image;
 }
 
+// An .ico file holding each size as a PNG image (Windows Vista and later).
+bool SaveIco(const QList<QImage>& images, const QString& path) {
+    QList<QByteArray> pngs;
+    for (const QImage& image : images) {
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        if (!image.save(&buffer, "PNG")) return false;
+        pngs.append(png);
+    }
+    QByteArray ico;
+    auto put16 = [&ico](quint16 v) { ico.append(char(v & 0xFF)).append(char(v >> 8)); };
+    auto put32 = [&put16](quint32 v) { put16(quint16(v & 0xFFFF)); put16(quint16(v >> 16)); };
+    put16(0);
+    put16(1);  // icon
+    put16(quint16(images.size()));
+    quint32 offset = 6 + 16 * quint32(images.size());
+    for (qsizetype i = 0; i < images.size(); ++i) {
+        const int side = images[i].width();
+        ico.append(char(side >= 256 ? 0 : side)).append(char(side >= 256 ? 0 : side));
+        ico.append(char(0)).append(char(0));  // no palette, reserved
+        put16(1);   // planes
+        put16(32);  // bits per pixel
+        put32(quint32(pngs[i].size()));
+        put32(offset);
+        offset += quint32(pngs[i].size());
+    }
+    for (const QByteArray& png : pngs) ico.append(png);
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(ico) == ico.size();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     if (argc < 3) return 2;
     const QString out = QString::fromLocal8Bit(argv[2]);
-    for (int size : {16, 24, 32, 48, 64, 256}) {
-        if (!Icon(size).save(out + QStringLiteral("/icon-%1.png").arg(size))) return 1;
+    QList<QImage> icons;
+    for (int size : {16, 24, 32, 48, 64, 128, 256}) {
+        icons.append(Icon(size));
+        if (!icons.last().save(out + QStringLiteral("/icon-%1.png").arg(size))) return 1;
     }
+    if (!SaveIco(icons, out + QStringLiteral("/shuhuibao.ico"))) return 1;
+    if (qstrcmp(argv[1], "-") == 0) return 0;
     const QImage qr(QString::fromLocal8Bit(argv[1]));
     if (qr.isNull()) return 1;
     return ContactPicture(qr).save(out + QStringLiteral("/contact-qr.jpg"), "JPEG", 90) ? 0 : 1;
