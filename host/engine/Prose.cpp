@@ -1,3 +1,5 @@
+#include "Prose.h"
+
 #include "Extract.h"
 
 #include <QHash>
@@ -2231,7 +2233,7 @@ std::optional<double> ParseNumberText(const QString& text) {
     return n->value;
 }
 
-ChartData ExtractChartData(const QString& input) {
+ChartData engine::ReadProse(const QString& input) {
     Found found;
     const QString text =
         TakeExplicitSettings(DigitsForChineseFigures(TenthsAsPercent(Normalize(input))), found);

@@ -1,0 +1,94 @@
+#include "Totals.h"
+
+#include "Lexicon.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace shb::host::engine {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QRegularExpression& ClauseBreak() {
+    static const QRegularExpression re(u"[，,。；;：:\\n、！!？?]"_s);
+    return re;
+}
+
+// The clauses of the text that name a total ("全班45人", "合计 135人").
+QStringList TotalClauses(const QString& text) {
+    QStringList out;
+    for (const QString& clause : text.split(ClauseBreak(), Qt::SkipEmptyParts))
+        if (!Lexicon::Builtin().FindIn(u"total"_s, clause).isEmpty()) out.append(clause.trimmed());
+    return out;
+}
+
+double Sum(const QList<double>& values, qsizetype without) {
+    double sum = 0;
+    for (qsizetype i = 0; i < values.size(); ++i)
+        if (i != without) sum += values[i];
+    return sum;
+}
+
+// The item that states the whole: a total word in its clause, a value at least the
+// sum of the others (or parts given as shares of it). Sets the clause it stands in.
+std::optional<qsizetype> TotalItem(const ChartData& d, const QString& text, QString* clause) {
+    const QStringList clauses = TotalClauses(text);
+    const QList<double>& values = d.series.first().values;
+    for (qsizetype i = 0; i < d.labels.size() && !clauses.isEmpty(); ++i) {
+        const auto holder = std::find_if(clauses.begin(), clauses.end(),
+                                         [&](const QString& c) { return c.contains(d.labels[i]); });
+        if (holder == clauses.end()) continue;
+        const bool shares = d.unit == u"%" && !holder->contains(u'%') && !holder->contains(u'％');
+        if (shares || values.value(i) >= Sum(values, i) * 0.999) {
+            *clause = *holder;
+            return i;
+        }
+    }
+    return std::nullopt;
+}
+
+// "其余是人力成本" → "人力成本"; "其他" when the rest has no name of its own.
+std::optional<QString> NamedRest(const QString& text) {
+    static const QRegularExpression lead(u"^(?:的|都|则|部分|全|均)*(?:是|为|归|属于|用于|给)?(?:了)?"_s);
+    const Lexicon& lex = Lexicon::Builtin();
+    for (const QString& clause : text.split(ClauseBreak(), Qt::SkipEmptyParts)) {
+        const QString word = lex.FindIn(u"remainder"_s, clause);
+        if (word.isEmpty() || clause.contains(QRegularExpression(u"\\d"_s))) continue;
+        QString name = clause.mid(clause.indexOf(word) + word.size()).trimmed();
+        name.remove(lead);
+        name.remove(QRegularExpression(u"[。.\\s]+$"_s));
+        return name.isEmpty() || name.size() > 12 ? word : name;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+void SetTotalAside(ChartData& d, const QString& text) {
+    if (d.series.size() != 1 || d.labels.size() < 2) return;
+    QList<double>& values = d.series.first().values;
+    std::optional<double> total;
+    QString clause;
+    if (const std::optional<qsizetype> t = TotalItem(d, text, &clause);
+        t && (d.labels.size() >= 3 || d.unit == u"%")) {
+        if (d.subtitle.isEmpty()) d.subtitle = clause;
+        if (d.unit != u"%") total = values[*t];
+        d.labels.removeAt(*t);
+        values.removeAt(*t);
+    }
+    const std::optional<QString> rest = NamedRest(text);
+    if (!rest || d.labels.contains(*rest)) return;
+    const double sum = Sum(values, -1);
+    const double whole = d.unit == u"%" ? 100.0 : total.value_or(0);
+    if (whole - sum > 1e-9 * std::max(1.0, whole)) {
+        d.labels.append(*rest);
+        values.append(std::round((whole - sum) * 1e6) / 1e6);
+    }
+}
+
+}  // namespace shb::host::engine
