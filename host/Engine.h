@@ -32,5 +32,7 @@ QByteArray ErrorBody(const QString& message, const QString& type, const QString&
 // The notes the engine answers with.
 extern const QString NoDataAnswer;
 extern const QString NotUnderstoodAnswer;
+// For a follow-up that asks for no change at all ("你好"): what the engine can do.
+extern const QString CapabilityAnswer;
 
 }  // namespace shb::host

@@ -27,7 +27,7 @@ public:
             v.text = *text;
             return v;
         }
-        return ParseBare();
+        return ParseBare(false);
     }
 
 private:
@@ -53,10 +53,13 @@ private:
         return out;
     }
 
-    // A number, a keyword or an unquoted key: up to the next structural character.
-    std::optional<Value> ParseBare() {
+    // A number, a keyword or an unquoted key: up to the next structural character
+    // (a key may hold blanks: "销售 额").
+    std::optional<Value> ParseBare(bool key) {
         const qsizetype start = at_;
-        while (at_ < s_.size() && !QStringView(u",:]}),，：\n").contains(s_[at_])) ++at_;
+        while (at_ < s_.size() && !QStringView(u",:]}),，：\n").contains(s_[at_]) &&
+               (key || !s_[at_].isSpace()))
+            ++at_;
         const QString word = s_.mid(start, at_ - start).trimmed();
         if (word.isEmpty()) return std::nullopt;
         Value v;
@@ -104,7 +107,7 @@ private:
             if (at_ >= s_.size()) return std::nullopt;
             std::optional<QString> key;
             if (IsQuote(s_[at_])) key = ParseQuoted();
-            else if (std::optional<Value> bare = ParseBare()) key = bare->text;
+            else if (std::optional<Value> bare = ParseBare(true)) key = bare->text;
             Blank();
             if (!key || at_ >= s_.size() || (s_[at_] != u':' && s_[at_] != u'：'))
                 return std::nullopt;

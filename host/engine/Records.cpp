@@ -97,6 +97,8 @@ std::optional<Records> FromObject(const Value& object) {
         return r;
     }
     for (const auto& [key, v] : fields) {
+        // Flags and blanks beside the figures ("active": True) are no items.
+        if (v.kind == Value::Kind::Bool || v.kind == Value::Kind::Null) continue;
         QList<std::pair<QString, Cell>> cells{{QString(), Cell{std::nullopt, key}}};
         if (v.kind == Value::Kind::Object) {
             for (const auto& [inner, x] : v.fields)
