@@ -1562,9 +1562,9 @@ std::optional<Table> ReadTable(const QList<QStringList>& rows) {
     bool header = width >= 2;
     for (qsizetype i = 1; i < width && header; ++i)
         header = !NumericCell(rows.first()[i]) && !rows.first()[i].isEmpty();
-    if (!header && width >= 2 && rows.size() >= 2) {
+    if (!header && width >= 3 && rows.size() >= 2) {
         // Years over the columns ("城市 2021 2022") head a table of named rows,
-        // although they read as numbers.
+        // although they read as numbers; one such column is a figure ("南区 2050").
         bool years = !rows.first().first().isEmpty() && !NumericCell(rows.first().first());
         for (qsizetype i = 1; i < width && years; ++i) years = LooksLikeTime(rows.first()[i]);
         for (qsizetype r = 1; r < rows.size() && years; ++r)
@@ -2083,6 +2083,20 @@ ChartData FromPairs(Found& found) {
             first.text = StripConnectors(first.text.mid(item.start, item.end - item.start));
         }
     }
+    // "乙厂900多吨，甲厂年产量约1200吨": a later item that holds one like the others
+    // followed by more words carries the metric, as the first one would.
+    for (qsizetype k = 1; pairs.size() >= 2 && k < pairs.size(); ++k) {
+        QStringList others;
+        for (qsizetype i = 0; i < pairs.size(); ++i)
+            if (i != k && !MatchAny(pairs[i].label.text, 0, kRestWords))
+                others.append(pairs[i].label.text);
+        Label& label = pairs[k].label;
+        if (const Span item = LikeItemIn(label.text, others); item.Found() && item.start == 0) {
+            const QString rest = StripConnectors(label.text.mid(item.end));
+            if (label.metric.isEmpty() && !OnlyConnectors(rest)) label.metric = rest;
+            label.text = StripConnectors(label.text.left(item.end));
+        }
+    }
     // "喜欢看新闻的占15%，喜欢看电视剧的占40%", "北京到上海 1200公里，北京到广州 2100公里":
     // the choice or the starting point every item begins with is said once.
     static const QStringList choices =
@@ -2164,20 +2178,24 @@ ChartData FromPairs(Found& found) {
         }
     }
     if (pairs.isEmpty()) return data;
-    // "东部地区GDP 6.2，中部地区 5.8": the first label alone names the metric.
-    if (pairs.size() >= 2) {
-        QString& text = pairs.first().label.text;
+    // "东部地区GDP 6.2，中部地区 5.8": one label alone names the metric, wherever it stands.
+    for (qsizetype k = 0; pairs.size() >= 2 && k < pairs.size(); ++k) {
+        QString& text = pairs[k].label.text;
         const qsizetype n = MatchSuffixAny(text, kMetricWords);
-        const QChar last = n ? text[text.size() - n - 1] : QChar();
-        bool others = n > 0;
-        for (qsizetype i = 1; i < pairs.size(); ++i)
+        if (n == 0 || n >= text.size()) continue;
+        const QChar last = text[text.size() - n - 1];
+        bool others = true;
+        QStringList names;
+        for (qsizetype i = 0; i < pairs.size(); ++i) {
+            if (i == k) continue;
+            names.append(pairs[i].label.text);
             others = others && pairs[i].label.text.endsWith(last) &&
                      !pairs[i].label.text.endsWith(text.right(n));
-        QStringList names;
-        for (qsizetype i = 1; i < pairs.size(); ++i) names.append(pairs[i].label.text);
+        }
         if (others || LoneMetricLength(text, names)) {
-            pairs.first().label.metric = text.right(n);
+            pairs[k].label.metric = text.right(n);
             text.chop(n);
+            break;
         }
     }
     // "苹果-120，香蕉-80": dashes between words and numbers, not minus signs.
