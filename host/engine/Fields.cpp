@@ -34,7 +34,8 @@ struct FieldEvidence {
 bool NameIs(const QString& wordClass, const QString& name) {
     const Lexicon& lex = Lexicon::Builtin();
     if (lex.Is(wordClass, name)) return true;
-    for (const QString& part : name.split(QRegularExpression(u"[_\\-\\s]"_s), Qt::SkipEmptyParts))
+    static const QRegularExpression joiners(u"[_\\-\\s]"_s);
+    for (const QString& part : name.split(joiners, Qt::SkipEmptyParts))
         if (lex.Is(wordClass, part)) return true;
     const QString cjk = lex.FindIn(wordClass, name);
     return cjk.size() >= 2 && cjk.front().unicode() >= 0x3000;

@@ -22,30 +22,56 @@ Piece PieceOf(const QString& token) {
     static const QRegularExpression figure(uR"(^[-+−]?[¥$]?\d[\d,.]*(?:%|％|[^\d\s]{0,3})$)"_s);
     if (IsPeriodText(token)) return Piece::Word;
     if (figure.match(token).hasMatch()) return Piece::Figure;
-    return token.contains(QRegularExpression(u"\\d"_s)) ? Piece::Glued : Piece::Word;
+    static const QRegularExpression digit(u"\\d"_s);
+    return token.contains(digit) ? Piece::Glued : Piece::Word;
 }
 
-// "周一 156 周二 132 周三 148", "一月 收入8500 支出6200 二月 收入9000 支出6500": one line of
-// blank-separated items becomes one item a line, each starting at a word after figures.
-QString BlankPairsAsLines(const QString& text) {
-    const QString t = text.trimmed();
-    static const QRegularExpression punctuation(u"[\\n，,、；;：:。]"_s);
-    if (t.contains(punctuation)) return text;
-    const QStringList tokens = t.split(QRegularExpression(u"[ \\t\\x{3000}]+"_s));
-    QStringList lines;
+// One line of blank-separated pieces in groups, each starting at a word that follows
+// figures: "周一 156 周二 132" → [周一 156] [周二 132]; empty when the line is no such line.
+QList<QStringList> BlankGroups(const QString& line) {
+    static const QRegularExpression punctuation(u"[，,、；;：:。|\\t]"_s);
+    if (line.contains(punctuation)) return {};
+    QList<QStringList> groups;
     bool figureSeen = false;
-    for (const QString& token : tokens) {
+    static const QRegularExpression blanks(u"[ \\x{3000}]+"_s);
+    for (const QString& token : line.split(blanks, Qt::SkipEmptyParts)) {
         const Piece piece = PieceOf(token);
-        if (piece == Piece::Word && (figureSeen || lines.isEmpty())) {
-            lines.append(token);
+        if (piece == Piece::Word && (figureSeen || groups.isEmpty())) {
+            groups.append({token});
             figureSeen = false;
             continue;
         }
-        if (lines.isEmpty()) return text;
-        lines.last() += u' ' + token;
+        if (groups.isEmpty()) return {};
+        groups.last().append(token);
         figureSeen = figureSeen || piece != Piece::Word;
     }
-    return lines.size() >= 2 && figureSeen ? lines.join(u'\n') : text;
+    return figureSeen ? groups : QList<QStringList>{};
+}
+
+// A group as a clause: "一月 收入8500 支出6200" → "一月 收入8500，支出6200".
+QString GroupText(const QStringList& group) {
+    QString out = group.first();
+    for (qsizetype i = 1; i < group.size(); ++i) {
+        const bool glued =
+            PieceOf(group[i]) == Piece::Glued && PieceOf(group[i - 1]) == Piece::Glued;
+        out += (glued ? u"，"_s : u" "_s) + group[i];
+    }
+    return out;
+}
+
+// "周一 156 周二 132 周三 148", "一月 收入8500 支出6200 二月 收入9000 支出6500": blank-
+// separated items; one line of them becomes one item a line.
+QString BlankPairsAsLines(const QString& text) {
+    QStringList lines = text.split(u'\n');
+    const bool oneLine = text.trimmed().count(u'\n') == 0;
+    for (QString& line : lines) {
+        const QList<QStringList> groups = BlankGroups(line.trimmed());
+        if (groups.isEmpty() || (groups.size() >= 2 && !oneLine)) continue;
+        QStringList parts;
+        for (const QStringList& g : groups) parts.append(GroupText(g));
+        line = parts.join(u'\n');
+    }
+    return lines.join(u'\n');
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace shb::host {
 
@@ -2085,7 +2086,14 @@ ChartData FromPairs(Found& found) {
     }
     // "乙厂900多吨，甲厂年产量约1200吨": a later item that holds one like the others
     // followed by more words carries the metric, as the first one would.
-    for (qsizetype k = 1; pairs.size() >= 2 && k < pairs.size(); ++k) {
+    // Only a few items can be such outliers: the ones longer than the shortest by two.
+    qsizetype shortest = std::numeric_limits<qsizetype>::max();
+    for (const Pair& p : pairs) shortest = std::min(shortest, p.label.text.size());
+    QList<qsizetype> longer;
+    for (qsizetype k = 1; k < pairs.size(); ++k)
+        if (pairs[k].label.text.size() >= shortest + 2) longer.append(k);
+    if (longer.size() > 3) longer.clear();
+    for (const qsizetype k : longer) {
         QStringList others;
         for (qsizetype i = 0; i < pairs.size(); ++i)
             if (i != k && !MatchAny(pairs[i].label.text, 0, kRestWords))

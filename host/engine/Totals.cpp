@@ -54,14 +54,16 @@ std::optional<qsizetype> TotalItem(const ChartData& d, const QString& text, QStr
 
 // "其余是人力成本" → "人力成本"; "其他" when the rest has no name of its own.
 std::optional<QString> NamedRest(const QString& text) {
+    static const QRegularExpression digit(u"\\d"_s);
+    static const QRegularExpression end(u"[。.\\s]+$"_s);
     static const QRegularExpression lead(u"^(?:的|都|则|部分|全|均)*(?:是|为|归|属于|用于|给)?(?:了)?"_s);
     const Lexicon& lex = Lexicon::Builtin();
     for (const QString& clause : text.split(ClauseBreak(), Qt::SkipEmptyParts)) {
         const QString word = lex.FindIn(u"remainder"_s, clause);
-        if (word.isEmpty() || clause.contains(QRegularExpression(u"\\d"_s))) continue;
+        if (word.isEmpty() || clause.contains(digit)) continue;
         QString name = clause.mid(clause.indexOf(word) + word.size()).trimmed();
         name.remove(lead);
-        name.remove(QRegularExpression(u"[。.\\s]+$"_s));
+        name.remove(end);
         return name.isEmpty() || name.size() > 12 ? word : name;
     }
     return std::nullopt;
