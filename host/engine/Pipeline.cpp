@@ -1,9 +1,11 @@
 // The extraction pipeline: structured data first, then prose; totals set aside and
 // the wishes of the ask applied to whatever was read.
 #include "Extract.h"
+#include "Lexicon.h"
 #include "Prose.h"
 #include "Records.h"
 #include "Structured.h"
+#include "Subjects.h"
 #include "Totals.h"
 #include "Wishes.h"
 
@@ -75,14 +77,32 @@ QString BlankPairsAsLines(const QString& text) {
 }
 
 }  // namespace
+
+// "本月收入合计8000元：工资6500元，…": a total before a colon is a clause like the parts.
+QString TotalBeforeColonAsClause(const QString& text) {
+    const Lexicon& lex = Lexicon::Builtin();
+    static const QRegularExpression colon(u"[：:]"_s);
+    QString out = text;
+    for (qsizetype at = out.indexOf(colon); at > 0; at = out.indexOf(colon, at + 1)) {
+        const qsizetype start = out.lastIndexOf(QRegularExpression(u"[，,。；;\\n]"_s), at) + 1;
+        const QString before = out.mid(start, at - start);
+        if (!lex.FindIn(u"total"_s, before).isEmpty() && before.back().isDigit() == false &&
+            before.contains(QRegularExpression(u"\\d"_s)))
+            out[at] = u'，';
+    }
+    return out;
+}
+
 }  // namespace engine
 
 ChartData ExtractChartData(const QString& input) {
     ChartData d;
     if (std::optional<ChartData> structured = engine::ReadStructured(input))
         d = *structured;
+    else if (std::optional<ChartData> subjects = engine::ReadSubjects(input))
+        d = *subjects;
     else
-        d = engine::ReadProse(engine::BlankPairsAsLines(input));
+        d = engine::ReadProse(engine::BlankPairsAsLines(engine::TotalBeforeColonAsClause(input)));
     if (d.IsEmpty()) return d;
     engine::SetTotalAside(d, input);
     engine::ApplyWishes(d, engine::WishesIn(input, false));

@@ -19,11 +19,16 @@ const QRegularExpression& ClauseBreak() {
     return re;
 }
 
-// The clauses of the text that name a total ("全班45人", "合计 135人").
+// The clauses of the text that state a total: a total word ("全班45人", "合计 135人"),
+// or the whole a "其中" clause then breaks down ("今年预算共50万元，其中…").
 QStringList TotalClauses(const QString& text) {
+    const QStringList clauses = text.split(ClauseBreak(), Qt::SkipEmptyParts);
     QStringList out;
-    for (const QString& clause : text.split(ClauseBreak(), Qt::SkipEmptyParts))
-        if (!Lexicon::Builtin().FindIn(u"total"_s, clause).isEmpty()) out.append(clause.trimmed());
+    for (qsizetype i = 0; i < clauses.size(); ++i) {
+        const bool among = i + 1 < clauses.size() && clauses[i + 1].trimmed().startsWith(u"其中");
+        if (among || !Lexicon::Builtin().FindIn(u"total"_s, clauses[i]).isEmpty())
+            out.append(clauses[i].trimmed());
+    }
     return out;
 }
 
@@ -69,6 +74,23 @@ std::optional<QString> NamedRest(const QString& text) {
     return std::nullopt;
 }
 
+// A total stated in a clause that is no item ("今年预算共50万元，其中…"): its figure
+// when written in the unit of the items.
+std::optional<double> StatedTotal(const ChartData& d, const QStringList& clauses, QString* clause) {
+    static const QRegularExpression figure(u"(\\d[\\d,]*(?:\\.\\d+)?)\\s*([^\\d\\s，,。；;]{0,4})"_s);
+    for (const QString& c : clauses) {
+        const QRegularExpressionMatch m = figure.match(c);
+        if (!m.hasMatch()) continue;
+        bool ok = false;
+        const double value = m.captured(1).remove(u',').toDouble(&ok);
+        const bool sameUnit = d.unit.isEmpty() || m.captured(2).startsWith(d.unit);
+        if (!ok || !sameUnit || value < Sum(d.series.first().values, -1) * 0.999) continue;
+        *clause = c;
+        return value;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 void SetTotalAside(ChartData& d, const QString& text) {
@@ -78,11 +100,13 @@ void SetTotalAside(ChartData& d, const QString& text) {
     QString clause;
     if (const std::optional<qsizetype> t = TotalItem(d, text, &clause);
         t && (d.labels.size() >= 3 || d.unit == u"%")) {
-        if (d.subtitle.isEmpty()) d.subtitle = clause;
         if (d.unit != u"%") total = values[*t];
         d.labels.removeAt(*t);
         values.removeAt(*t);
+    } else if (d.unit != u"%") {
+        total = StatedTotal(d, TotalClauses(text), &clause);
     }
+    if (d.subtitle.isEmpty()) d.subtitle = clause;
     const std::optional<QString> rest = NamedRest(text);
     if (!rest || d.labels.contains(*rest)) return;
     const double sum = Sum(values, -1);

@@ -1,0 +1,105 @@
+#include "Subjects.h"
+
+#include "Prose.h"
+
+#include <QRegularExpression>
+
+namespace shb::host::engine {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Where a period starts: "2021年", "1月", "Q1", "一季度", "周一", "上半年".
+const QRegularExpression& PeriodStart() {
+    static const QRegularExpression re(
+        uR"((?:19|20)\d\d年|\d{1,2}月|[QH][1-4]|第?[一二三四1-4]季度|[一二三四五六七八九十]{1,2}月|)"
+        uR"((?:周|星期)[一二三四五六日天]|[上下]半年)"_s);
+    return re;
+}
+
+// "A店1月销售额120万元，2月135万元" → subject "A店" and the rest "1月销售额…".
+std::optional<std::pair<QString, QString>> SubjectAndRest(const QString& sentence) {
+    const QRegularExpressionMatch m = PeriodStart().match(sentence);
+    if (!m.hasMatch() || m.capturedStart() == 0) return std::nullopt;
+    QString subject = sentence.left(m.capturedStart()).trimmed();
+    static const QRegularExpression tail(u"(?:的|在|于|，|,|：|:|\\s)+$"_s);
+    subject.remove(tail);
+    static const QRegularExpression digit(u"\\d"_s);
+    if (subject.isEmpty() || subject.size() > 10 || subject.contains(digit)) return std::nullopt;
+    return std::pair{subject, sentence.mid(m.capturedStart())};
+}
+
+// One sentence per subject, each a list over the same periods.
+std::optional<ChartData> SubjectSentences(const QString& text) {
+    static const QRegularExpression stop(u"[；;。\\n]"_s);
+    const QStringList sentences = text.split(stop, Qt::SkipEmptyParts);
+    if (sentences.size() < 2) return std::nullopt;
+    ChartData d;
+    for (const QString& sentence : sentences) {
+        const auto parts = SubjectAndRest(sentence.trimmed());
+        if (!parts) return std::nullopt;
+        const ChartData one = ReadProse(parts->second);
+        if (one.series.size() != 1 || one.labels.size() < 2) return std::nullopt;
+        if (d.series.isEmpty()) {
+            d.labels = one.labels;
+            d.unit = one.unit;
+            d.title = one.series.first().name.isEmpty() ? one.title : one.series.first().name;
+        } else if (one.labels != d.labels) {
+            return std::nullopt;
+        }
+        d.series.append(Series{parts->first, one.series.first().values});
+    }
+    return d;
+}
+
+struct Change {
+    QString subject;
+    QString from;  // periods, empty when the clause names none
+    QString to;
+    double a = 0;
+    double b = 0;
+    QString unit;
+};
+
+std::optional<Change> ChangeIn(const QString& clause) {
+    static const QRegularExpression re(
+        uR"(^\s*([^\d，,从]{1,10}?)(?:的\S{0,6}?)?从(?:((?:19|20)\d\d年(?:\d{1,2}月)?)的?)?)"
+        uR"((-?\d+(?:\.\d+)?)\s*(%|[^\d\s，,到至增降上下提减]{0,3}?)\s*)"
+        uR"((?:增长|上升|下降|提高|减少|降低|增加|上涨|下跌|升|降|涨|跌|变化|变)?了?(?:到|至|为)了?)"
+        uR"((?:((?:19|20)\d\d年(?:\d{1,2}月)?)的?)?(-?\d+(?:\.\d+)?)\s*(%|[^\d\s，,。]{0,3}))"_s);
+    const QRegularExpressionMatch m = re.match(clause);
+    if (!m.hasMatch()) return std::nullopt;
+    Change c{m.captured(1).trimmed(), m.captured(2), m.captured(5), m.captured(3).toDouble(),
+             m.captured(6).toDouble(), m.captured(7).isEmpty() ? m.captured(4) : m.captured(7)};
+    return c;
+}
+
+// "中国从2010年的20%增长到了2020年的25%，印度从20%增长至23%": one series per subject over
+// the periods the first clause names.
+std::optional<ChartData> FromToPerSubject(const QString& text) {
+    static const QRegularExpression stop(u"[，,；;。\\n]"_s);
+    QList<Change> changes;
+    for (const QString& clause : text.split(stop, Qt::SkipEmptyParts)) {
+        const std::optional<Change> c = ChangeIn(clause);
+        if (c) changes.append(*c);
+    }
+    if (changes.size() < 2) return std::nullopt;
+    ChartData d;
+    for (const Change& c : changes) {
+        if (d.labels.isEmpty() && !c.from.isEmpty() && !c.to.isEmpty()) d.labels = {c.from, c.to};
+        if (d.unit.isEmpty()) d.unit = c.unit;
+        d.series.append(Series{c.subject, {c.a, c.b}});
+    }
+    if (d.labels.isEmpty()) return std::nullopt;
+    return d;
+}
+
+}  // namespace
+
+std::optional<ChartData> ReadSubjects(const QString& text) {
+    if (std::optional<ChartData> d = FromToPerSubject(text)) return d;
+    return SubjectSentences(text);
+}
+
+}  // namespace shb::host::engine
