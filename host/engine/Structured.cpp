@@ -33,9 +33,87 @@ QString TitleFromWords(const QString& words, QString* unit) {
     return best.size() > 40 ? QString() : best;
 }
 
+namespace {
+
+QStringList Cells(QString line, QChar delimiter) {
+    line = line.trimmed();
+    if (delimiter == u'|') {
+        if (line.startsWith(u'|')) line.remove(0, 1);
+        if (line.endsWith(u'|')) line.chop(1);
+    }
+    QStringList cells = line.split(delimiter);
+    for (QString& c : cells) {
+        c = c.trimmed();
+        if (c.size() >= 2 && c.startsWith(u'"') && c.endsWith(u'"')) c = c.mid(1, c.size() - 2);
+    }
+    return cells;
+}
+
+Cell CellOfText(const QString& text) {
+    Cell c{std::nullopt, text};
+    QString digits = text;
+    digits.remove(u',');
+    bool ok = false;
+    const double n = digits.toDouble(&ok);
+    if (ok && !IsPeriodText(text)) c.number = n;
+    return c;
+}
+
+// A delimited table in long form, with a header, where rows repeat their label once per
+// group ("月份,门店,销量 / 1月,A店,50 / 1月,B店,40"); where it starts and ends.
+struct FoundTable {
+    Records records;
+    qsizetype firstLine = 0;
+    qsizetype endLine = 0;
+};
+
+std::optional<FoundTable> FindLongTable(const QStringList& lines) {
+    static const QRegularExpression rule(u"^[|\\-:+= \\t]+$"_s);
+    for (const QChar delimiter : {QChar(u'\t'), QChar(u','), QChar(u'|')}) {
+        FoundTable t;
+        qsizetype width = 0;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (rule.match(lines[i]).hasMatch() && width) continue;
+            const QStringList cells = Cells(lines[i], delimiter);
+            if (cells.size() < 3 || (width && cells.size() != width)) {
+                if (width) break;
+                t.firstLine = i + 1;
+                continue;
+            }
+            if (!width) {
+                width = cells.size();
+                t.records.fields = cells;
+            } else {
+                QList<Cell> row;
+                for (const QString& c : cells) row.append(CellOfText(c));
+                t.records.rows.append(row);
+            }
+            t.endLine = i + 1;
+        }
+        if (t.records.rows.size() >= 2) return t;
+    }
+    return std::nullopt;
+}
+
+// The long-form table of the text as a chart, when its label column repeats.
+std::optional<ChartData> ReadLongTable(const QString& text) {
+    const QStringList lines = text.split(u'\n');
+    const std::optional<FoundTable> t = FindLongTable(lines);
+    if (!t) return std::nullopt;
+    ChartData d = ChartFromRecords(t->records);
+    // Only the long form is read here; wide tables are left to the prose table reader.
+    if (d.IsEmpty() || d.labels.size() * 2 > t->records.rows.size() + 1) return std::nullopt;
+    QString unit;
+    d.title = TitleFromWords(lines.mid(0, t->firstLine).join(u'\n'), &unit);
+    if (d.unit.isEmpty()) d.unit = unit;
+    return d;
+}
+
+}  // namespace
+
 std::optional<ChartData> ReadStructured(const QString& text) {
     const std::optional<FoundLiteral> found = FindLiteral(text);
-    if (!found) return std::nullopt;
+    if (!found) return ReadLongTable(text);
     const std::optional<Records> records = RecordsOf(found->value);
     if (!records) return std::nullopt;
     ChartData d = ChartFromRecords(*records);

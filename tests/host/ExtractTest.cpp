@@ -25,7 +25,11 @@ QList<test::ExtractCase> Corpus() {
         QString error;
         const std::optional<QList<test::ExtractCase>> read = test::ReadCases(path, &error);
         if (!read) ADD_FAILURE() << error.toStdString();
-        cases += read.value_or(QList<test::ExtractCase>{});
+        // Cases under trial keep names of their own beside the corpus ones.
+        for (test::ExtractCase c : read.value_or(QList<test::ExtractCase>{})) {
+            if (path != test::CorpusPath()) c.id = "trial_" + c.id;
+            cases.append(c);
+        }
     }
     return cases;
 }
