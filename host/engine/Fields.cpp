@@ -2,6 +2,7 @@
 // (its name and all its cells), never from where a row stands.
 #include "Lexicon.h"
 #include "Records.h"
+#include "Shape.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -74,7 +75,12 @@ ChartData Plain(const Records& r, const FieldEvidence* label, const QList<FieldE
         QString unit;
         Series s{NameWithoutUnit(r.fields[v.index], &unit), {}};
         if (d.unit.isEmpty()) d.unit = unit;
-        for (const QList<Cell>& row : r.rows) s.values.append(row[v.index].number.value_or(0));
+        bool percents = true;
+        for (const QList<Cell>& row : r.rows) {
+            s.values.append(row[v.index].number.value_or(0));
+            percents = percents && row[v.index].text.endsWith(u'%');
+        }
+        if (percents && d.unit.isEmpty()) d.unit = u"%"_s;
         d.series.append(s);
     }
     return d;
@@ -97,19 +103,6 @@ ChartData Pivot(const Records& r, const FieldEvidence& label, const FieldEvidenc
         d.series[groups.indexOf(CellText(row[group.index]))]
             .values[d.labels.indexOf(CellText(row[label.index]))] = row[value.index].number.value_or(0);
     return d;
-}
-
-// Periods run along the axis: when the value fields are periods, they become the labels.
-ChartData Transposed(const ChartData& d) {
-    ChartData t;
-    t.unit = d.unit;
-    for (const Series& s : d.series) t.labels.append(s.name);
-    for (qsizetype i = 0; i < d.labels.size(); ++i) {
-        Series s{d.labels[i], {}};
-        for (const Series& x : d.series) s.values.append(x.values.value(i));
-        t.series.append(s);
-    }
-    return t;
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "Literal.h"
 
+#include <QRegularExpression>
+
 namespace shb::host::engine {
 
 using namespace Qt::StringLiterals;
@@ -135,7 +137,9 @@ private:
 };
 
 bool HoldsFigures(const Value& v) {
+    static const QRegularExpression figure(u"^\\s*-?\\d[\\d,]*(?:\\.\\d+)?\\s*%?\\s*$"_s);
     if (v.kind == Value::Kind::Number) return true;
+    if (v.kind == Value::Kind::Text && figure.match(v.text).hasMatch()) return true;
     for (const Value& item : v.items)
         if (HoldsFigures(item)) return true;
     for (const auto& field : v.fields)

@@ -4,6 +4,8 @@
 #include "Lexicon.h"
 #include "Prose.h"
 #include "Records.h"
+#include "Request.h"
+#include "Shape.h"
 #include "Structured.h"
 #include "Subjects.h"
 #include "Totals.h"
@@ -96,15 +98,24 @@ QString TotalBeforeColonAsClause(const QString& text) {
 }  // namespace engine
 
 ChartData ExtractChartData(const QString& input) {
+    // "投票结果——张三45票": a dash after a heading stands for a colon.
+    QString plain = input;
+    plain.replace(u"——"_s, u"："_s);
+    const engine::AskParts ask = engine::SplitRequest(plain);
+    const QString& text = ask.data.trimmed().isEmpty() ? plain : ask.data;
     ChartData d;
-    if (std::optional<ChartData> structured = engine::ReadStructured(input))
+    if (std::optional<ChartData> structured = engine::ReadStructured(text))
         d = *structured;
-    else if (std::optional<ChartData> subjects = engine::ReadSubjects(input))
+    else if (std::optional<ChartData> subjects = engine::ReadSubjects(text))
         d = *subjects;
     else
-        d = engine::ReadProse(engine::BlankPairsAsLines(engine::TotalBeforeColonAsClause(input)));
+        d = engine::ReadProse(engine::BlankPairsAsLines(engine::TotalBeforeColonAsClause(text)));
     if (d.IsEmpty()) return d;
-    engine::SetTotalAside(d, input);
+    if (d.unit.isEmpty()) d.unit = ask.unit;
+    if (d.title.isEmpty()) d.title = ask.topic;
+    engine::TrimNames(d);
+    engine::PutPeriodsOnAxis(d);
+    engine::SetTotalAside(d, text);
     engine::ApplyWishes(d, engine::WishesIn(input, false));
     return d;
 }

@@ -2269,10 +2269,12 @@ ChartData engine::ReadProse(const QString& input) {
         if (!t.isEmpty()) lines.append(t);
     }
     // A table, possibly under a title line.
-    for (qsizetype skip = 0; skip <= 1 && skip < lines.size(); ++skip) {
-        if (std::optional<Table> t = FindTable(lines.mid(skip)))
-            return FromTable(*t, found, skip ? lines.first() : QString());
-    }
+    // A line before or up to two after it may speak of the table.
+    for (qsizetype skip = 0; skip <= 1 && skip < lines.size(); ++skip)
+        for (qsizetype drop = 0; drop <= 2 && skip + drop + 2 <= lines.size(); ++drop)
+            if (std::optional<Table> t = FindTable(lines.mid(skip, lines.size() - skip - drop)))
+                return FromTable(*t, found,
+                                 skip ? lines.first() : drop ? lines.at(lines.size() - drop) : QString());
     const auto take = [&](QString sentence) {
         for (QString rest; TakeRespectively(sentence, found, rest); rest.clear()) {
             if (rest.isEmpty()) return;

@@ -19,6 +19,7 @@ Cell CellOf(const Value& v) {
         bool ok = false;
         QString digits = c.text;
         digits.remove(u',');
+        if (digits.endsWith(u'%')) digits.chop(1);
         const double n = digits.toDouble(&ok);
         if (ok && !IsPeriodText(c.text)) c.number = n;
     }
@@ -82,9 +83,14 @@ std::optional<Records> FromObject(const Value& object) {
         return std::all_of(fields.begin(), fields.end(),
                            [&](const auto& f) { return f.second.kind == kind; });
     };
-    if (fields.size() == 1 && !fields.first().second.IsScalar()) {
-        std::optional<Records> inner = RecordsOf(fields.first().second);
-        if (inner) return inner;
+    // {"data": […]} or {"title": "门店客流", "data": […]}: the one structure inside.
+    const auto nested = [](const auto& f) { return !f.second.IsScalar(); };
+    if (std::count_if(fields.begin(), fields.end(), nested) == 1 &&
+        !std::all_of(fields.begin(), fields.end(), nested)) {
+        const auto inner = std::find_if(fields.begin(), fields.end(), nested);
+        if (std::optional<Records> r = RecordsOf(inner->second)) return r;
+    } else if (fields.size() == 1 && nested(fields.first())) {
+        if (std::optional<Records> r = RecordsOf(fields.first().second)) return r;
     }
     if (holds(Value::Kind::List)) {
         for (const auto& [key, v] : fields) {

@@ -120,7 +120,13 @@ std::optional<ChartData> ReadStructured(const QString& text) {
     if (d.IsEmpty()) return std::nullopt;
     QString unit;
     d.title = TitleFromWords(text.left(found->start), &unit);
-    if (d.title.isEmpty()) d.title = TitleFromWords(text.mid(found->end), &unit);
+    const QString after = TitleFromWords(text.mid(found->end), &unit);
+    if (d.title.isEmpty()) d.title = after;
+    // {"title": "门店客流", "data": […]}
+    for (const auto& [key, v] : found->value.fields)
+        if (d.title.isEmpty() && v.kind == Value::Kind::Text &&
+            QStringList{u"title"_s, u"标题"_s, u"name"_s, u"名称"_s}.contains(key.toLower()))
+            d.title = v.text;
     if (d.unit.isEmpty()) d.unit = unit;
     if (d.series.size() == 1 && d.series.first().name.isEmpty()) d.series.first().name = d.title;
     return d;
