@@ -1151,7 +1151,9 @@ QStringList ImpliedLabels(const QString& text, qsizetype count) {
         return labels;
     }
     if (count == 4 && text.contains(u"季度")) {
-        for (const QChar n : QStringView(u"一二三四")) labels.append(u"第"_s + n + u"季度"_s);
+        // As the text writes them: "第一季度" or "一季度".
+        const QString lead = text.contains(u"第一季度") || !text.contains(u"一季度") ? u"第"_s : QString();
+        for (const QChar n : QStringView(u"一二三四")) labels.append(lead + n + u"季度"_s);
     } else if ((count == 12 && text.contains(u'月')) || (count == 6 && text.contains(u"上半年"))) {
         for (qsizetype m = 1; m <= count; ++m) labels.append(u"%1月"_s.arg(m));
     } else if (count == 6 && text.contains(u"下半年")) {

@@ -131,7 +131,7 @@ bool IsPeriodText(const QString& text) {
         uR"(^(?:(?:19|20)\d\d(?:年度?|财年)?(?:[-/.年]\d{1,2}月?(?:[-/.月]\d{1,2}日?)?)?(?:[QH][1-4])?)"
         uR"(|(?:(?:19|20)\d\d年?)?(?:第?[一二三四1-4１-４]季度|[QqHh][1-4]|[上下]半年))"
         uR"(|(?:(?:19|20)\d\d年)?(?:\d{1,2}|[一二三四五六七八九十]|十[一二])月份?)"
-        uR"(|(?:周|星期|礼拜)[一二三四五六日天1-7]|\d{1,2}[:：]\d\d|\d{1,2}(?:日|号|点|时))"
+        uR"(|(?:周|星期|礼拜)[一二三四五六日天1-7]|第(?:\d{1,2}|[一二三四五六七八九十]{1,2})[周天]|\d{1,2}[:：]\d\d|\d{1,2}(?:日|号|点|时))"
         uR"(|(?:jan|feb|mar|apr|may|jun|jul|aug|sep|oct|nov|dec)[a-z]*|mon|tue|wed|thu|fri|sat|sun)$)"_s,
         QRegularExpression::CaseInsensitiveOption);
     return period.match(text.trimmed()).hasMatch();

@@ -56,6 +56,12 @@ AskParts SplitRequest(const QString& input) {
         if (const QRegularExpressionMatch u = UnitNote().match(unitPart); u.hasMatch())
             parts.unit = u.captured(2);
     }
+    // "…Q4 40（万元）", "…5.9（万亿元）": a unit in brackets after the last figure.
+    static const QRegularExpression lastUnit(uR"((?<=[\d\s])[（(]\s*([^\d\s（）()，,]{1,5})\s*[)）]\s*$)"_s);
+    if (const QRegularExpressionMatch m = lastUnit.match(text); m.hasMatch()) {
+        parts.unit = m.captured(1);
+        text.truncate(m.capturedStart());
+    }
     QString out;
     for (auto it = piece.globalMatch(text); it.hasNext();) {
         const QString whole = it.next().captured();

@@ -3,6 +3,8 @@
 
 #include "ChartData.h"
 
+#include <QString>
+
 namespace shb::host::engine {
 
 // Series become labels and labels series.
@@ -11,6 +13,14 @@ ChartData Transposed(const ChartData& d);
 // Periods run along the axis: when every series is named by a period ("2021年", "Q1")
 // and the labels are not periods, the chart is turned around.
 void PutPeriodsOnAxis(ChartData& d);
+
+// Items numbered 1, 2, … for want of names take the names of a range the text gives
+// ("从周一到周日", "3月1日到3月10日") when it counts as many.
+void LabelsFromRange(ChartData& d, const QString& text);
+
+// "深圳常住人口", "广州", "东莞": a metric only one series name carries names the chart,
+// not the series.
+void MetricOutOfSeriesNames(ChartData& d);
 
 // Labels and series names without blanks at their ends.
 void TrimNames(ChartData& d);

@@ -1,6 +1,8 @@
 #include "Subjects.h"
 
+#include "Blanks.h"
 #include "Prose.h"
+#include "Structured.h"
 
 #include <QRegularExpression>
 
@@ -14,7 +16,7 @@ namespace {
 const QRegularExpression& PeriodStart() {
     static const QRegularExpression re(
         uR"((?:19|20)\d\d年|\d{1,2}月|[QH][1-4]|第?[一二三四1-4]季度|[一二三四五六七八九十]{1,2}月|)"
-        uR"((?:周|星期)[一二三四五六日天]|[上下]半年)"_s);
+        uR"((?:周|星期)[一二三四五六日天]|[上下]半年|第(?:\d{1,2}|[一二三四五六七八九十]{1,2})[周天])"_s);
     return re;
 }
 
@@ -26,20 +28,20 @@ std::optional<std::pair<QString, QString>> SubjectAndRest(const QString& sentenc
     static const QRegularExpression tail(u"(?:的|在|于|，|,|：|:|\\s)+$"_s);
     subject.remove(tail);
     static const QRegularExpression digit(u"\\d"_s);
-    if (subject.isEmpty() || subject.size() > 10 || subject.contains(digit)) return std::nullopt;
+    if (subject.isEmpty() || subject.size() > 10 || subject.contains(digit) ||
+        subject.contains(u'：') || subject.contains(u':'))
+        return std::nullopt;
     return std::pair{subject, sentence.mid(m.capturedStart())};
 }
 
 // One sentence per subject, each a list over the same periods.
-std::optional<ChartData> SubjectSentences(const QString& text) {
-    static const QRegularExpression stop(u"[；;。\\n]"_s);
-    const QStringList sentences = text.split(stop, Qt::SkipEmptyParts);
+std::optional<ChartData> SubjectSentences(const QStringList& sentences) {
     if (sentences.size() < 2) return std::nullopt;
     ChartData d;
     for (const QString& sentence : sentences) {
         const auto parts = SubjectAndRest(sentence.trimmed());
         if (!parts) return std::nullopt;
-        const ChartData one = ReadProse(parts->second);
+        const ChartData one = ReadProse(BlankPairsAsLines(parts->second));
         if (one.series.size() != 1 || one.labels.size() < 2) return std::nullopt;
         if (d.series.isEmpty()) {
             d.labels = one.labels;
@@ -49,6 +51,32 @@ std::optional<ChartData> SubjectSentences(const QString& text) {
             return std::nullopt;
         }
         d.series.append(Series{parts->first, one.series.first().values});
+    }
+    return d;
+}
+
+// "两个项目各季度利润：项目甲 Q1 -120 …；项目乙 …": subjects after a heading, one a
+// sentence (or one a clause when the text has one sentence).
+std::optional<ChartData> SubjectsUnderHeading(const QString& text) {
+    static const QRegularExpression headingEnd(u"^([^\\d：:\\n]{2,30})[：:]\\s*"_s);
+    static const QRegularExpression sentenceStop(u"[；;。\\n]"_s);
+    static const QRegularExpression clauseStop(u"[，,]"_s);
+    const auto read = [&](const QString& body) {
+        QStringList sentences = body.split(sentenceStop, Qt::SkipEmptyParts);
+        if (sentences.size() < 2) sentences = body.split(clauseStop, Qt::SkipEmptyParts);
+        return SubjectSentences(sentences);
+    };
+    std::optional<ChartData> d = read(text);
+    QString heading;
+    if (const QRegularExpressionMatch m = headingEnd.match(text); !d && m.hasMatch()) {
+        heading = m.captured(1);
+        d = read(text.mid(m.capturedEnd()));
+    }
+    if (d && !heading.isEmpty()) {
+        QString unit;
+        const QString title = TitleFromWords(heading, &unit);
+        if (!title.isEmpty()) d->title = title;
+        if (d->unit.isEmpty()) d->unit = unit;
     }
     return d;
 }
@@ -79,8 +107,10 @@ std::optional<Change> ChangeIn(const QString& clause) {
 // the periods the first clause names.
 std::optional<ChartData> FromToPerSubject(const QString& text) {
     static const QRegularExpression stop(u"[，,；;。\\n]"_s);
+    static const QRegularExpression heading(u"^([^\\d：:\\n]{2,30})[：:]\\s*"_s);
+    const QRegularExpressionMatch h = heading.match(text);
     QList<Change> changes;
-    for (const QString& clause : text.split(stop, Qt::SkipEmptyParts)) {
+    for (const QString& clause : text.mid(h.hasMatch() ? h.capturedEnd() : 0).split(stop, Qt::SkipEmptyParts)) {
         const std::optional<Change> c = ChangeIn(clause);
         if (c) changes.append(*c);
     }
@@ -92,6 +122,7 @@ std::optional<ChartData> FromToPerSubject(const QString& text) {
         d.series.append(Series{c.subject, {c.a, c.b}});
     }
     if (d.labels.isEmpty()) return std::nullopt;
+    if (h.hasMatch()) d.title = TitleFromWords(h.captured(1), &d.unit);
     return d;
 }
 
@@ -99,7 +130,7 @@ std::optional<ChartData> FromToPerSubject(const QString& text) {
 
 std::optional<ChartData> ReadSubjects(const QString& text) {
     if (std::optional<ChartData> d = FromToPerSubject(text)) return d;
-    return SubjectSentences(text);
+    return SubjectsUnderHeading(text);
 }
 
 }  // namespace shb::host::engine

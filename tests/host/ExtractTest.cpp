@@ -15,7 +15,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // The case corpus: every case in tests/host/data/extract_cases.jsonl, plus the
-// cases of the file named by SHB_EXTRA_CASES when set (a batch under trial).
+// cases of the file named by SHB_EXTRA_CASES when set (a batch under trial, or
+// tests/host/data/extract_open.jsonl: asks the engine does not read right yet).
 QList<test::ExtractCase> Corpus() {
     QList<test::ExtractCase> cases;
     QStringList paths{test::CorpusPath()};
