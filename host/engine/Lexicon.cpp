@@ -28,9 +28,16 @@ Lexicon Lexicon::Parse(const QString& text) {
         }
     }
     // Longest first, so that FindIn prefers "总销售额" to "总额".
-    for (QStringList& words : lexicon.classes_)
+    for (auto it = lexicon.classes_.begin(); it != lexicon.classes_.end(); ++it) {
+        QStringList& words = it.value();
         std::stable_sort(words.begin(), words.end(),
                          [](const QString& a, const QString& b) { return a.size() > b.size(); });
+        QStringList escaped;
+        for (const QString& w : words) escaped.append(QRegularExpression::escape(w));
+        lexicon.finders_.insert(it.key(),
+                                QRegularExpression(escaped.join(u'|'),
+                                                   QRegularExpression::CaseInsensitiveOption));
+    }
     return lexicon;
 }
 
@@ -39,9 +46,10 @@ bool Lexicon::Is(const QString& wordClass, const QString& word) const {
 }
 
 QString Lexicon::FindIn(const QString& wordClass, const QString& text) const {
-    for (const QString& word : classes_.value(wordClass))
-        if (text.contains(word, Qt::CaseInsensitive)) return word;
-    return {};
+    const auto finder = finders_.constFind(wordClass);
+    if (finder == finders_.cend()) return {};
+    const QRegularExpressionMatch m = finder->match(text);
+    return m.hasMatch() ? m.captured() : QString();
 }
 
 QStringList Lexicon::Conflicts() const {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
@@ -17,7 +18,7 @@ public:
     QStringList Words(const QString& wordClass) const { return classes_.value(wordClass); }
     // Whether the word (compared without case) is filed under the class.
     bool Is(const QString& wordClass, const QString& word) const;
-    // The longest word of the class that occurs in the text, or empty.
+    // The first word of the class in the text (the longest one at that place), or empty.
     QString FindIn(const QString& wordClass, const QString& text) const;
     // Words filed in more than one class, with their classes ("共: total, remainder").
     QStringList Conflicts() const;
@@ -25,6 +26,7 @@ public:
 private:
     QHash<QString, QStringList> classes_;
     QHash<QString, QStringList> classesOfWord_;
+    QHash<QString, QRegularExpression> finders_;  // one alternation a class, built once
 };
 
 }  // namespace shb::host::engine

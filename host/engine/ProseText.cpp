@@ -109,17 +109,25 @@ QString TenthsAsPercent(const QString& s) {
 }
 
 // The longest of words that starts at pos; 0 when none does.
+// Both compare the first (last) character before the word: they run for every label.
 qsizetype MatchAny(const QString& s, qsizetype pos, const QStringList& words) {
+    if (pos < 0 || pos >= s.size()) return 0;
+    const QChar first = s[pos];
+    const QStringView rest = QStringView(s).mid(pos);
     qsizetype best = 0;
     for (const QString& w : words)
-        if (w.size() > best && QStringView(s).mid(pos).startsWith(w)) best = w.size();
+        if (w.size() > best && !w.isEmpty() && w.front() == first && rest.startsWith(w))
+            best = w.size();
     return best;
 }
 
 qsizetype MatchSuffixAny(const QString& s, const QStringList& words) {
+    if (s.isEmpty()) return 0;
+    const QChar last = s.back();
     qsizetype best = 0;
     for (const QString& w : words)
-        if (w.size() > best && w.size() < s.size() && s.endsWith(w)) best = w.size();
+        if (w.size() > best && w.size() < s.size() && w.back() == last && s.endsWith(w))
+            best = w.size();
     return best;
 }
 
