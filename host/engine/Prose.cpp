@@ -134,9 +134,8 @@ std::optional<ChartData> FromSeriesGroups(const Found& found) {
     return data;
 }
 
-ChartData FromPairs(Found& found) {
-    QList<Pair>& pairs = found.pairs;
-    // "评委给出的分数：9.2、9.5、8.8": one name before a list of bare numbers heads them all.
+// "评委给出的分数：9.2、9.5、8.8": one name before a list of bare numbers heads them all.
+void NameBareNumbers(QList<Pair>& pairs) {
     const auto unnamed = [](const Pair& p) { return p.label.text.isEmpty(); };
     // "2024年1月~5月出口额：2950；2780；3050" names them by a range.
     if (pairs.size() >= 3 && !unnamed(pairs.first()) &&
@@ -152,7 +151,11 @@ ChartData FromPairs(Found& found) {
         head.metric.clear();
         for (qsizetype i = 0; i < labels.size(); ++i) pairs[i].label.text = labels[i];
     }
-    // A total is not an item of its own; a number without a name among named ones is noise.
+}
+
+// A total is not an item of its own; a number without a name among named ones is noise.
+void DropTotalsAndRemarks(QList<Pair>& pairs) {
+    const auto unnamed = [](const Pair& p) { return p.label.text.isEmpty(); };
     const bool named = !std::all_of(pairs.begin(), pairs.end(), unnamed);
     pairs.removeIf([&](const Pair& p) {
         return kTotalWords.contains(p.label.text) || (named && p.label.text.isEmpty());
@@ -160,10 +163,11 @@ ChartData FromPairs(Found& found) {
     pairs.removeIf([](const Pair& p) { return p.remark; });
     if (!std::all_of(pairs.begin(), pairs.end(), [](const Pair& p) { return p.total; }))
         pairs.removeIf([](const Pair& p) { return p.total; });
-    if (std::optional<ChartData> several = FromSeriesGroups(found)) return *several;
-    ChartData data;
-    // "二月份营业额为50万元，三月份为60万元，增加了20%": a rate among figures in
-    // another unit is a remark, not an item ("猪150头" among "鸡1200只" is one).
+}
+
+// "二月份营业额为50万元，三月份为60万元，增加了20%": a rate among figures in another unit
+// is a remark, not an item ("猪150头" among "鸡1200只" is one).
+void DropRatesAmongOthers(QList<Pair>& pairs) {
     QHash<QString, int> bases;
     for (const Pair& p : pairs)
         if (!p.unit.base.isEmpty()) ++bases[p.unit.base];
@@ -175,7 +179,11 @@ ChartData FromPairs(Found& found) {
                 return !p.unit.base.isEmpty() && p.unit.base != main && IsRate(p.unit.base);
             });
     }
-    if (pairs.isEmpty()) return data;
+}
+
+// Words around the first item that belong to the whole list: a heading, a year said
+// once, a time that is when rather than what.
+void TrimFirstItem(QList<Pair>& pairs) {
     // "某市2018年 15，2019年 17": the words before the first year name the chart.
     bool othersAreTimes = pairs.size() >= 2;
     for (qsizetype i = 1; i < pairs.size(); ++i)
@@ -244,6 +252,11 @@ ChartData FromPairs(Found& found) {
             first.text.chop(n.first());
         }
     }
+}
+
+// Items like the others with more words around them: the words name the chart or the metric.
+void SeparateLikeItems(QList<Pair>& pairs) {
+    Label& first = pairs.first().label;
     // "小明语文90分，数学85分", "某公司A产品 120，B产品 80": words before the first of a
     // run of like items name the chart.
     if (pairs.size() >= 2) {
@@ -276,6 +289,11 @@ ChartData FromPairs(Found& found) {
             label.text = StripConnectors(label.text.left(item.end));
         }
     }
+}
+
+// Words every item begins or ends with are said once.
+void DropSharedWords(QList<Pair>& pairs) {
+    Label& first = pairs.first().label;
     // "喜欢看新闻的占15%，喜欢看电视剧的占40%", "北京到上海 1200公里，北京到广州 2100公里":
     // the choice or the starting point every item begins with is said once.
     static const QStringList choices =
@@ -331,9 +349,11 @@ ChartData FromPairs(Found& found) {
                 pairs[i].label.heading.clear();
             }
     }
-    // "苹果销量 120，香蕉销量 80": a metric word that every label ends in, unless the
-    // heading speaks of its parts ("家庭收入构成：工资收入…" keeps "工资收入").
-    const QString headingText = found.title + first.heading + found.headingTitle;
+}
+
+// "苹果销量 120，香蕉销量 80": a metric word that every label ends in, unless the
+// heading speaks of its parts ("家庭收入构成：工资收入…" keeps "工资收入").
+void CommonMetricOut(QList<Pair>& pairs, const QString& headingText) {
     if (pairs.size() >= 2) {
         const QString firstText = pairs.first().label.text;
         for (const qsizetype n : MetricLengths(firstText)) {
@@ -356,7 +376,10 @@ ChartData FromPairs(Found& found) {
             break;
         }
     }
-    if (pairs.isEmpty()) return data;
+}
+
+// A metric word one label alone carries.
+void LoneMetricOut(QList<Pair>& pairs) {
     // "东部地区GDP 6.2，中部地区 5.8": one label alone names the metric, wherever it stands.
     for (qsizetype k = 0; pairs.size() >= 2 && k < pairs.size(); ++k) {
         QString& text = pairs[k].label.text;
@@ -377,6 +400,13 @@ ChartData FromPairs(Found& found) {
             break;
         }
     }
+}
+
+// The chart of the items left.
+ChartData Assemble(Found& found) {
+    QList<Pair>& pairs = found.pairs;
+    Label& first = pairs.first().label;
+    ChartData data;
     // "苹果-120，香蕉-80": dashes between words and numbers, not minus signs.
     const bool allGlued =
         std::all_of(pairs.begin(), pairs.end(), [](const Pair& p) { return p.gluedDash; });
@@ -418,6 +448,24 @@ ChartData FromPairs(Found& found) {
     series.name = !metric.isEmpty() ? metric : data.title;
     data.series = {series};
     return data;
+}
+
+ChartData FromPairs(Found& found) {
+    QList<Pair>& pairs = found.pairs;
+    NameBareNumbers(pairs);
+    DropTotalsAndRemarks(pairs);
+    if (std::optional<ChartData> several = FromSeriesGroups(found)) return *several;
+    DropRatesAmongOthers(pairs);
+    if (pairs.isEmpty()) return {};
+    TrimFirstItem(pairs);
+    SeparateLikeItems(pairs);
+    DropSharedWords(pairs);
+    const QString headingText =
+        found.title + pairs.first().label.heading + found.headingTitle;
+    CommonMetricOut(pairs, headingText);
+    if (pairs.isEmpty()) return {};
+    LoneMetricOut(pairs);
+    return Assemble(found);
 }
 
 }  // namespace shb::host::prose
