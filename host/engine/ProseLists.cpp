@@ -139,22 +139,21 @@ bool ListTaken(Found& found, qsizetype count) {
 
 // "苹果、香蕉和橘子的销量分别是120、80和60吨"; what follows the values after a comma
 // ("，占营收比例分别为5%、6.2%") is left in rest.
-bool TakeRespectively(const QString& sentence, Found& found, QString& rest) {
-    qsizetype at = sentence.indexOf(u"分别");
-    if (at < 0) at = sentence.indexOf(u"依次");
-    if (at < 0) return false;
-    QString right = sentence.mid(at + 2);
+using Values = QList<std::pair<Number, Unit>>;
+
+// The figures after "分别": the verb before them ("分别加工零件150个") and the text after
+// them that starts a clause of its own; false when they are no list of figures.
+bool ReadListedValues(QString right, Values& values, QString& verb, QString& rest) {
     // Words allowed around the values: "约120", "每平方米6.5万元", "¥80".
     static const QStringList around =
         Words(u"大约 约为 约 将近 接近 近 超过 不足 高达 达到 左右 以上 人民币"_s);
-    QList<std::pair<Number, Unit>> values;
     QString currency;
     // "分别加工零件150个、135个": what was done comes before the first value.
     qsizetype start = 0;
     while (start < right.size() && !NumberStartsAt(right, start) &&
            !In(right[start], u"、，,;；¥$"))
         ++start;
-    QString verb = right.left(start);
+    verb = right.left(start);
     if (const qsizetype per = verb.indexOf(u'每'); per >= 0 && MatchBaseUnit(verb, per + 1, true))
         verb.truncate(per);
     verb = OnlyConnectors(verb) ? QString() : StripConnectors(verb);
@@ -187,8 +186,11 @@ bool TakeRespectively(const QString& sentence, Found& found, QString& rest) {
             break;
         }
     }
-    if (values.size() < 2) return false;
-    QString left = sentence.left(at);
+    return values.size() >= 2;
+}
+
+// "2016至2020年…分别为", "2023年各季度…分别为": items named by a range or a count.
+bool TakeRangeList(const QString& left, const Values& values, const QString& verb, Found& found) {
     QString before;
     QString after;
     if (const QStringList labels = ExpandRange(left, values.size(), &before, &after);
@@ -215,24 +217,30 @@ bool TakeRespectively(const QString& sentence, Found& found, QString& rest) {
         }
         return ListTaken(found, labels.size());
     }
-    // "香蕉和橘子" holds two items, "及格率" none: a joining word splits only while
-    // items are missing.
-    const auto split = [&](const QString& text) {
+    return false;
+}
+
+// "香蕉和橘子" holds two items, "及格率" none: a joining word splits only while
+// items are missing.
+QStringList SplitItems(const QString& text, qsizetype count) {
         QStringList list;
-        for (const QString& item : SplitAny(text, u"、，,/", Qt::SkipEmptyParts))
-            if (!StripEdges(item).isEmpty()) list.append(item);
-        for (qsizetype i = 0; i < list.size() && list.size() < values.size(); ++i) {
-            qsizetype at = 1;
-            while (at < list[i].size() && !In(list[i][at], u"和与及跟")) ++at;
-            if (at + 1 < list[i].size()) {
-                list.insert(i + 1, list[i].mid(at + 1));
-                list[i].truncate(at);
-            }
+    for (const QString& item : SplitAny(text, u"、，,/", Qt::SkipEmptyParts))
+        if (!StripEdges(item).isEmpty()) list.append(item);
+    for (qsizetype i = 0; i < list.size() && list.size() < count; ++i) {
+        qsizetype at = 1;
+        while (at < list[i].size() && !In(list[i][at], u"和与及跟")) ++at;
+        if (at + 1 < list[i].size()) {
+            list.insert(i + 1, list[i].mid(at + 1));
+            list[i].truncate(at);
         }
-        return list;
-    };
+    }
+    return list;
+}
+
+// Which words before "分别" are the items, and what they measure.
+QStringList ChooseItems(const QString& left, qsizetype count, Found& found, QString& measured) {
+    const auto split = [&](const QString& text) { return SplitItems(text, count); };
     QStringList items = split(left);
-    QString measured;
     const qsizetype firstComma =
         std::min(left.indexOf(u'，') < 0 ? left.size() : left.indexOf(u'，'),
                  left.indexOf(u',') < 0 ? left.size() : left.indexOf(u','));
@@ -240,7 +248,7 @@ bool TakeRespectively(const QString& sentence, Found& found, QString& rest) {
     const QString preamble = StripConnectors(left.left(firstComma));
     const QStringList times = split(left.left(firstComma));
     const QString subject = StripConnectors(left.mid(firstComma + 1));
-    if (times.size() == values.size() && firstComma < left.size() && !subject.isEmpty() &&
+    if (times.size() == count && firstComma < left.size() && !subject.isEmpty() &&
         split(subject).size() == 1 && std::all_of(times.begin(), times.end(), [](const QString& t) {
             return IsTimeOnly(WithoutBlanks(StripEdges(t)));
         })) {
@@ -248,30 +256,24 @@ bool TakeRespectively(const QString& sentence, Found& found, QString& rest) {
         // follows them is measured.
         items = times;
         measured = subject;
-    } else if ((items.size() != values.size() || IsTimeOnly(WithoutBlanks(preamble))) &&
+    } else if ((items.size() != count || IsTimeOnly(WithoutBlanks(preamble))) &&
                firstComma < left.size() && !preamble.contains(u'、') &&
-               split(left.mid(firstComma + 1)).size() == values.size()) {
+               split(left.mid(firstComma + 1)).size() == count) {
         // "今年，北京、上海和广州的房价分别为…": before the first comma, when.
         items = split(left.mid(firstComma + 1));
         if (found.headingTitle.isEmpty() && found.pairs.isEmpty()) found.headingTitle = preamble;
-    } else if (items.size() != values.size() && lastComma > 0 &&
+    } else if (items.size() != count && lastComma > 0 &&
                !left.mid(lastComma).contains(u'、') &&
-               split(left.left(lastComma)).size() == values.size()) {
+               split(left.left(lastComma)).size() == count) {
         // "种了白菜、萝卜、青菜、菠菜，面积分别为…": after the last comma, what is measured.
         items = split(left.left(lastComma));
         measured = StripConnectors(left.mid(lastComma + 1));
     }
-    if (items.size() != values.size()) {
-        // "…，占营收比例分别为5%、6.2%、7.5%": the names of the list before.
-        if (items.size() > 1 || found.listed.size() != values.size()) return false;
-        const QString metric = StripConnectors(left);
-        for (qsizetype i = 0; i < values.size(); ++i) {
-            AddPair(found, found.listed[i], values[i].first, values[i].second);
-            found.pairs.last().label.metric = metric;
-        }
-        return ListTaken(found, values.size());
-    }
-    // "北京、上海、广州三地": the count after the last name is no part of it.
+    return items;
+}
+
+// "北京、上海、广州三地": the count after the last name is no part of it.
+void DropCounts(QStringList& items) {
     static const QStringList groups =
         u"地 个城市 个地区 个省 家公司 个部门 个班 种 个 家 等 人 名 位 所 座"_s.split(u' ');
     static constexpr QStringView kCounted = u"个种家项款位名地所座类人省市国县城区校";
@@ -290,12 +292,15 @@ bool TakeRespectively(const QString& sentence, Found& found, QString& rest) {
         if ((start < end || head.endsWith(u'等')) && start > 0)
             item = head.left(start) + (de < 0 ? QString() : item.mid(de));
     }
+}
+
+// The pairs of the list; the last item may carry the metric.
+bool AddListed(QStringList items, const Values& values, QString metricWord, Found& found) {
     // The last item may carry the metric: "橘子的销量", "2020年销量", "橘子销量",
     // even with a year and a unit: "德国2023年GDP（万亿美元）".
     if (const QString unit = TakeBracketUnit(items.last()); !unit.isEmpty() && found.unit.isEmpty())
         found.unit = unit;
     const qsizetype metric = MatchSuffixAny(StripConnectors(items.last()), kMetricWords);
-    QString metricWord = measured.isEmpty() ? verb : measured;
     if (metric && !items.last().contains(u'的')) {
         QString last = StripConnectors(items.last());
         metricWord = last.right(metric);
@@ -313,6 +318,32 @@ bool TakeRespectively(const QString& sentence, Found& found, QString& rest) {
         if (!metricWord.isEmpty()) found.pairs.last().label.metric = metricWord;
     }
     return ListTaken(found, items.size());
+}
+
+
+bool TakeRespectively(const QString& sentence, Found& found, QString& rest) {
+    qsizetype at = sentence.indexOf(u"分别");
+    if (at < 0) at = sentence.indexOf(u"依次");
+    if (at < 0) return false;
+    Values values;
+    QString verb;
+    if (!ReadListedValues(sentence.mid(at + 2), values, verb, rest)) return false;
+    const QString left = sentence.left(at);
+    if (TakeRangeList(left, values, verb, found)) return true;
+    QString measured;
+    QStringList items = ChooseItems(left, values.size(), found, measured);
+    if (items.size() != values.size()) {
+        // "…，占营收比例分别为5%、6.2%、7.5%": the names of the list before.
+        if (items.size() > 1 || found.listed.size() != values.size()) return false;
+        const QString metric = StripConnectors(left);
+        for (qsizetype i = 0; i < values.size(); ++i) {
+            AddPair(found, found.listed[i], values[i].first, values[i].second);
+            found.pairs.last().label.metric = metric;
+        }
+        return ListTaken(found, values.size());
+    }
+    DropCounts(items);
+    return AddListed(items, values, measured.isEmpty() ? verb : measured, found);
 }
 
 // "从2015年到2020年，某县的贫困人口从12万人减少到0.5万人": two times, then two figures.
