@@ -23,59 +23,54 @@ QString SharedMetric(const QList<Pair>& group) {
 // "1月份 收入5000元 支出3200元\n2月份 收入5200元 支出3500元": sentences alike, each an
 // item with its first figure, then figures named the same in every sentence: one
 // series per figure.
-std::optional<ChartData> FromSeriesGroups(const Found& found) {
-    QList<QList<Pair>> groups;
-    for (const Pair& p : found.pairs) {
-        if (groups.isEmpty() || groups.last().first().sentence != p.sentence)
-            groups.append(QList<Pair>());
-        groups.last().append(p);
-    }
-    if (groups.size() < 2 || groups.first().size() < 2) return std::nullopt;
-    // "北京：最高气温32℃，最低气温22℃\n广州：最高气温35℃，最低气温27℃": the same names
-    // in every sentence; the heading of each, if any, names its item, else each
-    // sentence is a series.
-    const auto names = [](const QList<Pair>& g) {
-        QStringList list;
-        for (const Pair& p : g) list.append(p.label.text);
-        return list;
-    };
-    if (std::all_of(groups.begin(), groups.end(),
-                    [&](const QList<Pair>& g) { return names(g) == names(groups.first()); }) &&
-        !names(groups.first()).contains(QString()) &&
-        names(groups.first()).removeDuplicates() == 0) {
-        QStringList headings;
-        for (const QList<Pair>& g : groups)
-            headings.append(StripConnectors(g.first().label.heading));
-        const bool headed = !headings.contains(QString()) && headings.removeDuplicates() == 0;
-        ChartData data;
-        const qsizetype across = headed ? groups.first().size() : groups.size();
-        const qsizetype along = headed ? groups.size() : groups.first().size();
-        data.labels = headed ? headings : names(groups.first());
-        QList<QList<Unit>> units;
-        for (qsizetype j = 0; j < across; ++j) {
-            Series s{headed ? groups.first()[j].label.text : SharedMetric(groups[j]), {}};
-            if (s.name.isEmpty()) s.name = u"系列%1"_s.arg(j + 1);
-            units.append(QList<Unit>());
-            for (qsizetype i = 0; i < along; ++i) {
-                const Pair& p = headed ? groups[i][j] : groups[j][i];
-                s.values.append(p.value);
-                units.last().append(p.unit);
-            }
-            data.series.append(s);
+QStringList NamesOf(const QList<Pair>& group) {
+    QStringList list;
+    for (const Pair& p : group) list.append(p.label.text);
+    return list;
+}
+
+// "北京：最高气温32℃，最低气温22℃\n广州：最高气温35℃，最低气温27℃": the same names
+// in every sentence; the heading of each, if any, names its item, else each
+// sentence is a series.
+ChartData FromAlikeSentences(const QList<QList<Pair>>& groups, const Found& found) {
+    const auto names = NamesOf;
+    QStringList headings;
+    for (const QList<Pair>& g : groups)
+        headings.append(StripConnectors(g.first().label.heading));
+    const bool headed = !headings.contains(QString()) && headings.removeDuplicates() == 0;
+    ChartData data;
+    const qsizetype across = headed ? groups.first().size() : groups.size();
+    const qsizetype along = headed ? groups.size() : groups.first().size();
+    data.labels = headed ? headings : names(groups.first());
+    QList<QList<Unit>> units;
+    for (qsizetype j = 0; j < across; ++j) {
+        Series s{headed ? groups.first()[j].label.text : SharedMetric(groups[j]), {}};
+        if (s.name.isEmpty()) s.name = u"系列%1"_s.arg(j + 1);
+        units.append(QList<Unit>());
+        for (qsizetype i = 0; i < along; ++i) {
+            const Pair& p = headed ? groups[i][j] : groups[j][i];
+            s.values.append(p.value);
+            units.last().append(p.unit);
         }
-        QStringList seriesNames;
-        for (qsizetype j = 1; j < data.series.size(); ++j) seriesNames.append(data.series[j].name);
-        data.series.first().name.chop(LoneMetricLength(data.series.first().name, seriesNames));
-        // Each series in its own unit; the chart says the first one's.
-        for (qsizetype j = data.series.size() - 1; j >= 0; --j)
-            data.unit = UnifyUnits({&data.series[j].values}, {units[j]});
-        if (!found.unit.isEmpty()) data.unit = found.unit;
-        QString bracketUnit;
-        data.title =
-            !found.title.isEmpty() ? found.title : CleanTitle(found.headingTitle, &bracketUnit);
-        if (data.unit.isEmpty()) data.unit = bracketUnit;
-        return data;
+        data.series.append(s);
     }
+    QStringList seriesNames;
+    for (qsizetype j = 1; j < data.series.size(); ++j) seriesNames.append(data.series[j].name);
+    data.series.first().name.chop(LoneMetricLength(data.series.first().name, seriesNames));
+    // Each series in its own unit; the chart says the first one's.
+    for (qsizetype j = data.series.size() - 1; j >= 0; --j)
+        data.unit = UnifyUnits({&data.series[j].values}, {units[j]});
+    if (!found.unit.isEmpty()) data.unit = found.unit;
+    QString bracketUnit;
+    data.title =
+        !found.title.isEmpty() ? found.title : CleanTitle(found.headingTitle, &bracketUnit);
+    if (data.unit.isEmpty()) data.unit = bracketUnit;
+    return data;
+}
+
+// "一班男生20人，女生22人；二班男生18人，女生25人": the first figure of each sentence
+// names its item; the others are series.
+std::optional<ChartData> FromLeadingItems(const QList<QList<Pair>>& groups, const Found& found) {
     QSet<QString> items;
     for (const QList<Pair>& g : groups) {
         if (g.size() != groups.first().size() || items.contains(g.first().label.text))
@@ -132,6 +127,24 @@ std::optional<ChartData> FromSeriesGroups(const Found& found) {
         data.title = names.size() == 2 ? names.join(u'与') : names.join(u'、');
     }
     return data;
+}
+
+std::optional<ChartData> FromSeriesGroups(const Found& found) {
+    QList<QList<Pair>> groups;
+    for (const Pair& p : found.pairs) {
+        if (groups.isEmpty() || groups.last().first().sentence != p.sentence)
+            groups.append(QList<Pair>());
+        groups.last().append(p);
+    }
+    if (groups.size() < 2 || groups.first().size() < 2) return std::nullopt;
+    const auto names = NamesOf;
+    if (std::all_of(groups.begin(), groups.end(),
+                    [&](const QList<Pair>& g) { return names(g) == names(groups.first()); }) &&
+        !names(groups.first()).contains(QString()) &&
+        names(groups.first()).removeDuplicates() == 0) {
+        return FromAlikeSentences(groups, found);
+    }
+    return FromLeadingItems(groups, found);
 }
 
 // "评委给出的分数：9.2、9.5、8.8": one name before a list of bare numbers heads them all.
