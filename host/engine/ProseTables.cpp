@@ -66,112 +66,112 @@ bool LooksLikeTime(const QString& cell) {
     return IsTimeOnly(WithoutBlanks(cell));
 }
 
-std::optional<Table> ReadTable(const QList<QStringList>& rows) {
+namespace {
+
+bool NumericFrom(const QStringList& row, qsizetype from) {
+    for (qsizetype i = from; i < row.size(); ++i)
+        if (!NumericCell(row[i])) return false;
+    return from < row.size();
+}
+
+// Whether the first row names the columns: words over figures, or years over the
+// columns ("城市 2021 2022") although they read as numbers.
+bool HasHeader(const QList<QStringList>& rows) {
     const qsizetype width = rows.first().size();
-    const auto numericFrom = [](const QStringList& row, qsizetype from) {
-        for (qsizetype i = from; i < row.size(); ++i)
-            if (!NumericCell(row[i])) return false;
-        return from < row.size();
-    };
     bool header = width >= 2;
     for (qsizetype i = 1; i < width && header; ++i)
         header = !NumericCell(rows.first()[i]) && !rows.first()[i].isEmpty();
-    if (!header && width >= 3 && rows.size() >= 2) {
-        // Years over the columns ("城市 2021 2022") head a table of named rows,
-        // although they read as numbers; one such column is a figure ("南区 2050").
-        bool years = !rows.first().first().isEmpty() && !NumericCell(rows.first().first());
-        for (qsizetype i = 1; i < width && years; ++i) years = LooksLikeTime(rows.first()[i]);
-        for (qsizetype r = 1; r < rows.size() && years; ++r)
-            years = !rows[r].isEmpty() && !NumericCell(rows[r].first());
-        header = years;
+    if (header || width < 3 || rows.size() < 2) return header;
+    // One such column is a figure ("南区 2050").
+    bool years = !rows.first().first().isEmpty() && !NumericCell(rows.first().first());
+    for (qsizetype i = 1; i < width && years; ++i) years = LooksLikeTime(rows.first()[i]);
+    for (qsizetype r = 1; r < rows.size() && years; ++r)
+        years = !rows[r].isEmpty() && !NumericCell(rows[r].first());
+    return years;
+}
+
+// One series from the cells of a row, from a column on.
+void AddRowSeries(Table& t, const QStringList& row, qsizetype from, const QString& name) {
+    Series s{name, {}};
+    QList<Unit> units;
+    for (qsizetype c = from; c < row.size(); ++c) {
+        const Cell cell = *NumericCell(row[c]);
+        s.values.append(cell.value);
+        units.append(cell.unit);
     }
+    t.series.append(s);
+    t.units.append(units);
+}
+
+void AddColumnSeries(Table& t, const QList<QStringList>& body, qsizetype c, const QString& name) {
+    Series s{name, {}};
+    QList<Unit> units;
+    for (const QStringList& row : body) {
+        const Cell cell = *NumericCell(row[c]);
+        s.values.append(cell.value);
+        units.append(cell.unit);
+    }
+    t.series.append(s);
+    t.units.append(units);
+}
+
+// Named rows under a header that names the number columns (it may leave out the corner
+// cell); when the header holds periods and the rows do not, each row is one series.
+std::optional<Table> UnderHeader(const QStringList& header, const QList<QStringList>& body) {
+    Table t;
+    const qsizetype width = header.size();
+    const qsizetype rowWidth = body.first().size();
+    const qsizetype offset = width == rowWidth ? 1 : width == rowWidth - 1 ? 0 : -1;
+    if (offset < 0) return std::nullopt;
+    QStringList names;
+    for (qsizetype i = offset; i < width; ++i) names.append(HeaderName(header[i], &t.unit));
+    bool namesAreTimes = true;
+    bool labelsAreTimes = true;
+    for (const QString& n : names) namesAreTimes = namesAreTimes && LooksLikeTime(n);
+    for (const QStringList& row : body)
+        labelsAreTimes = labelsAreTimes && LooksLikeTime(row.first());
+    if ((body.size() == 1 && names.size() >= 2) || (namesAreTimes && !labelsAreTimes)) {
+        t.labels = names;
+        for (const QStringList& row : body) AddRowSeries(t, row, 1, HeaderName(row.first(), &t.unit));
+        return t;
+    }
+    for (const QStringList& row : body) t.labels.append(row.first());
+    for (qsizetype c = 1; c < rowWidth; ++c) AddColumnSeries(t, body, c, names[c - 1]);
+    return t;
+}
+
+}  // namespace
+
+std::optional<Table> ReadTable(const QList<QStringList>& rows) {
+    const qsizetype width = rows.first().size();
+    const bool header = HasHeader(rows);
     QList<QStringList> body = header ? rows.mid(1) : rows;
     if (body.isEmpty()) return std::nullopt;
     // Every body row: a label then numbers, or numbers only under a header of labels.
     const qsizetype rowWidth = body.first().size();
     bool labelled = true;
     bool bare = header && rowWidth == width;
+    bool firstColumnTimes = true;
     for (const QStringList& row : body) {
         if (row.size() != rowWidth) return std::nullopt;
-        labelled = labelled && numericFrom(row, 1) && !row.first().isEmpty();
-        bare = bare && numericFrom(row, 0);
+        labelled = labelled && NumericFrom(row, 1) && !row.first().isEmpty();
+        bare = bare && NumericFrom(row, 0);
+        firstColumnTimes = firstColumnTimes && LooksLikeTime(row.first());
     }
     Table t;
-    const auto column = [&](qsizetype c) {
-        Series s;
-        QList<Unit> units;
-        for (const QStringList& row : body) {
-            const Cell cell = *NumericCell(row[c]);
-            s.values.append(cell.value);
-            units.append(cell.unit);
-        }
-        t.series.append(s);
-        t.units.append(units);
-    };
     // Rows of bare numbers under a row of labels, unless the first column holds years.
-    bool firstColumnTimes = true;
-    for (const QStringList& row : body)
-        firstColumnTimes = firstColumnTimes && LooksLikeTime(row.first());
     if (bare && !(labelled && firstColumnTimes)) {
-        // A row of labels over rows of numbers.
         for (const QString& h : rows.first()) t.labels.append(HeaderName(h, &t.unit));
-        for (qsizetype r = 0; r < body.size(); ++r) {
-            Series s{body.size() > 1 ? u"系列%1"_s.arg(r + 1) : QString(), {}};
-            QList<Unit> units;
-            for (const QString& c : body[r]) {
-                const Cell cell = *NumericCell(c);
-                s.values.append(cell.value);
-                units.append(cell.unit);
-            }
-            t.series.append(s);
-            t.units.append(units);
-        }
+        for (qsizetype r = 0; r < body.size(); ++r)
+            AddRowSeries(t, body[r], 0, body.size() > 1 ? u"系列%1"_s.arg(r + 1) : QString());
         return t;
     }
     if (!labelled || rowWidth < 2) return std::nullopt;
-    if (!header) {
-        // No header: only a block of several number columns counts as a table.
-        if (rowWidth < 3 || body.size() < 2) return std::nullopt;
-        for (const QStringList& row : body) t.labels.append(row.first());
-        for (qsizetype c = 1; c < rowWidth; ++c) {
-            column(c);
-            t.series.last().name = u"系列%1"_s.arg(c);
-        }
-        return t;
-    }
-    // The header names the number columns; it may leave out the corner cell.
-    const qsizetype offset = width == rowWidth ? 1 : width == rowWidth - 1 ? 0 : -1;
-    if (offset < 0) return std::nullopt;
-    QStringList names;
-    for (qsizetype i = offset; i < width; ++i) names.append(HeaderName(rows.first()[i], &t.unit));
-    bool namesAreTimes = true;
-    bool labelsAreTimes = true;
-    for (const QString& n : names) namesAreTimes = namesAreTimes && LooksLikeTime(n);
-    for (const QStringList& row : body)
-        labelsAreTimes = labelsAreTimes && LooksLikeTime(row.first());
-    const bool across =
-        (body.size() == 1 && names.size() >= 2) || (namesAreTimes && !labelsAreTimes);
-    if (across) {
-        // Items run along the header; each row is one series.
-        t.labels = names;
-        for (const QStringList& row : body) {
-            Series s{HeaderName(row.first(), &t.unit), {}};
-            QList<Unit> units;
-            for (qsizetype c = 1; c < rowWidth; ++c) {
-                const Cell cell = *NumericCell(row[c]);
-                s.values.append(cell.value);
-                units.append(cell.unit);
-            }
-            t.series.append(s);
-            t.units.append(units);
-        }
-        return t;
-    }
+    if (header) return UnderHeader(rows.first(), body);
+    // No header: only a block of several number columns counts as a table.
+    if (rowWidth < 3 || body.size() < 2) return std::nullopt;
     for (const QStringList& row : body) t.labels.append(row.first());
-    for (qsizetype c = 1; c < rowWidth; ++c) {
-        column(c);
-        t.series.last().name = names[c - 1];
-    }
+    for (qsizetype c = 1; c < rowWidth; ++c) AddColumnSeries(t, body, c, u"系列%1"_s.arg(c));
     return t;
 }
 
