@@ -205,27 +205,9 @@ bool IsTimeOnly(const QString& label) {
 
 // ---------------------------------------------------------------- labels
 
-Label CleanLabel(const QString& raw) {
-    Label l;
-    QString s = StripEdges(raw);
-    l.words = s;
-    const qsizetype colon = ColonIn(s, true);
-    if (colon >= 0) {
-        const QString after = StripConnectors(s.mid(colon + 1));
-        if (!after.isEmpty()) {
-            l.heading = s.left(colon);
-            s = after;
-        } else {
-            s = s.left(colon);
-        }
-    }
-    s = StripConnectors(s);
-    // "东部地区占全国GDP的52%": the share of a whole.
-    if (const qsizetype share = s.indexOf(u'占');
-        share > 0 && share + 1 < s.size() && In(s[share + 1], u"全总整所")) {
-        l.metric = s.mid(share);
-        s = StripConnectors(s.left(share));
-    }
+// "(1)一班", "冠军是小李", "第一名张三": list numbers and ranks are the order, the name
+// is the label.
+QString WithoutRank(QString s) {
     // "(1)一班": a list number before the name; "（1）班" is the name.
     if (s.size() > 3 && In(s[0], u"(（") && IsDigit(s[1])) {
         qsizetype close = 1;
@@ -251,39 +233,66 @@ Label CleanLabel(const QString& raw) {
             if (!rest.isEmpty()) s = rest;
         }
     }
+    return s;
+}
+
+// A label holding a time ("2021年招生", "星期一跑了"): what is around the time.
+Label TimeLabel(Label l, const QString& s, const Span& t) {
+    QString prefix = s.left(t.start);
+    QString suffix = s.mid(t.end);
+    const QString time = WithoutBlanks(s.mid(t.start, t.end - t.start));
+    const QString strippedSuffix = StripConnectors(suffix);
+    // "2021年招生", "2018年销量": words after a leading time say what is measured;
+    // one glued character stays ("1号楼").
+    // "星期一跑了3公里": a verb after the time, not part of it.
+    const qsizetype w = l.words.indexOf(s.mid(t.start, t.end - t.start)) + (t.end - t.start);
+    const bool verb = w > 0 && w + 1 < l.words.size() && suffix.size() == 1 &&
+                      In(l.words[w + 1], u"了过着");
+    if (strippedSuffix.isEmpty() || suffix.startsWith(u' ') || suffix.startsWith(u'的') || verb ||
+        MatchSuffixAny(u" "_s + strippedSuffix, kMetricWords) ||
+        kMetricWords.contains(strippedSuffix) ||
+        (prefix.isEmpty() && strippedSuffix.size() >= 2 && !s.startsWith(u'第'))) {
+        l.metric = strippedSuffix;
+        suffix.clear();
+    }
+    if (!prefix.isEmpty() &&
+        (In(prefix.back(), u"在于从自的是为 ,，") || prefix.trimmed().isEmpty() ||
+         MatchSuffixAny(prefix, kConnectors))) {
+        l.heading = l.heading.isEmpty() ? prefix : l.heading;
+        prefix.clear();
+    }
+    l.keptPrefix = StripConnectors(prefix);
+    l.text = StripEdges(l.keptPrefix + time + suffix);
+    return l;
+}
+
+Label CleanLabel(const QString& raw) {
+    Label l;
+    QString s = StripEdges(raw);
+    l.words = s;
+    const qsizetype colon = ColonIn(s, true);
+    if (colon >= 0) {
+        const QString after = StripConnectors(s.mid(colon + 1));
+        if (!after.isEmpty()) {
+            l.heading = s.left(colon);
+            s = after;
+        } else {
+            s = s.left(colon);
+        }
+    }
+    s = StripConnectors(s);
+    // "东部地区占全国GDP的52%": the share of a whole.
+    if (const qsizetype share = s.indexOf(u'占');
+        share > 0 && share + 1 < s.size() && In(s[share + 1], u"全总整所")) {
+        l.metric = s.mid(share);
+        s = StripConnectors(s.left(share));
+    }
+    s = WithoutRank(s);
     // "小王今年28岁": the present is when, not what.
     static const QStringList present = Words(u"今年 今天 目前 现在 当前 如今"_s);
     if (const qsizetype n = MatchSuffixAny(s, present); n && s.size() - n >= 2)
         s = StripConnectors(s.chopped(n));
-    const Span t = FindTimeExpression(s);
-    if (t.Found()) {
-        QString prefix = s.left(t.start);
-        QString suffix = s.mid(t.end);
-        const QString time = WithoutBlanks(s.mid(t.start, t.end - t.start));
-        const QString strippedSuffix = StripConnectors(suffix);
-        // "2021年招生", "2018年销量": words after a leading time say what is measured;
-        // one glued character stays ("1号楼").
-        // "星期一跑了3公里": a verb after the time, not part of it.
-        const qsizetype w = l.words.indexOf(s.mid(t.start, t.end - t.start)) + (t.end - t.start);
-        const bool verb = w > 0 && w + 1 < l.words.size() && suffix.size() == 1 &&
-                          In(l.words[w + 1], u"了过着");
-        if (strippedSuffix.isEmpty() || suffix.startsWith(u' ') || suffix.startsWith(u'的') || verb ||
-            MatchSuffixAny(u" "_s + strippedSuffix, kMetricWords) ||
-            kMetricWords.contains(strippedSuffix) ||
-            (prefix.isEmpty() && strippedSuffix.size() >= 2 && !s.startsWith(u'第'))) {
-            l.metric = strippedSuffix;
-            suffix.clear();
-        }
-        if (!prefix.isEmpty() &&
-            (In(prefix.back(), u"在于从自的是为 ,，") || prefix.trimmed().isEmpty() ||
-             MatchSuffixAny(prefix, kConnectors))) {
-            l.heading = l.heading.isEmpty() ? prefix : l.heading;
-            prefix.clear();
-        }
-        l.keptPrefix = StripConnectors(prefix);
-        l.text = StripEdges(l.keptPrefix + time + suffix);
-        return l;
-    }
+    if (const Span t = FindTimeExpression(s); t.Found()) return TimeLabel(l, s, t);
     const qsizetype de = s.indexOf(u'的');
     if (de > 0 && de < s.size() - 1) {
         // "报名参加活动的一年级": a numbered group after 的 is the item.
