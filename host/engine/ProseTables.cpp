@@ -1,4 +1,5 @@
 #include "ProseParts.h"
+#include "Records.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -34,7 +35,19 @@ QStringList SplitCells(const QString& line, QChar delimiter) {
     if (delimiter == u' ') {
         cells = SplitAny(s, u" \t", Qt::SkipEmptyParts);
     } else if (delimiter == u',') {
-        cells = SplitAny(s, u",，", Qt::KeepEmptyParts);
+        // A comma inside double quotes belongs to the cell: "24,870,895".
+        QString cell;
+        bool quoted = false;
+        for (const QChar c : s) {
+            if (c == u'"') quoted = !quoted;
+            if (!quoted && (c == u',' || c == u'，')) {
+                cells.append(cell);
+                cell.clear();
+            } else {
+                cell += c;
+            }
+        }
+        cells.append(cell);
     } else {
         cells = s.split(delimiter);
     }
@@ -52,9 +65,10 @@ bool IsRuleRow(const QString& line) {
 }
 
 // "销量(万台)" → "销量" with the unit "万台".
+// A header cell names a column as written ("华为" keeps its "为"), less a unit in brackets.
 QString HeaderName(const QString& cell, QString* unit) {
     QString found;
-    QString name = CleanTitle(cell, &found);
+    QString name = engine::NameWithoutUnit(cell.trimmed(), &found);
     if (name.isEmpty()) name = cell;
     if (!found.isEmpty() && unit && unit->isEmpty()) *unit = found;
     return name;
