@@ -32,8 +32,6 @@ void PutPeriodsOnAxis(ChartData& d) {
     if (periods(names) && !periods(d.labels)) d = Transposed(d);
 }
 
-namespace {
-
 QStringList RangeLabels(const QString& text) {
     static const QRegularExpression weekdays(
         uR"((周|星期)([一二三四五六日天])\s*(?:到|至|-|~|～)\s*(?:周|星期)?([一二三四五六日天]))"_s);
@@ -55,8 +53,6 @@ QStringList RangeLabels(const QString& text) {
     }
     return labels;
 }
-
-}  // namespace
 
 void LabelsFromRange(ChartData& d, const QString& text) {
     for (qsizetype i = 0; i < d.labels.size(); ++i)

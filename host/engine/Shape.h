@@ -4,6 +4,7 @@
 #include "ChartData.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace shb::host::engine {
 
@@ -13,6 +14,9 @@ ChartData Transposed(const ChartData& d);
 // Periods run along the axis: when every series is named by a period ("2021年", "Q1")
 // and the labels are not periods, the chart is turned around.
 void PutPeriodsOnAxis(ChartData& d);
+
+// The names of a range of days the text gives ("从周一到周日", "3月1日到3月10日"), or none.
+QStringList RangeLabels(const QString& text);
 
 // Items numbered 1, 2, … for want of names take the names of a range the text gives
 // ("从周一到周日", "3月1日到3月10日") when it counts as many.

@@ -2,6 +2,8 @@
 
 #include "Blanks.h"
 #include "Prose.h"
+#include "Records.h"
+#include "Shape.h"
 #include "Structured.h"
 
 #include <QRegularExpression>
@@ -126,9 +128,92 @@ std::optional<ChartData> FromToPerSubject(const QString& text) {
     return d;
 }
 
+// "未来一周最高气温 …，最低气温 …": words before the first name, which the others are as
+// long as and end alike with, say when or what of the whole chart.
+void TrimLeadingWords(ChartData& d) {
+    const QString& first = d.series.first().name;
+    const qsizetype size = d.series[1].name.size();
+    if (size == 0 || first.size() <= size) return;
+    for (qsizetype i = 1; i < d.series.size(); ++i)
+        if (d.series[i].name.size() != size || d.series[i].name.back() != first.back()) return;
+    if (d.title.isEmpty()) d.title = first.left(first.size() - size);
+    d.series.first().name = first.right(size);
+}
+
+// "广州：41、69、85", "最高气温 28 30 31": a name and its figures.
+std::optional<Series> NamedRow(const QString& piece, QString* unit) {
+    static const QRegularExpression row(
+        uR"(^\s*([^\d：:，,、]{1,12}?)\s*[：:]?\s*((?:-?\d+(?:\.\d+)?[^\d\s、，,/：:]{0,4}\s*[、，,/\s]\s*)+-?\d+(?:\.\d+)?)([^\d\s、，,/]{0,4})\s*$)"_s);
+    static const QRegularExpression figure(u"-?\\d+(?:\\.\\d+)?"_s);
+    static const QRegularExpression period(u"\\d\\s*(?:年|月|日|号|季度|周)"_s);
+    const QRegularExpressionMatch m = row.match(piece);
+    if (!m.hasMatch() || m.captured(2).contains(period)) return std::nullopt;
+    Series s{m.captured(1).trimmed(), {}};
+    for (auto it = figure.globalMatch(m.captured(2)); it.hasNext();)
+        s.values.append(it.next().captured().toDouble());
+    // "Q4 170, Q3 150": a name glued to a figure is a label, and a row holds three or more.
+    const QChar after = m.capturedStart(2) > 0 ? piece[m.capturedStart(2) - 1] : QChar();
+    if (s.values.size() < 3 || (!after.isSpace() && !QStringView(u"：:").contains(after)))
+        return std::nullopt;
+    if (unit && unit->isEmpty()) *unit = m.captured(3);
+    return s;
+}
+
+// "月份：1月、2月、3月": a row of periods naming the columns.
+QStringList PeriodRow(const QString& piece) {
+    static const QRegularExpression row(u"^\\s*[^\\d：:]{1,8}[：:]\\s*(.+)$"_s);
+    static const QRegularExpression split(u"[、，,\\s]+"_s);
+    const QRegularExpressionMatch m = row.match(piece);
+    if (!m.hasMatch()) return {};
+    const QStringList items = m.captured(1).split(split, Qt::SkipEmptyParts);
+    return std::all_of(items.begin(), items.end(), IsPeriodText) ? items : QStringList{};
+}
+
+// Rows of figures, each under its name, over the same columns: "最高气温 28 30 31，最低气温
+// 19 21 22，从周一到周日", "月份：1月、2月\n广州：41、69\n哈尔滨：4、6".
+std::optional<ChartData> NamedRows(const QString& text) {
+    static const QRegularExpression lineStop(u"[；;\\n]"_s);
+    static const QRegularExpression clauseStop(u"[，,；;\\n]"_s);
+    static const QRegularExpression digit(u"\\d"_s);
+    // Tables have readers of their own.
+    if (text.contains(u'\t') || text.contains(u'|')) return std::nullopt;
+    QStringList pieces = text.split(lineStop, Qt::SkipEmptyParts);
+    if (pieces.size() < 2) pieces = text.split(clauseStop, Qt::SkipEmptyParts);
+    ChartData d;
+    QString heading;
+    for (const QString& piece : pieces) {
+        if (const QStringList labels = PeriodRow(piece); !labels.isEmpty() && d.labels.isEmpty()) {
+            d.labels = labels;
+        } else if (std::optional<Series> s = NamedRow(piece, &d.unit)) {
+            d.series.append(*s);
+        } else if (piece.contains(digit)) {
+            return std::nullopt;
+        } else if (d.series.isEmpty() && heading.isEmpty()) {
+            // A row of blank-separated words heads a table ("产品 一月 二月 三月").
+            if (piece.trimmed().contains(u' ')) return std::nullopt;
+            heading = piece;
+        }
+    }
+    if (d.series.size() < 2) return std::nullopt;
+    const qsizetype n = d.series.first().values.size();
+    for (const Series& s : d.series)
+        if (s.values.size() != n) return std::nullopt;
+    if (d.labels.isEmpty()) d.labels = RangeLabels(text);
+    if (d.labels.size() != n) {
+        d.labels.clear();
+        for (qsizetype i = 1; i <= n; ++i) d.labels.append(QString::number(i));
+    }
+    QString unit;
+    d.title = TitleFromWords(heading, &unit);
+    if (d.unit.isEmpty()) d.unit = unit;
+    TrimLeadingWords(d);
+    return d;
+}
+
 }  // namespace
 
 std::optional<ChartData> ReadSubjects(const QString& text) {
+    if (std::optional<ChartData> d = NamedRows(text)) return d;
     if (std::optional<ChartData> d = FromToPerSubject(text)) return d;
     return SubjectsUnderHeading(text);
 }
