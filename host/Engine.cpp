@@ -5,6 +5,7 @@
 #include "FollowUp.h"
 #include "Pages.h"
 #include "chart/PromptMarkers.h"
+#include "engine/Lexicon.h"
 
 namespace shb::host {
 
@@ -19,6 +20,11 @@ const QString NotUnderstoodAnswer =
     u"”）；"
     u"改颜色（如“改成蓝色”）；排序（从大到小或从小到大）；显示数值或百分比；修改、增加或删除某一项"
     u"（如“把苹果改成150”）。也可以直接输入新的数据重新绘制。"_s;
+
+const QString CapabilityAnswer =
+    u"您好！我是离线制图助手，能把您写下的数据画成柱形图、曲线图或饼图。请写出每一项的名称和数值"
+    u"（如：苹果 120，香蕉 80），或者粘贴一张表格、一段 JSON。画好之后，还可以让我换图形、改标题、"
+    u"改颜色、排序、显示数值或百分比，或者修改、增加、删除某一项。"_s;
 
 namespace {
 
@@ -67,6 +73,15 @@ QString AnswerNewAsk(const QList<ChatMessage>& messages, const QString& ask, qsi
     return PageFrom(ReferenceFromSystem(messages), data);
 }
 
+// Whether a follow-up that nothing could be applied from still reads as a change request
+// ("把它弄好看点"), rather than a greeting or a question ("你好").
+bool AsksForChange(const QString& request) {
+    const engine::Lexicon& lex = engine::Lexicon::Builtin();
+    for (const QString& wordClass : {u"change-verb"_s, u"show-verb"_s, u"hide-verb"_s})
+        if (!lex.FindIn(wordClass, request).isEmpty()) return true;
+    return request.contains(u'把') || request.contains(u'图');
+}
+
 QString AnswerFollowUp(const QList<ChatMessage>& messages, qsizetype userIndex) {
     const QString& request = messages[userIndex].content;
     for (qsizetype i = userIndex - 1; i >= 0; --i) {
@@ -77,7 +92,8 @@ QString AnswerFollowUp(const QList<ChatMessage>& messages, qsizetype userIndex) 
         ChartData before = *current;
         before.type = NormalizedType(before.type);
         const FollowUp f = ApplyFollowUp(before, request);
-        if (f.kind == FollowUp::Kind::NotUnderstood) return NotUnderstoodAnswer;
+        if (f.kind == FollowUp::Kind::NotUnderstood)
+            return AsksForChange(request) ? NotUnderstoodAnswer : CapabilityAnswer;
         return PageFrom(page, f.data);
     }
     // No chart in the conversation (it may have been dropped from the history):

@@ -19,5 +19,7 @@ QString AnswerConversation(const QList<ChatMessage>& messages);
 // The notes the engine answers with.
 extern const QString NoDataAnswer;
 extern const QString NotUnderstoodAnswer;
+// For a follow-up that asks for no change at all ("你好"): what the engine can do.
+extern const QString CapabilityAnswer;
 
 }  // namespace shb::host

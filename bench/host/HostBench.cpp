@@ -2,6 +2,8 @@
 // Targets: reply and page well under 1 ms, a chart of 50 items under 5 ms.
 #include "ChatProtocol.h"
 #include "ConfigService.h"
+#include "Engine.h"
+#include "Extract.h"
 #include "HostServer.h"
 #include "Pages.h"
 
@@ -68,6 +70,32 @@ void BM_OfflineChart(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_OfflineChart)->Arg(5)->Arg(50)->Unit(benchmark::kMillisecond);
+
+// The extraction alone. Targets: 50 items, as a list or as JSON, under 1 ms; a text of
+// 1 MB (a long pasted table) under 1 s.
+void BM_ExtractList(benchmark::State& state) {
+    QString text;
+    for (int i = 1; i <= state.range(0); ++i) text += u"第%1组 %2，"_s.arg(i).arg(100 + i * 7 % 53);
+    for (auto _ : state) benchmark::DoNotOptimize(ExtractChartData(text).labels.size());
+}
+BENCHMARK(BM_ExtractList)->Arg(50)->Unit(benchmark::kMicrosecond);
+
+void BM_ExtractJson(benchmark::State& state) {
+    QString text = u"各地区销售额（万元）：["_s;
+    for (int i = 1; i <= state.range(0); ++i)
+        text += u"{\"region\":\"地区%1\",\"sales\":%2},"_s.arg(i).arg(100 + i * 7 % 53);
+    text.back() = u']';
+    for (auto _ : state) benchmark::DoNotOptimize(ExtractChartData(text).labels.size());
+}
+BENCHMARK(BM_ExtractJson)->Arg(50)->Unit(benchmark::kMicrosecond);
+
+void BM_ExtractMegabyte(benchmark::State& state) {
+    QString text = u"城市,人口,面积\n"_s;
+    for (int i = 0; text.size() < (1 << 20) / 2; ++i)  // 2 bytes a character: about 1 MB
+        text += u"城市%1,%2,%3\n"_s.arg(i).arg(1000 + i % 977).arg(50 + i % 31);
+    for (auto _ : state) benchmark::DoNotOptimize(ExtractChartData(text).labels.size());
+}
+BENCHMARK(BM_ExtractMegabyte)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // Whole requests over loopback: host time plus the client's.
 class Loopback : public benchmark::Fixture {

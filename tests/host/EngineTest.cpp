@@ -186,9 +186,14 @@ TEST(EngineFollowUp, keepsThePreviousPageWhenTheTypeStays) {
 }
 
 TEST(EngineFollowUp, unknownRequestGetsTheListOfWhatWorks) {
-    const QString answer = AnswerConversation(AfterChart(u"你好，今天天气怎么样"_s));
+    const QString answer = AnswerConversation(AfterChart(u"把它弄得高级一点"_s));
     EXPECT_EQ(answer, NotUnderstoodAnswer);
     EXPECT_FALSE(answer.contains(u"<canvas"_s));
+}
+
+TEST(EngineFollowUp, talkThatAsksForNoChangeGetsWhatTheEngineCanDo) {
+    for (const QString& text : {u"你好"_s, u"你好，今天天气怎么样"_s, u"谢谢"_s})
+        EXPECT_EQ(AnswerConversation(AfterChart(text)), CapabilityAnswer) << text.toStdString();
 }
 
 TEST(EngineFollowUp, withoutAChartInTheHistoryFiguresStartANewOne) {

@@ -1,0 +1,71 @@
+#include "Blanks.h"
+
+#include "Records.h"
+
+#include <QRegularExpression>
+
+namespace shb::host::engine {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+enum class Piece { Figure, Word, Glued };
+
+Piece PieceOf(const QString& token) {
+    static const QRegularExpression figure(uR"(^[-+−]?[¥$]?\d[\d,.]*(?:%|％|[^\d\s]{0,3})$)"_s);
+    if (IsPeriodText(token)) return Piece::Word;
+    if (figure.match(token).hasMatch()) return Piece::Figure;
+    static const QRegularExpression digit(u"\\d"_s);
+    return token.contains(digit) ? Piece::Glued : Piece::Word;
+}
+
+// One line of blank-separated pieces in groups, each starting at a word that follows
+// figures: "周一 156 周二 132" → [周一 156] [周二 132]; empty when the line is no such line.
+QList<QStringList> BlankGroups(const QString& line) {
+    static const QRegularExpression punctuation(u"[，,、；;：:。|\\t]"_s);
+    if (line.contains(punctuation)) return {};
+    QList<QStringList> groups;
+    bool figureSeen = false;
+    static const QRegularExpression blanks(u"[ \\x{3000}]+"_s);
+    for (const QString& token : line.split(blanks, Qt::SkipEmptyParts)) {
+        const Piece piece = PieceOf(token);
+        if (piece == Piece::Word && (figureSeen || groups.isEmpty())) {
+            groups.append({token});
+            figureSeen = false;
+            continue;
+        }
+        if (groups.isEmpty()) return {};
+        groups.last().append(token);
+        figureSeen = figureSeen || piece != Piece::Word;
+    }
+    return figureSeen ? groups : QList<QStringList>{};
+}
+
+// A group as a clause: "一月 收入8500 支出6200" → "一月 收入8500，支出6200".
+QString GroupText(const QStringList& group) {
+    QString out = group.first();
+    for (qsizetype i = 1; i < group.size(); ++i) {
+        const bool glued =
+            PieceOf(group[i]) == Piece::Glued && PieceOf(group[i - 1]) == Piece::Glued;
+        out += (glued ? u"，"_s : u" "_s) + group[i];
+    }
+    return out;
+}
+
+}  // namespace
+
+QString BlankPairsAsLines(const QString& text) {
+    QStringList lines = text.split(u'\n');
+    const bool oneLine = text.trimmed().count(u'\n') == 0;
+    for (QString& line : lines) {
+        const QList<QStringList> groups = BlankGroups(line.trimmed());
+        if (groups.isEmpty() || (groups.size() >= 2 && !oneLine)) continue;
+        QStringList parts;
+        for (const QStringList& g : groups) parts.append(GroupText(g));
+        line = parts.join(u'\n');
+    }
+    return lines.join(u'\n');
+}
+
+}  // namespace shb::host::engine

@@ -1,0 +1,12 @@
+// Items told apart by blanks only: "周一 156 周二 132 周三 148".
+#pragma once
+
+#include <QString>
+
+namespace shb::host::engine {
+
+// "周一 156 周二 132", "一月 收入8500 支出6200 二月 收入9000 支出6500": one line of
+// blank-separated items becomes one item a line, figures glued to words a clause each.
+QString BlankPairsAsLines(const QString& text);
+
+}  // namespace shb::host::engine

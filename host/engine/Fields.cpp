@@ -1,0 +1,133 @@
+// Roles of the fields of records, from weighted evidence about each field as a whole
+// (its name and all its cells), never from where a row stands.
+#include "Lexicon.h"
+#include "Records.h"
+#include "Shape.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+namespace shb::host::engine {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct FieldEvidence {
+    qsizetype index = 0;
+    int filled = 0;
+    int numbers = 0;
+    int periods = 0;
+    bool distinct = true;
+    bool namedPeriod = false;
+    bool namedGroup = false;
+    bool namedLabel = false;
+
+    bool IsValue() const { return filled > 0 && numbers == filled && !IsPeriod(); }
+    bool IsPeriod() const { return filled > 0 && (namedPeriod || periods * 5 >= filled * 4); }
+    // Weighted features for labelling the items.
+    double LabelScore() const {
+        return 3.0 * IsPeriod() + 2.0 * namedLabel + 1.0 * distinct - 2.5 * namedGroup -
+               0.01 * double(index);
+    }
+};
+
+bool NameIs(const QString& wordClass, const QString& name) {
+    const Lexicon& lex = Lexicon::Builtin();
+    if (lex.Is(wordClass, name)) return true;
+    static const QRegularExpression joiners(u"[_\\-\\s]"_s);
+    for (const QString& part : name.split(joiners, Qt::SkipEmptyParts))
+        if (lex.Is(wordClass, part)) return true;
+    const QString cjk = lex.FindIn(wordClass, name);
+    return cjk.size() >= 2 && cjk.front().unicode() >= 0x3000;
+}
+
+FieldEvidence Evidence(const Records& r, qsizetype col) {
+    FieldEvidence e;
+    e.index = col;
+    const QString name = NameWithoutUnit(r.fields[col], nullptr);
+    e.namedPeriod = NameIs(u"period-field"_s, name);
+    e.namedGroup = NameIs(u"group-field"_s, name);
+    e.namedLabel = NameIs(u"label-field"_s, name);
+    QSet<QString> seen;
+    for (const QList<Cell>& row : r.rows) {
+        const Cell& c = row.value(col);
+        if (c.text.isEmpty() && !c.number) continue;
+        ++e.filled;
+        if (c.number) ++e.numbers;
+        if (!c.number && IsPeriodText(c.text)) ++e.periods;
+        if (seen.contains(c.text)) e.distinct = false;
+        seen.insert(c.text);
+    }
+    return e;
+}
+
+QString CellText(const Cell& c) {
+    return c.text.isEmpty() && c.number ? QString::number(*c.number, 'g', 15) : c.text;
+}
+
+// Labels from the label field (or 1, 2, …), one series per value field.
+ChartData Plain(const Records& r, const FieldEvidence* label, const QList<FieldEvidence>& values) {
+    ChartData d;
+    for (qsizetype i = 0; i < r.rows.size(); ++i)
+        d.labels.append(label ? CellText(r.rows[i][label->index]) : QString::number(i + 1));
+    for (const FieldEvidence& v : values) {
+        QString unit;
+        Series s{NameWithoutUnit(r.fields[v.index], &unit), {}};
+        if (d.unit.isEmpty()) d.unit = unit;
+        bool percents = true;
+        for (const QList<Cell>& row : r.rows) {
+            s.values.append(row[v.index].number.value_or(0));
+            percents = percents && row[v.index].text.endsWith(u'%');
+        }
+        if (percents && d.unit.isEmpty()) d.unit = u"%"_s;
+        d.series.append(s);
+    }
+    return d;
+}
+
+// One series per group: {"月份":"1月","门店":"A","销量":5} rows.
+ChartData Pivot(const Records& r, const FieldEvidence& label, const FieldEvidence& group,
+                const FieldEvidence& value) {
+    ChartData d;
+    QStringList groups;
+    for (const QList<Cell>& row : r.rows) {
+        const QString l = CellText(row[label.index]);
+        const QString g = CellText(row[group.index]);
+        if (!d.labels.contains(l)) d.labels.append(l);
+        if (!groups.contains(g)) groups.append(g);
+    }
+    NameWithoutUnit(r.fields[value.index], &d.unit);
+    for (const QString& g : groups) d.series.append(Series{g, QList<double>(d.labels.size())});
+    for (const QList<Cell>& row : r.rows)
+        d.series[groups.indexOf(CellText(row[group.index]))]
+            .values[d.labels.indexOf(CellText(row[label.index]))] = row[value.index].number.value_or(0);
+    return d;
+}
+
+}  // namespace
+
+ChartData ChartFromRecords(const Records& r) {
+    QList<FieldEvidence> values;
+    QList<FieldEvidence> others;
+    for (qsizetype col = 0; col < r.fields.size(); ++col) {
+        const FieldEvidence e = Evidence(r, col);
+        if (e.IsValue()) values.append(e);
+        else if (e.filled > 0) others.append(e);
+    }
+    if (values.isEmpty() || r.rows.isEmpty()) return {};
+    std::stable_sort(others.begin(), others.end(), [](const FieldEvidence& a, const FieldEvidence& b) {
+        return a.LabelScore() > b.LabelScore();
+    });
+    const FieldEvidence* label = others.isEmpty() ? nullptr : &others.first();
+    if (label && !label->distinct && others.size() >= 2)
+        return Pivot(r, *label, others[1], values.first());
+    ChartData d = Plain(r, label, values);
+    const bool periodsAcross = std::all_of(values.begin(), values.end(), [&](const FieldEvidence& v) {
+        return IsPeriodText(NameWithoutUnit(r.fields[v.index], nullptr));
+    });
+    if (values.size() >= 2 && periodsAcross && !(label && label->IsPeriod())) return Transposed(d);
+    return d;
+}
+
+}  // namespace shb::host::engine

@@ -1,0 +1,63 @@
+#include "Lexicon.h"
+
+#include <QFile>
+
+namespace shb::host::engine {
+
+using namespace Qt::StringLiterals;
+
+const Lexicon& Lexicon::Builtin() {
+    static const Lexicon lexicon = [] {
+        QFile file(u":/engine/lexicon.txt"_s);
+        if (!file.open(QIODevice::ReadOnly)) return Lexicon{};
+        return Parse(QString::fromUtf8(file.readAll()));
+    }();
+    return lexicon;
+}
+
+Lexicon Lexicon::Parse(const QString& text) {
+    Lexicon lexicon;
+    for (const QString& raw : text.split(u'\n')) {
+        const QString line = raw.trimmed();
+        const qsizetype colon = line.indexOf(u':');
+        if (line.isEmpty() || line.startsWith(u'#') || colon <= 0) continue;
+        const QString wordClass = line.left(colon).trimmed();
+        for (const QString& word : line.mid(colon + 1).split(u' ', Qt::SkipEmptyParts)) {
+            lexicon.classes_[wordClass].append(word);
+            lexicon.classesOfWord_[word.toLower()].append(wordClass);
+        }
+    }
+    // Longest first, so that FindIn prefers "总销售额" to "总额".
+    for (auto it = lexicon.classes_.begin(); it != lexicon.classes_.end(); ++it) {
+        QStringList& words = it.value();
+        std::stable_sort(words.begin(), words.end(),
+                         [](const QString& a, const QString& b) { return a.size() > b.size(); });
+        QStringList escaped;
+        for (const QString& w : words) escaped.append(QRegularExpression::escape(w));
+        lexicon.finders_.insert(it.key(),
+                                QRegularExpression(escaped.join(u'|'),
+                                                   QRegularExpression::CaseInsensitiveOption));
+    }
+    return lexicon;
+}
+
+bool Lexicon::Is(const QString& wordClass, const QString& word) const {
+    return classesOfWord_.value(word.toLower()).contains(wordClass);
+}
+
+QString Lexicon::FindIn(const QString& wordClass, const QString& text) const {
+    const auto finder = finders_.constFind(wordClass);
+    if (finder == finders_.cend()) return {};
+    const QRegularExpressionMatch m = finder->match(text);
+    return m.hasMatch() ? m.captured() : QString();
+}
+
+QStringList Lexicon::Conflicts() const {
+    QStringList out;
+    for (auto it = classesOfWord_.begin(); it != classesOfWord_.end(); ++it)
+        if (it.value().size() > 1) out.append(it.key() + u": "_s + it.value().join(u", "_s));
+    out.sort();
+    return out;
+}
+
+}  // namespace shb::host::engine

@@ -1,0 +1,32 @@
+// The engine's word classes, read once from the lexicon data file (a resource).
+#pragma once
+
+#include <QHash>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+
+namespace shb::host::engine {
+
+class Lexicon {
+public:
+    // The lexicon built into the program.
+    static const Lexicon& Builtin();
+    // Parses "class: word word …" lines; "#" starts a comment line.
+    static Lexicon Parse(const QString& text);
+
+    QStringList Words(const QString& wordClass) const { return classes_.value(wordClass); }
+    // Whether the word (compared without case) is filed under the class.
+    bool Is(const QString& wordClass, const QString& word) const;
+    // The first word of the class in the text (the longest one at that place), or empty.
+    QString FindIn(const QString& wordClass, const QString& text) const;
+    // Words filed in more than one class, with their classes ("共: total, remainder").
+    QStringList Conflicts() const;
+
+private:
+    QHash<QString, QStringList> classes_;
+    QHash<QString, QStringList> classesOfWord_;
+    QHash<QString, QRegularExpression> finders_;  // one alternation a class, built once
+};
+
+}  // namespace shb::host::engine

@@ -1,0 +1,72 @@
+// The extraction pipeline: structured data first, then prose; totals set aside and
+// the wishes of the ask applied to whatever was read.
+#include "Extract.h"
+#include "Blanks.h"
+#include "Lexicon.h"
+#include "Prose.h"
+#include "Records.h"
+#include "Request.h"
+#include "Shape.h"
+#include "Structured.h"
+#include "Subjects.h"
+#include "Totals.h"
+#include "Wishes.h"
+
+#include <QRegularExpression>
+
+namespace shb::host {
+
+using namespace Qt::StringLiterals;
+
+namespace engine {
+
+// "本月收入合计8000元：工资6500元，…": a total before a colon is a clause like the parts.
+QString TotalBeforeColonAsClause(const QString& text) {
+    const Lexicon& lex = Lexicon::Builtin();
+    static const QRegularExpression colon(u"[：:]"_s);
+    QString out = text;
+    for (qsizetype at = out.indexOf(colon); at > 0; at = out.indexOf(colon, at + 1)) {
+        const qsizetype start = out.lastIndexOf(QRegularExpression(u"[，,。；;\\n]"_s), at) + 1;
+        const QString before = out.mid(start, at - start);
+        if (!lex.FindIn(u"total"_s, before).isEmpty() && before.back().isDigit() == false &&
+            before.contains(QRegularExpression(u"\\d"_s)))
+            out[at] = u'，';
+    }
+    return out;
+}
+
+}  // namespace engine
+
+ChartData ExtractChartData(const QString& input) {
+    // Full-width digits, letters, "％" and "．" read as their half-width forms in every stage.
+    QString plain = input;
+    for (QChar& c : plain) {
+        const char16_t u = c.unicode();
+        if ((u >= 0xFF10 && u <= 0xFF19) || (u >= 0xFF21 && u <= 0xFF3A) || (u >= 0xFF41 && u <= 0xFF5A) ||
+            u == 0xFF05 || u == 0xFF0E)
+            c = QChar(char16_t(u - 0xFEE0));
+    }
+    // "投票结果——张三45票": a dash after a heading stands for a colon.
+    plain.replace(u"——"_s, u"："_s);
+    const engine::AskParts ask = engine::SplitRequest(plain);
+    const QString& text = ask.data.trimmed().isEmpty() ? plain : ask.data;
+    ChartData d;
+    if (std::optional<ChartData> structured = engine::ReadStructured(text))
+        d = *structured;
+    else if (std::optional<ChartData> subjects = engine::ReadSubjects(text))
+        d = *subjects;
+    else
+        d = engine::ReadProse(engine::BlankPairsAsLines(engine::TotalBeforeColonAsClause(text)));
+    if (d.IsEmpty()) return d;
+    if (d.unit.isEmpty()) d.unit = ask.unit;
+    if (d.title.isEmpty()) d.title = ask.topic;
+    engine::TrimNames(d);
+    engine::MetricOutOfSeriesNames(d);
+    engine::LabelsFromRange(d, text);
+    engine::PutPeriodsOnAxis(d);
+    engine::SetTotalAside(d, text);
+    engine::ApplyWishes(d, engine::WishesIn(input, false));
+    return d;
+}
+
+}  // namespace shb::host

@@ -1,0 +1,450 @@
+#include "ProseParts.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace shb::host::prose {
+
+bool IsDigit(QChar c) {
+    return c >= u'0' && c <= u'9';
+}
+
+bool IsLatin(QChar c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+bool IsBlank(QChar c) {
+    return c == u' ' || c == u'\t';
+}
+
+bool IsIdeograph(QChar c) {
+    return c.unicode() >= 0x3400 && c.unicode() <= 0x9FFF;
+}
+
+bool In(QChar c, QStringView set) {
+    return set.contains(c);
+}
+
+bool DigitAt(const QString& s, qsizetype i) {
+    return i >= 0 && i < s.size() && IsDigit(s[i]);
+}
+
+// Full-width digits and signs as ASCII, one kind of line break, plain spaces.
+QString Normalize(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        QChar c = text[i];
+        if (u == u'\r') {
+            if (i + 1 < text.size() && text[i + 1] == u'\n') continue;
+            c = u'\n';
+        } else if ((u >= 0xFF10 && u <= 0xFF19) || (u >= 0xFF21 && u <= 0xFF3A) ||
+                   (u >= 0xFF41 && u <= 0xFF5A)) {
+            c = QChar(char16_t(u - 0xFEE0));
+        } else if (u == 0xFF05) {
+            c = u'%';
+        } else if (u == 0xFF0E) {
+            c = u'.';
+        } else if (u == 0xFF0D || u == 0x2212) {
+            c = u'-';
+        } else if (u == 0xFF0B) {
+            c = u'+';
+        } else if (u == 0x3000 || u == 0xA0) {
+            c = u' ';
+        } else if (u == 0xFF0F) {
+            c = u'/';
+        } else if (u == 0xFF5C) {
+            c = u'|';
+        } else if (u == 0xFF1D) {
+            c = u'=';
+        } else if (u == 0xFFE5) {
+            c = u'¥';
+        }
+        out += c;
+    }
+    return out;
+}
+
+// "8:00", "14：30": the colon of a clock time, no separator.
+bool IsClockColon(const QString& s, qsizetype i) {
+    if (i <= 0 || i + 2 >= s.size() || !In(s[i], u":：") || !IsDigit(s[i - 1]) ||
+        !IsDigit(s[i + 1]) || !IsDigit(s[i + 2]) || (i + 3 < s.size() && IsDigit(s[i + 3])))
+        return false;
+    qsizetype h = i;
+    while (h > 0 && IsDigit(s[h - 1])) --h;
+    return i - h <= 2 && s.mid(h, i - h).toInt() <= 24 && s[i + 1] < u'6';
+}
+
+// The first or last colon that is not inside a clock time, or -1.
+qsizetype ColonIn(const QString& s, bool last) {
+    for (qsizetype k = 0; k < s.size(); ++k) {
+        const qsizetype i = last ? s.size() - 1 - k : k;
+        if (In(s[i], u":：") && !IsClockColon(s, i)) return i;
+    }
+    return -1;
+}
+
+// "占三成", "三成反对" are 30%; "成绩", "成本", "一成不变" are words.
+QString TenthsAsPercent(const QString& s) {
+    QString out = s;
+    for (qsizetype i = out.size() - 1; i >= 1; --i) {
+        if (out[i] != u'成') continue;
+        const qsizetype d = QStringView(u"一二三四五六七八九").indexOf(out[i - 1]);
+        const qsizetype two = out[i - 1] == u'两' ? 1 : -1;
+        const int tenth = d >= 0    ? int(d) + 1
+                          : two >= 0 ? 2
+                                     : (IsDigit(out[i - 1]) ? out[i - 1].digitValue() : 0);
+        if (tenth <= 0 ||
+            (i >= 2 && (In(out[i - 2], u"〇零一二两三四五六七八九十百千万") || IsDigit(out[i - 2]))) ||
+            (i + 1 < out.size() && In(out[i + 1], u"绩本交员立功长果为熟品就型年人都市分语效像形败不新")))
+            continue;
+        out.replace(i - 1, 2, QString::number(tenth * 10) + u'%');
+    }
+    return out;
+}
+
+// The longest of words that starts at pos; 0 when none does.
+// Both compare the first (last) character before the word: they run for every label.
+qsizetype MatchAny(const QString& s, qsizetype pos, const QStringList& words) {
+    if (pos < 0 || pos >= s.size()) return 0;
+    const QChar first = s[pos];
+    const QStringView rest = QStringView(s).mid(pos);
+    qsizetype best = 0;
+    for (const QString& w : words)
+        if (w.size() > best && !w.isEmpty() && w.front() == first && rest.startsWith(w))
+            best = w.size();
+    return best;
+}
+
+qsizetype MatchSuffixAny(const QString& s, const QStringList& words) {
+    if (s.isEmpty()) return 0;
+    const QChar last = s.back();
+    qsizetype best = 0;
+    for (const QString& w : words)
+        if (w.size() > best && w.size() < s.size() && w.back() == last && s.endsWith(w))
+            best = w.size();
+    return best;
+}
+
+// ---------------------------------------------------------------- word lists
+
+double MultiplierFactor(const QString& m) {
+    static const QHash<QString, double> factors{
+        {u"万亿"_s, 1e12}, {u"千万"_s, 1e7}, {u"百万"_s, 1e6}, {u"亿"_s, 1e8},
+        {u"万"_s, 1e4},    {u"千"_s, 1e3},   {u"百"_s, 1e2}};
+    return factors.value(m, 1.0);
+}
+
+// "①", "⑵", "❶": list markers.
+bool IsCircledNumber(QChar c) {
+    return (c.unicode() >= 0x2460 && c.unicode() <= 0x24FF) ||
+           (c.unicode() >= 0x2776 && c.unicode() <= 0x2793);
+}
+
+QString StripEdges(QString s) {
+    qsizetype a = 0;
+    qsizetype b = s.size();
+    while (a < b && (In(s[a], kEdgePunctuation) || IsCircledNumber(s[a]))) ++a;
+    while (b > a && In(s[b - 1], kEdgePunctuation)) --b;
+    s = s.mid(a, b - a);
+    // An opening bracket left at the end, or a closing one at the start, belongs elsewhere.
+    while (!s.isEmpty() && In(s.back(), u"(（[")) s.chop(1);
+    while (!s.isEmpty() && In(s.front(), u")）]")) s.remove(0, 1);
+    return s;
+}
+
+bool IsRate(const QString& unit) {
+    return unit == u"%" || unit.endsWith(u"百分点") || unit == u"倍";
+}
+
+// Nothing but connectors: "同比增长", "增加了".
+bool OnlyConnectors(QString s) {
+    for (;;) {
+        s = StripEdges(s);
+        if (s.isEmpty()) return true;
+        qsizetype n = 0;
+        for (const QString& w : kConnectors)
+            if (w.size() > n && s.endsWith(w)) n = w.size();
+        if (!n) return false;
+        s.chop(n);
+    }
+}
+
+// Where a metric word ends with nothing but connectors after it ("市场占比为"), or -1.
+qsizetype MetricEnd(const QString& s) {
+    for (qsizetype e = s.size(); e >= 2 && e >= s.size() - 4; --e)
+        if (MatchSuffixAny(u" "_s + s.left(e), kMetricWords) && OnlyConnectors(s.mid(e))) return e;
+    return -1;
+}
+
+// Characters since the last punctuation mark, or blank not after a digit ("2019 年为").
+qsizetype LastWordSize(const QString& s) {
+    qsizetype i = s.size();
+    while (i > 0 && (!In(s[i - 1], kEdgePunctuation) || (IsBlank(s[i - 1]) && DigitAt(s, i - 2))))
+        --i;
+    return s.size() - i;
+}
+
+// Strips connectors at the end and fillers at the start, again and again.
+QString StripConnectors(QString s) {
+    for (bool changed = true; changed;) {
+        changed = false;
+        const QString edged = StripEdges(s);
+        if (edged != s) {
+            s = edged;
+            changed = true;
+        }
+        // A one-character word goes when it stands alone or two characters of its word
+        // stay: "华为" keeps its "为"; a metric stays whole: "市场占比为" ends in "占比";
+        // a negation keeps its verb: "未参加".
+        static const QStringList negations = Words(u"未 不 没 没有 非 无"_s);
+        if (const qsizetype n = MatchSuffixAny(s, kConnectors);
+            n &&
+            (n > 1 || LastWordSize(s) != 2 || In(s.back(), u"约仅逾近") ||
+             (s.back() == u'的' && !IsIdeograph(s[s.size() - 2]))) &&
+            !negations.contains(s.left(s.size() - n).section(u' ', -1))) {
+            if (const qsizetype e = MetricEnd(s); e > s.size() - n) {
+                if (e < s.size()) {
+                    s.truncate(e);
+                    changed = true;
+                }
+            } else {
+                s.chop(n);
+                changed = true;
+            }
+        }
+        if (const qsizetype n = MatchAny(s, 0, kLeadingFillers);
+            n && n < s.size() && (n > 1 || s.size() - n >= 2)) {
+            s.remove(0, n);
+            changed = true;
+        }
+    }
+    return s;
+}
+
+// ---------------------------------------------------------------- numbers
+
+// End of the thousands groups that follow a run of 1 to 3 digits ending at i, or i.
+qsizetype ThousandsEnd(const QString& s, qsizetype runStart, qsizetype i) {
+    if (i - runStart > 3 || i - runStart < 1) return i;
+    while (i < s.size() && s[i] == u',' && DigitAt(s, i + 1) && DigitAt(s, i + 2) &&
+           DigitAt(s, i + 3) && !DigitAt(s, i + 4))
+        i += 4;
+    return i;
+}
+
+std::optional<Number> ReadNumberAt(const QString& s, qsizetype i) {
+    Number n;
+    n.start = i;
+    bool negative = false;
+    if ((s[i] == u'-' || s[i] == u'+') && DigitAt(s, i + 1)) {
+        const QChar before = i > 0 ? s[i - 1] : QChar(u' ');
+        if (IsDigit(before) || IsLatin(before) || before == u'.') return std::nullopt;
+        negative = s[i] == u'-';
+        n.gluedDash = negative && IsIdeograph(before);
+        ++i;
+    } else if (s[i] == u'负' && DigitAt(s, i + 1)) {
+        negative = true;
+        ++i;
+    } else if (QStringView(s).mid(i).startsWith(u"零下") && DigitAt(s, i + 2)) {
+        negative = true;
+        i += 2;
+    }
+    if (!DigitAt(s, i)) return std::nullopt;
+    QString digits;
+    const qsizetype runStart = i;
+    while (DigitAt(s, i)) digits += s[i++];
+    const qsizetype groupsEnd = ThousandsEnd(s, runStart, i);
+    for (; i < groupsEnd; i += 4) digits += s.mid(i + 1, 3);
+    if (i + 1 < s.size() && s[i] == u'.' && DigitAt(s, i + 1)) {
+        digits += u'.';
+        ++i;
+        while (DigitAt(s, i)) digits += s[i++];
+        n.fractional = true;
+    }
+    bool ok = false;
+    const double v = digits.toDouble(&ok);
+    if (!ok || !std::isfinite(v)) return std::nullopt;
+    n.end = i;
+    n.value = negative ? -v : v;
+    return n;
+}
+
+bool NumberStartsAt(const QString& s, qsizetype i) {
+    const QChar c = s[i];
+    if (IsDigit(c)) return true;
+    if (c == u'-' || c == u'+' || c == u'负') return DigitAt(s, i + 1);
+    return c == u'零' && QStringView(s).mid(i).startsWith(u"零下") && DigitAt(s, i + 2);
+}
+
+QList<Number> NumbersIn(const QString& s) {
+    QList<Number> list;
+    for (qsizetype i = 0; i < s.size();) {
+        if (NumberStartsAt(s, i)) {
+            if (const std::optional<Number> n = ReadNumberAt(s, i)) {
+                list.append(*n);
+                i = n->end;
+                continue;
+            }
+        }
+        // A run of digits too long to be a number is passed over whole, not retried
+        // from each of its digits.
+        const bool digit = IsDigit(s[i]);
+        ++i;
+        while (digit && DigitAt(s, i)) ++i;
+    }
+    return list;
+}
+
+qsizetype MatchBaseUnit(const QString& s, qsizetype p, bool glued) {
+    qsizetype n = MatchAny(s, p, kCjkUnits);
+    qsizetype latin = MatchAny(s, p, kLatinUnits);
+    if (glued) latin = std::max(latin, MatchAny(s, p, kGluedLatinUnits));
+    // A Latin unit must end where the word ends: "5G" is a name, "5GB" a size.
+    if (latin && p + latin < s.size() && IsLatin(s[p + latin])) latin = 0;
+    return std::max(n, latin);
+}
+
+// "w" for 万 right after a number, not the start of a Latin word.
+bool IsWanLetter(const QString& s, qsizetype p) {
+    return p < s.size() && s[p] == u'w' && (p + 1 == s.size() || !IsLatin(s[p + 1]));
+}
+
+// The unit after a number that ends at pos ("万台", "%", "kg", "元/吨"); after "¥"
+// or "$" the currency is the unit ("¥1.2万" → "万元", "¥5.5/斤" → "元/斤").
+Unit ReadUnit(const QString& s, qsizetype pos, const QString& currency) {
+    Unit u;
+    u.end = pos;
+    qsizetype p = pos;
+    if (p < s.size() && In(s[p], u"”’\"'")) ++p;  // "“120”箱"
+    while (p < s.size() && IsBlank(s[p])) ++p;
+    const bool glued = p == pos || (p == pos + 1 && !IsBlank(s[pos]));
+    if (p < s.size() && In(s[p], u"多余")) ++p;  // "120多吨", "1200余人"
+    qsizetype n = MatchBaseUnit(s, p, glued);
+    if (!n) {
+        if (const qsizetype m = MatchAny(s, p, kMultipliers)) {
+            u.multiplier = s.mid(p, m);
+            p += m;
+            u.end = p;
+            n = MatchBaseUnit(s, p, true);
+        } else if (glued && IsWanLetter(s, p)) {
+            u.multiplier = u"万"_s;  // "2.3w", as typed online
+            u.end = ++p;
+            n = MatchBaseUnit(s, p, true);
+        }
+    }
+    if (!n && currency.isEmpty()) return u;
+    if (n) {
+        u.base = s.mid(p, n);
+        p += n;
+    } else {
+        u.base = currency;
+        p = u.end;
+    }
+    if (p + 1 < s.size() && In(s[p], u"/每")) {
+        static const QStringList perTime = Words(u"年 月 天 日 周 人 小时"_s);
+        const qsizetype per = std::max(MatchBaseUnit(s, p + 1, true), MatchAny(s, p + 1, perTime));
+        if (per) {
+            u.base += s.mid(p, per + 1);
+            p += per + 1;
+        }
+    }
+    u.end = p;
+    return u;
+}
+
+// ---------------------------------------------------------------- Chinese numerals
+
+int NumeralDigit(QChar c) {
+    if (c == u'两') return 2;
+    if (c == u'〇') return 0;
+    return int(kNumeralDigits.indexOf(c));
+}
+
+// "一百二十" → 120, "两千" → 2000, "一千五" → 1500, "三点五" → 3.5.
+double NumeralValue(QStringView run) {
+    double total = 0;
+    double section = 0;
+    double digit = 0;
+    double lastFactor = 1;
+    qsizetype i = 0;
+    for (; i < run.size() && run[i] != u'点'; ++i) {
+        const QChar c = run[i];
+        const qsizetype magnitude = QStringView(u"十百千").indexOf(c);
+        if (const int d = NumeralDigit(c); d >= 0) {
+            digit = d;
+        } else if (magnitude >= 0) {
+            lastFactor = std::pow(10.0, double(magnitude + 1));
+            section += (digit > 0 || c != u'十' ? std::max(digit, 1.0) : 1.0) * lastFactor;
+            digit = 0;
+        } else {
+            lastFactor = c == u'万' ? 1e4 : 1e8;
+            total = (total + section + digit) * lastFactor;
+            section = digit = 0;
+        }
+    }
+    // "一千五", "两万三": the last digit counts in the place below.
+    if (digit > 0 && lastFactor >= 100 && i >= 2 && NumeralDigit(run[i - 2]) < 0)
+        digit *= lastFactor / 10;
+    double fraction = 0;
+    double place = 0.1;
+    for (++i; i < run.size(); ++i, place /= 10) fraction += NumeralDigit(run[i]) * place;
+    return total + section + digit + fraction;
+}
+
+// "一百二十本", "两千元", "十二万元", "零下十度", "百分之六十": figures in Chinese numerals
+// as digits, where a unit or the end of a phrase closes them; "一班", "第三季度", "三个
+// 分店" keep their words.
+QString DigitsForChineseFigures(const QString& s) {
+    constexpr QStringView kFirst = u"一二两三四五六七八九十";
+    constexpr QStringView kBody = u"〇零一二两三四五六七八九十百千万亿";
+    const auto numeral = [](QChar c) { return NumeralDigit(c) >= 0; };
+    QString out;
+    out.reserve(s.size());
+    for (qsizetype i = 0; i < s.size();) {
+        const bool percent = QStringView(s).mid(i).startsWith(u"百分之");
+        const qsizetype start = percent ? i + 3 : i;
+        const QChar before = i > 0 ? s[i - 1] : QChar(u' ');
+        if (start >= s.size() || !In(s[start], kFirst) || In(before, kBody) ||
+            In(before, u"第周期初拜之") || IsDigit(before)) {
+            out += s[i++];
+            continue;
+        }
+        qsizetype end = start;
+        while (end < s.size() && In(s[end], kBody)) ++end;
+        if (end + 1 < s.size() && s[end] == u'点' && numeral(s[end + 1])) {
+            end += 2;
+            while (end < s.size() && numeral(s[end])) ++end;
+        }
+        // A trailing 万 or 亿 stays the multiplier of the unit: "十二万元" is 12 万元.
+        qsizetype digitsEnd = end;
+        while (digitsEnd > start + 1 && In(s[digitsEnd - 1], u"万亿")) --digitsEnd;
+        const QStringView run = QStringView(s).mid(start, digitsEnd - start);
+        const Unit unit = ReadUnit(s, digitsEnd);
+        qsizetype next = percent ? digitsEnd : unit.end;
+        while (next < s.size() && IsBlank(s[next])) ++next;
+        const QChar after = next < s.size() ? s[next] : QChar(u'。');
+        const bool closed = !IsDigit(after) && !In(after, u":：") && !In(after, kBody) &&
+                            (!IsIdeograph(after) || In(after, u"和与及或左"));
+        // "下午三点": a time of day, not a figure.
+        const bool figure = percent || (unit.end > digitsEnd && unit.base != u"点") ||
+                            (run.size() >= 2 && std::any_of(run.begin(), run.end(), [](QChar c) {
+                                 return In(c, u"十百千万亿");
+                             }));
+        if (!closed || !figure) {
+            out += s[i++];
+            continue;
+        }
+        out += QString::number(NumeralValue(run), 'g', 15);
+        if (percent) out += u'%';
+        i = digitsEnd;
+    }
+    return out;
+}
+
+}  // namespace shb::host::prose

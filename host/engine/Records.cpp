@@ -1,0 +1,148 @@
+#include "Records.h"
+
+#include "Lexicon.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+namespace shb::host::engine {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+Cell CellOf(const Value& v) {
+    Cell c;
+    c.text = v.kind == Value::Kind::Text ? v.text.trimmed() : v.text;
+    if (v.kind == Value::Kind::Number) c.number = v.number;
+    if (v.kind == Value::Kind::Text) {
+        bool ok = false;
+        QString digits = c.text;
+        digits.remove(u',');
+        if (digits.endsWith(u'%')) digits.chop(1);
+        const double n = digits.toDouble(&ok);
+        if (ok && !IsPeriodText(c.text)) c.number = n;
+    }
+    return c;
+}
+
+qsizetype FieldIndex(Records& r, const QString& name) {
+    qsizetype i = r.fields.indexOf(name);
+    if (i >= 0) return i;
+    r.fields.append(name);
+    for (QList<Cell>& row : r.rows) row.append(Cell{});
+    return r.fields.size() - 1;
+}
+
+void AddRow(Records& r, const QList<std::pair<QString, Cell>>& cells) {
+    QList<Cell> row(r.fields.size());
+    for (const auto& [name, cell] : cells) {
+        const qsizetype i = FieldIndex(r, name);
+        row.resize(r.fields.size());
+        row[i] = cell;
+    }
+    r.rows.append(row);
+}
+
+bool AllOf(const QList<Value>& items, Value::Kind kind) {
+    return std::all_of(items.begin(), items.end(), [&](const Value& v) { return v.kind == kind; });
+}
+
+// [{"region":"北美","sales":5000}, …] or [["地区","销量"],["北美",5000], …]
+std::optional<Records> FromList(const Value& list) {
+    Records r;
+    if (AllOf(list.items, Value::Kind::Object)) {
+        for (const Value& item : list.items) {
+            QList<std::pair<QString, Cell>> cells;
+            for (const auto& [key, v] : item.fields)
+                if (v.IsScalar()) cells.append({key, CellOf(v)});
+            AddRow(r, cells);
+        }
+        return r;
+    }
+    if (!AllOf(list.items, Value::Kind::List) || list.items.size() < 2) return std::nullopt;
+    const QList<Value>& first = list.items.first().items;
+    const bool header = std::none_of(first.begin(), first.end(),
+                                     [](const Value& v) { return v.kind == Value::Kind::Number; });
+    for (qsizetype i = 0; i < first.size(); ++i)
+        r.fields.append(header ? first[i].text : QString());
+    for (qsizetype k = header ? 1 : 0; k < list.items.size(); ++k) {
+        QList<Cell> row;
+        for (const Value& v : list.items[k].items) row.append(CellOf(v));
+        row.resize(r.fields.size());
+        r.rows.append(row);
+    }
+    return r;
+}
+
+// {"北美":5000, …}, {"产品A":{"Q1":5000, …}, …} or {"月份":["1月", …], "销量":[…]}
+std::optional<Records> FromObject(const Value& object) {
+    Records r;
+    const auto& fields = object.fields;
+    const auto holds = [&](Value::Kind kind) {
+        return std::all_of(fields.begin(), fields.end(),
+                           [&](const auto& f) { return f.second.kind == kind; });
+    };
+    // {"data": […]} or {"title": "门店客流", "data": […]}: the one structure inside.
+    const auto nested = [](const auto& f) { return !f.second.IsScalar(); };
+    if (std::count_if(fields.begin(), fields.end(), nested) == 1 &&
+        !std::all_of(fields.begin(), fields.end(), nested)) {
+        const auto inner = std::find_if(fields.begin(), fields.end(), nested);
+        if (std::optional<Records> r = RecordsOf(inner->second)) return r;
+    } else if (fields.size() == 1 && nested(fields.first())) {
+        if (std::optional<Records> r = RecordsOf(fields.first().second)) return r;
+    }
+    if (holds(Value::Kind::List)) {
+        for (const auto& [key, v] : fields) {
+            const qsizetype col = FieldIndex(r, key);
+            for (qsizetype i = 0; i < v.items.size(); ++i) {
+                while (r.rows.size() <= i) r.rows.append(QList<Cell>(r.fields.size()));
+                r.rows[i][col] = CellOf(v.items[i]);
+            }
+        }
+        return r;
+    }
+    for (const auto& [key, v] : fields) {
+        // Flags and blanks beside the figures ("active": True) are no items.
+        if (v.kind == Value::Kind::Bool || v.kind == Value::Kind::Null) continue;
+        QList<std::pair<QString, Cell>> cells{{QString(), Cell{std::nullopt, key}}};
+        if (v.kind == Value::Kind::Object) {
+            for (const auto& [inner, x] : v.fields)
+                if (x.IsScalar()) cells.append({inner, CellOf(x)});
+        } else if (v.IsScalar()) {
+            cells.append({u"\x01"_s, CellOf(v)});
+        }
+        AddRow(r, cells);
+    }
+    if (const qsizetype i = r.fields.indexOf(u"\x01"_s); i >= 0) r.fields[i].clear();
+    return r;
+}
+
+}  // namespace
+
+std::optional<Records> RecordsOf(const Value& literal) {
+    if (literal.kind == Value::Kind::List) return FromList(literal);
+    if (literal.kind == Value::Kind::Object) return FromObject(literal);
+    return std::nullopt;
+}
+
+bool IsPeriodText(const QString& text) {
+    static const QRegularExpression period(
+        uR"(^(?:(?:19|20)\d\d(?:年度?|财年)?(?:[-/.年]\d{1,2}月?(?:[-/.月]\d{1,2}日?)?)?(?:[QH][1-4])?)"
+        uR"(|(?:(?:19|20)\d\d年?)?(?:第?[一二三四1-4１-４]季度|[QqHh][1-4]|[上下]半年))"
+        uR"(|(?:(?:19|20)\d\d年)?(?:\d{1,2}|[一二三四五六七八九十]|十[一二])月份?)"
+        uR"(|(?:周|星期|礼拜)[一二三四五六日天1-7]|第(?:\d{1,2}|[一二三四五六七八九十]{1,2})[周天]|\d{1,2}[:：]\d\d|\d{1,2}(?:日|号|点|时))"
+        uR"(|(?:jan|feb|mar|apr|may|jun|jul|aug|sep|oct|nov|dec)[a-z]*|mon|tue|wed|thu|fri|sat|sun)$)"_s,
+        QRegularExpression::CaseInsensitiveOption);
+    return period.match(text.trimmed()).hasMatch();
+}
+
+QString NameWithoutUnit(const QString& name, QString* unit) {
+    static const QRegularExpression bracket(uR"(^(.*?)\s*[（(\[【]\s*(?:单位[:：]?)?\s*([^()（）\[\]【】]{1,6})\s*[)）\]】]\s*$)"_s);
+    const QRegularExpressionMatch m = bracket.match(name);
+    if (!m.hasMatch() || m.captured(1).isEmpty()) return name.trimmed();
+    if (unit) *unit = m.captured(2).trimmed();
+    return m.captured(1).trimmed();
+}
+
+}  // namespace shb::host::engine

@@ -1,0 +1,95 @@
+#include "Request.h"
+
+#include <QRegularExpression>
+
+namespace shb::host::engine {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// "单位：万元", "单位为℃", "单位mmol/L".
+const QRegularExpression& UnitNote() {
+    static const QRegularExpression re(
+        uR"(^\s*[（(]?(?:这是|以上是|数据)?(\S{0,10}?)\s*单位\s*[:：为是]?\s*([^\s，,。；;、:：（）()]{1,8}?)\s*[)）]?\s*$)"_s);
+    return re;
+}
+
+// "市场份额（%）", "（吨）", "浏览器占比(%)".
+const QRegularExpression& BracketUnit() {
+    static const QRegularExpression re(
+        uR"(^\s*(?:这是|以上是)?([^\d（）()]{0,12}?)\s*[（(]\s*([^\d\s（）()，,]{1,5})\s*[)）]\s*$)"_s);
+    return re;
+}
+
+// "画柱状图", "帮我做成饼图", "用折线图表示", "标题叫“…”", "按从小到大排列".
+bool IsRequest(const QString& clause) {
+    static const QRegularExpression chart(
+        uR"(^\s*(?:请|帮我|麻烦|给我|我想|能不能|可以)?\s*(?:帮我|帮忙)?\s*(?:画|做|生成|绘制|制作|用|做成|画成|弄|来)\S{0,6}?(?:图|图表)\S{0,8}$)"_s);
+    static const QRegularExpression typeOnly(
+        uR"(^\s*(?:(?:柱形|柱状|条形|折线|曲线|饼状?|扇形)图)\s*$)"_s);
+    static const QRegularExpression sort(
+        uR"(^\s*(?:请)?按?(?:从|由)(?:大到小|小到大|高到低|低到高|多到少|少到多)(?:排列|排序)?\S{0,8}$)"_s);
+    static const QRegularExpression digit(u"\\d"_s);
+    if (clause.contains(digit)) return false;
+    return chart.match(clause).hasMatch() || typeOnly.match(clause).hasMatch() ||
+           sort.match(clause).hasMatch();
+}
+
+}  // namespace
+
+AskParts SplitRequest(const QString& input) {
+    AskParts parts;
+    static const QRegularExpression title(
+        uR"((?:标题|题目)\S{0,4}?[“"《「‘][^”"》」’]*[”"》」’]\s*[：:，,]?)"_s);
+    static const QRegularExpression remark(uR"([（(]([^（）()]*单位[^（）()]*)[)）]\s*$)"_s);
+    static const QRegularExpression piece(u"[^，。；;\\n]+[，。；;\\n]*"_s);
+    static const QRegularExpression trailer(u"[，。；;\\n]+$"_s);
+    static const QRegularExpression digit(u"\\d"_s);
+    QString text = input;
+    text.remove(title);
+    // "（1月份，单位℃）" at the end: a remark whose unit is kept.
+    if (const QRegularExpressionMatch m = remark.match(text); m.hasMatch()) {
+        const QString note = m.captured(1);
+        text.truncate(m.capturedStart());
+        const QString unitPart = note.mid(note.indexOf(u"单位"_s));
+        if (const QRegularExpressionMatch u = UnitNote().match(unitPart); u.hasMatch())
+            parts.unit = u.captured(2);
+    }
+    // "…Q4 40（万元）", "…5.9（万亿元）": a unit in brackets after the last figure.
+    static const QRegularExpression lastUnit(uR"((?<=[\d\s])[（(]\s*([^\d\s（）()，,]{1,5})\s*[)）]\s*$)"_s);
+    if (const QRegularExpressionMatch m = lastUnit.match(text); m.hasMatch()) {
+        parts.unit = m.captured(1);
+        text.truncate(m.capturedStart());
+    }
+    QString out;
+    for (auto it = piece.globalMatch(text); it.hasNext();) {
+        const QString whole = it.next().captured();
+        QString clause = whole;
+        // Rows of a table ("城市,人口（万）", "| 季度 | 收入 |") are data, cell by cell.
+        if (clause.contains(u'\t') || clause.contains(u'|') || clause.contains(u',') ||
+            clause.contains(u'"')) {
+            out += whole;
+            continue;
+        }
+        clause.remove(trailer);
+        if (IsRequest(clause)) continue;
+        if (const QRegularExpressionMatch m = UnitNote().match(clause);
+            m.hasMatch() && !m.captured(1).contains(digit)) {
+            parts.unit = m.captured(2);
+            parts.topic = m.captured(1);
+            continue;
+        }
+        if (const QRegularExpressionMatch m = BracketUnit().match(clause); m.hasMatch()) {
+            static const QRegularExpression unitWord(u"^单位\\s*[:：为是]?\\s*"_s);
+            parts.unit = m.captured(2).remove(unitWord);
+            parts.topic = m.captured(1).trimmed();
+            continue;
+        }
+        out += whole;
+    }
+    parts.data = out;
+    return parts;
+}
+
+}  // namespace shb::host::engine

@@ -1,0 +1,92 @@
+#include "Shape.h"
+
+#include "Lexicon.h"
+#include "Records.h"
+
+#include <QRegularExpression>
+
+using namespace Qt::StringLiterals;
+
+namespace shb::host::engine {
+
+ChartData Transposed(const ChartData& d) {
+    ChartData t = d;
+    t.labels.clear();
+    t.series.clear();
+    for (const Series& s : d.series) t.labels.append(s.name);
+    for (qsizetype i = 0; i < d.labels.size(); ++i) {
+        Series s{d.labels[i], {}};
+        for (const Series& x : d.series) s.values.append(x.values.value(i));
+        t.series.append(s);
+    }
+    return t;
+}
+
+void PutPeriodsOnAxis(ChartData& d) {
+    if (d.series.size() < 2) return;
+    const auto periods = [](const QStringList& names) {
+        return std::all_of(names.begin(), names.end(), IsPeriodText);
+    };
+    QStringList names;
+    for (const Series& s : d.series) names.append(s.name);
+    if (periods(names) && !periods(d.labels)) d = Transposed(d);
+}
+
+QStringList RangeLabels(const QString& text) {
+    static const QRegularExpression weekdays(
+        uR"((周|星期)([一二三四五六日天])\s*(?:到|至|-|~|～)\s*(?:周|星期)?([一二三四五六日天]))"_s);
+    static const QRegularExpression days(
+        uR"((\d{1,2})月(\d{1,2})[日号]\s*(?:到|至|-|~|～)\s*(?:(\d{1,2})月)?(\d{1,2})[日号])"_s);
+    constexpr QStringView kDays = u"一二三四五六日";
+    QStringList labels;
+    if (const QRegularExpressionMatch m = weekdays.match(text); m.hasMatch()) {
+        const auto index = [&](const QString& c) { return c == u"天" ? 6 : kDays.indexOf(c); };
+        for (qsizetype i = index(m.captured(2)); i >= 0 && i <= index(m.captured(3)); ++i)
+            labels.append(m.captured(1) + kDays[i]);
+        return labels;
+    }
+    if (const QRegularExpressionMatch m = days.match(text); m.hasMatch()) {
+        const int month = m.captured(1).toInt();
+        const bool sameMonth = m.captured(3).isEmpty() || m.captured(3).toInt() == month;
+        for (int day = m.captured(2).toInt(); sameMonth && day <= m.captured(4).toInt(); ++day)
+            labels.append(u"%1月%2日"_s.arg(month).arg(day));
+    }
+    return labels;
+}
+
+void LabelsFromRange(ChartData& d, const QString& text) {
+    for (qsizetype i = 0; i < d.labels.size(); ++i)
+        if (d.labels[i] != QString::number(i + 1)) return;
+    const QStringList labels = RangeLabels(text);
+    if (labels.size() == d.labels.size()) d.labels = labels;
+}
+
+void MetricOutOfSeriesNames(ChartData& d) {
+    if (d.series.size() < 2) return;
+    const Lexicon& lex = Lexicon::Builtin();
+    qsizetype carrier = -1;
+    QString metric;
+    for (qsizetype i = 0; i < d.series.size(); ++i) {
+        const QString& name = d.series[i].name;
+        for (const QString& word : lex.Words(u"metric"_s)) {
+            if (!name.endsWith(word) || name.size() == word.size()) continue;
+            if (carrier >= 0) return;  // more than one name carries a metric
+            carrier = i;
+            metric = word;
+            break;
+        }
+    }
+    // Series that are metrics themselves ("工资收入", "支出") keep their names.
+    for (const Series& s : d.series)
+        if (lex.Is(u"metric"_s, s.name)) return;
+    if (carrier < 0) return;
+    d.series[carrier].name.chop(metric.size());
+    if (d.title.isEmpty()) d.title = metric;
+}
+
+void TrimNames(ChartData& d) {
+    for (QString& l : d.labels) l = l.trimmed();
+    for (Series& s : d.series) s.name = s.name.trimmed();
+}
+
+}  // namespace shb::host::engine

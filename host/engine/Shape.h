@@ -1,0 +1,32 @@
+// Final touches on the data read, whatever reader read it.
+#pragma once
+
+#include "ChartData.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace shb::host::engine {
+
+// Series become labels and labels series.
+ChartData Transposed(const ChartData& d);
+
+// Periods run along the axis: when every series is named by a period ("2021年", "Q1")
+// and the labels are not periods, the chart is turned around.
+void PutPeriodsOnAxis(ChartData& d);
+
+// The names of a range of days the text gives ("从周一到周日", "3月1日到3月10日"), or none.
+QStringList RangeLabels(const QString& text);
+
+// Items numbered 1, 2, … for want of names take the names of a range the text gives
+// ("从周一到周日", "3月1日到3月10日") when it counts as many.
+void LabelsFromRange(ChartData& d, const QString& text);
+
+// "深圳常住人口", "广州", "东莞": a metric only one series name carries names the chart,
+// not the series.
+void MetricOutOfSeriesNames(ChartData& d);
+
+// Labels and series names without blanks at their ends.
+void TrimNames(ChartData& d);
+
+}  // namespace shb::host::engine

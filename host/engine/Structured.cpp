@@ -1,0 +1,135 @@
+#include "Structured.h"
+
+#include "Literal.h"
+#include "Records.h"
+
+#include <QRegularExpression>
+
+namespace shb::host::engine {
+
+using namespace Qt::StringLiterals;
+
+QString TitleFromWords(const QString& words, QString* unit) {
+    static const QRegularExpression unitNote(uR"([（(]\s*(?:单位[:：]?)?\s*([^()（）]{1,6})\s*[)）])"_s);
+    static const QRegularExpression unitLine(uR"(单位\s*[:：为是]\s*([^\s，,。；;:：]{1,6}))"_s);
+    QString s = words;
+    for (const QRegularExpression* re : {&unitNote, &unitLine}) {
+        const QRegularExpressionMatch m = re->match(s);
+        if (!m.hasMatch()) continue;
+        if (unit && unit->isEmpty()) *unit = m.captured(1).trimmed();
+        s.remove(m.capturedStart(), m.capturedLength());
+    }
+    static const QRegularExpression fillers(
+        uR"(请|帮我|帮忙|麻烦|给我|我想|我要|能否|可以|根据|按照|依据|用|把|将|以下|下面|如下|下列|这些|这份|这组|)"
+        uR"(下方|上面|的?数据|做成|做一个|做个|画成|画出|画一个|画个|画|绘制|生成|制作|展示|显示|一下|)"
+        uR"(一个|一张|(?:柱形|柱状|条形|折线|曲线|饼状?|扇形|趋势|统计)?图表?|是|为|：|:|，|,|。|；|\s)"_s);
+    QString best;
+    static const QRegularExpression clauseBreak(u"[，,。；;:：\\n！!？?]"_s);
+    for (const QString& clause : s.split(clauseBreak)) {
+        QString t = clause;
+        t.remove(fillers);
+        if (t.size() >= 2 && t.size() > best.size()) best = t;
+    }
+    return best.size() > 40 ? QString() : best;
+}
+
+namespace {
+
+QStringList Cells(QString line, QChar delimiter) {
+    line = line.trimmed();
+    if (delimiter == u'|') {
+        if (line.startsWith(u'|')) line.remove(0, 1);
+        if (line.endsWith(u'|')) line.chop(1);
+    }
+    QStringList cells = line.split(delimiter);
+    for (QString& c : cells) {
+        c = c.trimmed();
+        if (c.size() >= 2 && c.startsWith(u'"') && c.endsWith(u'"')) c = c.mid(1, c.size() - 2);
+    }
+    return cells;
+}
+
+Cell CellOfText(const QString& text) {
+    Cell c{std::nullopt, text};
+    QString digits = text;
+    digits.remove(u',');
+    bool ok = false;
+    const double n = digits.toDouble(&ok);
+    if (ok && !IsPeriodText(text)) c.number = n;
+    return c;
+}
+
+// A delimited table in long form, with a header, where rows repeat their label once per
+// group ("月份,门店,销量 / 1月,A店,50 / 1月,B店,40"); where it starts and ends.
+struct FoundTable {
+    Records records;
+    qsizetype firstLine = 0;
+    qsizetype endLine = 0;
+};
+
+std::optional<FoundTable> FindLongTable(const QStringList& lines) {
+    static const QRegularExpression rule(u"^[|\\-:+= \\t]+$"_s);
+    for (const QChar delimiter : {QChar(u'\t'), QChar(u','), QChar(u'|')}) {
+        FoundTable t;
+        qsizetype width = 0;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (rule.match(lines[i]).hasMatch() && width) continue;
+            const QStringList cells = Cells(lines[i], delimiter);
+            if (cells.size() < 3 || (width && cells.size() != width)) {
+                if (width) break;
+                t.firstLine = i + 1;
+                continue;
+            }
+            if (!width) {
+                width = cells.size();
+                t.records.fields = cells;
+            } else {
+                QList<Cell> row;
+                for (const QString& c : cells) row.append(CellOfText(c));
+                t.records.rows.append(row);
+            }
+            t.endLine = i + 1;
+        }
+        if (t.records.rows.size() >= 2) return t;
+    }
+    return std::nullopt;
+}
+
+// The long-form table of the text as a chart, when its label column repeats.
+std::optional<ChartData> ReadLongTable(const QString& text) {
+    const QStringList lines = text.split(u'\n');
+    const std::optional<FoundTable> t = FindLongTable(lines);
+    if (!t) return std::nullopt;
+    ChartData d = ChartFromRecords(t->records);
+    // Only the long form is read here; wide tables are left to the prose table reader.
+    if (d.IsEmpty() || d.labels.size() * 2 > t->records.rows.size() + 1) return std::nullopt;
+    QString unit;
+    d.title = TitleFromWords(lines.mid(0, t->firstLine).join(u'\n'), &unit);
+    if (d.unit.isEmpty()) d.unit = unit;
+    return d;
+}
+
+}  // namespace
+
+std::optional<ChartData> ReadStructured(const QString& text) {
+    const std::optional<FoundLiteral> found = FindLiteral(text);
+    if (!found) return ReadLongTable(text);
+    const std::optional<Records> records = RecordsOf(found->value);
+    if (!records) return std::nullopt;
+    ChartData d = ChartFromRecords(*records);
+    if (d.IsEmpty()) return std::nullopt;
+    QString unit;
+    d.title = TitleFromWords(text.left(found->start), &unit);
+    const QString after = TitleFromWords(text.mid(found->end), &unit);
+    if (d.title.isEmpty()) d.title = after;
+    // {"title": "门店客流", "data": […]}
+    for (const auto& [key, v] : found->value.fields)
+        if (d.title.isEmpty() && v.kind == Value::Kind::Text &&
+            QStringList{u"title"_s, u"标题"_s, u"name"_s, u"名称"_s}.contains(key.toLower()))
+            d.title = v.text;
+    if (d.unit.isEmpty()) d.unit = unit;
+    if (d.series.size() == 1 && d.series.first().name.isEmpty()) d.series.first().name = d.title;
+    return d;
+}
+
+}  // namespace shb::host::engine

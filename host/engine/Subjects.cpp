@@ -1,0 +1,221 @@
+#include "Subjects.h"
+
+#include "Blanks.h"
+#include "Prose.h"
+#include "Records.h"
+#include "Shape.h"
+#include "Structured.h"
+
+#include <QRegularExpression>
+
+namespace shb::host::engine {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Where a period starts: "2021年", "1月", "Q1", "一季度", "周一", "上半年".
+const QRegularExpression& PeriodStart() {
+    static const QRegularExpression re(
+        uR"((?:19|20)\d\d年|\d{1,2}月|[QH][1-4]|第?[一二三四1-4]季度|[一二三四五六七八九十]{1,2}月|)"
+        uR"((?:周|星期)[一二三四五六日天]|[上下]半年|第(?:\d{1,2}|[一二三四五六七八九十]{1,2})[周天])"_s);
+    return re;
+}
+
+// "A店1月销售额120万元，2月135万元" → subject "A店" and the rest "1月销售额…".
+std::optional<std::pair<QString, QString>> SubjectAndRest(const QString& sentence) {
+    const QRegularExpressionMatch m = PeriodStart().match(sentence);
+    if (!m.hasMatch() || m.capturedStart() == 0) return std::nullopt;
+    QString subject = sentence.left(m.capturedStart()).trimmed();
+    static const QRegularExpression tail(u"(?:的|在|于|，|,|：|:|\\s)+$"_s);
+    subject.remove(tail);
+    static const QRegularExpression digit(u"\\d"_s);
+    if (subject.isEmpty() || subject.size() > 10 || subject.contains(digit) ||
+        subject.contains(u'：') || subject.contains(u':'))
+        return std::nullopt;
+    return std::pair{subject, sentence.mid(m.capturedStart())};
+}
+
+// One sentence per subject, each a list over the same periods.
+std::optional<ChartData> SubjectSentences(const QStringList& sentences) {
+    if (sentences.size() < 2) return std::nullopt;
+    ChartData d;
+    for (const QString& sentence : sentences) {
+        const auto parts = SubjectAndRest(sentence.trimmed());
+        if (!parts) return std::nullopt;
+        const ChartData one = ReadProse(BlankPairsAsLines(parts->second));
+        if (one.series.size() != 1 || one.labels.size() < 2) return std::nullopt;
+        if (d.series.isEmpty()) {
+            d.labels = one.labels;
+            d.unit = one.unit;
+            d.title = one.series.first().name.isEmpty() ? one.title : one.series.first().name;
+        } else if (one.labels != d.labels) {
+            return std::nullopt;
+        }
+        d.series.append(Series{parts->first, one.series.first().values});
+    }
+    return d;
+}
+
+// "两个项目各季度利润：项目甲 Q1 -120 …；项目乙 …": subjects after a heading, one a
+// sentence (or one a clause when the text has one sentence).
+std::optional<ChartData> SubjectsUnderHeading(const QString& text) {
+    static const QRegularExpression headingEnd(u"^([^\\d：:\\n]{2,30})[：:]\\s*"_s);
+    static const QRegularExpression sentenceStop(u"[；;。\\n]"_s);
+    static const QRegularExpression clauseStop(u"[，,]"_s);
+    const auto read = [&](const QString& body) {
+        QStringList sentences = body.split(sentenceStop, Qt::SkipEmptyParts);
+        if (sentences.size() < 2) sentences = body.split(clauseStop, Qt::SkipEmptyParts);
+        return SubjectSentences(sentences);
+    };
+    std::optional<ChartData> d = read(text);
+    QString heading;
+    if (const QRegularExpressionMatch m = headingEnd.match(text); !d && m.hasMatch()) {
+        heading = m.captured(1);
+        d = read(text.mid(m.capturedEnd()));
+    }
+    if (d && !heading.isEmpty()) {
+        QString unit;
+        const QString title = TitleFromWords(heading, &unit);
+        if (!title.isEmpty()) d->title = title;
+        if (d->unit.isEmpty()) d->unit = unit;
+    }
+    return d;
+}
+
+struct Change {
+    QString subject;
+    QString from;  // periods, empty when the clause names none
+    QString to;
+    double a = 0;
+    double b = 0;
+    QString unit;
+};
+
+std::optional<Change> ChangeIn(const QString& clause) {
+    static const QRegularExpression re(
+        uR"(^\s*([^\d，,从]{1,10}?)(?:的\S{0,6}?)?从(?:((?:19|20)\d\d年(?:\d{1,2}月)?)的?)?)"
+        uR"((-?\d+(?:\.\d+)?)\s*(%|[^\d\s，,到至增降上下提减]{0,3}?)\s*)"
+        uR"((?:增长|上升|下降|提高|减少|降低|增加|上涨|下跌|升|降|涨|跌|变化|变)?了?(?:到|至|为)了?)"
+        uR"((?:((?:19|20)\d\d年(?:\d{1,2}月)?)的?)?(-?\d+(?:\.\d+)?)\s*(%|[^\d\s，,。]{0,3}))"_s);
+    const QRegularExpressionMatch m = re.match(clause);
+    if (!m.hasMatch()) return std::nullopt;
+    Change c{m.captured(1).trimmed(), m.captured(2), m.captured(5), m.captured(3).toDouble(),
+             m.captured(6).toDouble(), m.captured(7).isEmpty() ? m.captured(4) : m.captured(7)};
+    return c;
+}
+
+// "中国从2010年的20%增长到了2020年的25%，印度从20%增长至23%": one series per subject over
+// the periods the first clause names.
+std::optional<ChartData> FromToPerSubject(const QString& text) {
+    static const QRegularExpression stop(u"[，,；;。\\n]"_s);
+    static const QRegularExpression heading(u"^([^\\d：:\\n]{2,30})[：:]\\s*"_s);
+    const QRegularExpressionMatch h = heading.match(text);
+    QList<Change> changes;
+    for (const QString& clause : text.mid(h.hasMatch() ? h.capturedEnd() : 0).split(stop, Qt::SkipEmptyParts)) {
+        const std::optional<Change> c = ChangeIn(clause);
+        if (c) changes.append(*c);
+    }
+    if (changes.size() < 2) return std::nullopt;
+    ChartData d;
+    for (const Change& c : changes) {
+        if (d.labels.isEmpty() && !c.from.isEmpty() && !c.to.isEmpty()) d.labels = {c.from, c.to};
+        if (d.unit.isEmpty()) d.unit = c.unit;
+        d.series.append(Series{c.subject, {c.a, c.b}});
+    }
+    if (d.labels.isEmpty()) return std::nullopt;
+    if (h.hasMatch()) d.title = TitleFromWords(h.captured(1), &d.unit);
+    return d;
+}
+
+// "未来一周最高气温 …，最低气温 …": words before the first name, which the others are as
+// long as and end alike with, say when or what of the whole chart.
+void TrimLeadingWords(ChartData& d) {
+    const QString& first = d.series.first().name;
+    const qsizetype size = d.series[1].name.size();
+    if (size == 0 || first.size() <= size) return;
+    for (qsizetype i = 1; i < d.series.size(); ++i)
+        if (d.series[i].name.size() != size || d.series[i].name.back() != first.back()) return;
+    if (d.title.isEmpty()) d.title = first.left(first.size() - size);
+    d.series.first().name = first.right(size);
+}
+
+// "广州：41、69、85", "最高气温 28 30 31": a name and its figures.
+std::optional<Series> NamedRow(const QString& piece, QString* unit) {
+    static const QRegularExpression row(
+        uR"(^\s*([^\d：:，,、]{1,12}?)\s*[：:]?\s*((?:-?\d+(?:\.\d+)?[^\d\s、，,/：:]{0,4}\s*[、，,/\s]\s*)+-?\d+(?:\.\d+)?)([^\d\s、，,/]{0,4})\s*$)"_s);
+    static const QRegularExpression figure(u"-?\\d+(?:\\.\\d+)?"_s);
+    static const QRegularExpression period(u"\\d\\s*(?:年|月|日|号|季度|周)"_s);
+    const QRegularExpressionMatch m = row.match(piece);
+    if (!m.hasMatch() || m.captured(2).contains(period)) return std::nullopt;
+    Series s{m.captured(1).trimmed(), {}};
+    for (auto it = figure.globalMatch(m.captured(2)); it.hasNext();)
+        s.values.append(it.next().captured().toDouble());
+    // "Q4 170, Q3 150": a name glued to a figure is a label, and a row holds three or more.
+    const QChar after = m.capturedStart(2) > 0 ? piece[m.capturedStart(2) - 1] : QChar();
+    if (s.values.size() < 3 || (!after.isSpace() && !QStringView(u"：:").contains(after)))
+        return std::nullopt;
+    if (unit && unit->isEmpty()) *unit = m.captured(3);
+    return s;
+}
+
+// "月份：1月、2月、3月": a row of periods naming the columns.
+QStringList PeriodRow(const QString& piece) {
+    static const QRegularExpression row(u"^\\s*[^\\d：:]{1,8}[：:]\\s*(.+)$"_s);
+    static const QRegularExpression split(u"[、，,\\s]+"_s);
+    const QRegularExpressionMatch m = row.match(piece);
+    if (!m.hasMatch()) return {};
+    const QStringList items = m.captured(1).split(split, Qt::SkipEmptyParts);
+    return std::all_of(items.begin(), items.end(), IsPeriodText) ? items : QStringList{};
+}
+
+// Rows of figures, each under its name, over the same columns: "最高气温 28 30 31，最低气温
+// 19 21 22，从周一到周日", "月份：1月、2月\n广州：41、69\n哈尔滨：4、6".
+std::optional<ChartData> NamedRows(const QString& text) {
+    static const QRegularExpression lineStop(u"[；;\\n]"_s);
+    static const QRegularExpression clauseStop(u"[，,；;\\n]"_s);
+    static const QRegularExpression digit(u"\\d"_s);
+    // Tables have readers of their own.
+    if (text.contains(u'\t') || text.contains(u'|')) return std::nullopt;
+    QStringList pieces = text.split(lineStop, Qt::SkipEmptyParts);
+    if (pieces.size() < 2) pieces = text.split(clauseStop, Qt::SkipEmptyParts);
+    ChartData d;
+    QString heading;
+    for (const QString& piece : pieces) {
+        if (const QStringList labels = PeriodRow(piece); !labels.isEmpty() && d.labels.isEmpty()) {
+            d.labels = labels;
+        } else if (std::optional<Series> s = NamedRow(piece, &d.unit)) {
+            d.series.append(*s);
+        } else if (piece.contains(digit)) {
+            return std::nullopt;
+        } else if (d.series.isEmpty() && heading.isEmpty()) {
+            // A row of blank-separated words heads a table ("产品 一月 二月 三月").
+            if (piece.trimmed().contains(u' ')) return std::nullopt;
+            heading = piece;
+        }
+    }
+    if (d.series.size() < 2) return std::nullopt;
+    const qsizetype n = d.series.first().values.size();
+    for (const Series& s : d.series)
+        if (s.values.size() != n) return std::nullopt;
+    if (d.labels.isEmpty()) d.labels = RangeLabels(text);
+    if (d.labels.size() != n) {
+        d.labels.clear();
+        for (qsizetype i = 1; i <= n; ++i) d.labels.append(QString::number(i));
+    }
+    QString unit;
+    d.title = TitleFromWords(heading, &unit);
+    if (d.unit.isEmpty()) d.unit = unit;
+    TrimLeadingWords(d);
+    return d;
+}
+
+}  // namespace
+
+std::optional<ChartData> ReadSubjects(const QString& text) {
+    if (std::optional<ChartData> d = NamedRows(text)) return d;
+    if (std::optional<ChartData> d = FromToPerSubject(text)) return d;
+    return SubjectsUnderHeading(text);
+}
+
+}  // namespace shb::host::engine

@@ -1,0 +1,120 @@
+#include "Totals.h"
+
+#include "Lexicon.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace shb::host::engine {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QRegularExpression& ClauseBreak() {
+    static const QRegularExpression re(u"[，,。；;：:\\n、！!？?]"_s);
+    return re;
+}
+
+// The clauses of the text that state a total: a total word ("全班45人", "合计 135人"),
+// or the whole a "其中" clause then breaks down ("今年预算共50万元，其中…").
+QStringList TotalClauses(const QString& text) {
+    const QStringList clauses = text.split(ClauseBreak(), Qt::SkipEmptyParts);
+    QStringList out;
+    for (qsizetype i = 0; i < clauses.size(); ++i) {
+        const bool among = i + 1 < clauses.size() && clauses[i + 1].trimmed().startsWith(u"其中");
+        if (among || !Lexicon::Builtin().FindIn(u"total"_s, clauses[i]).isEmpty())
+            out.append(clauses[i].trimmed());
+    }
+    return out;
+}
+
+double Sum(const QList<double>& values, qsizetype without) {
+    double sum = 0;
+    for (qsizetype i = 0; i < values.size(); ++i)
+        if (i != without) sum += values[i];
+    return sum;
+}
+
+// The item that states the whole: a total word in its clause, a value at least the
+// sum of the others (or parts given as shares of it). Sets the clause it stands in.
+std::optional<qsizetype> TotalItem(const ChartData& d, const QString& text, QString* clause) {
+    const QStringList clauses = TotalClauses(text);
+    const QList<double>& values = d.series.first().values;
+    for (qsizetype i = 0; i < d.labels.size() && !clauses.isEmpty(); ++i) {
+        const auto holder = std::find_if(clauses.begin(), clauses.end(),
+                                         [&](const QString& c) { return c.contains(d.labels[i]); });
+        if (holder == clauses.end()) continue;
+        const bool shares = d.unit == u"%" && !holder->contains(u'%') && !holder->contains(u'％');
+        if (shares || values.value(i) >= Sum(values, i) * 0.999) {
+            *clause = *holder;
+            return i;
+        }
+    }
+    return std::nullopt;
+}
+
+// "其余是人力成本" → "人力成本"; "其他" when the rest has no name of its own.
+std::optional<QString> NamedRest(const QString& text) {
+    static const QRegularExpression digit(u"\\d"_s);
+    static const QRegularExpression end(u"[。.\\s]+$"_s);
+    static const QRegularExpression lead(u"^(?:的|都|则|部分|全|均)*(?:是|为|归|属于|用于|给)?(?:了)?"_s);
+    const Lexicon& lex = Lexicon::Builtin();
+    for (const QString& clause : text.split(ClauseBreak(), Qt::SkipEmptyParts)) {
+        const QString word = lex.FindIn(u"remainder"_s, clause);
+        if (word.isEmpty() || clause.contains(digit)) continue;
+        QString name = clause.mid(clause.indexOf(word) + word.size()).trimmed();
+        name.remove(lead);
+        name.remove(end);
+        return name.isEmpty() || name.size() > 12 ? word : name;
+    }
+    return std::nullopt;
+}
+
+// A total stated in a clause that is no item ("今年预算共50万元，其中…"): its figure
+// when written in the unit of the items.
+std::optional<double> StatedTotal(const ChartData& d, const QStringList& clauses, QString* clause) {
+    static const QRegularExpression figure(u"(\\d[\\d,]*(?:\\.\\d+)?)\\s*([^\\d\\s，,。；;]{0,4})"_s);
+    for (const QString& c : clauses) {
+        const QRegularExpressionMatch m = figure.match(c);
+        if (!m.hasMatch()) continue;
+        bool ok = false;
+        const double value = m.captured(1).remove(u',').toDouble(&ok);
+        const bool sameUnit = d.unit.isEmpty() || m.captured(2).startsWith(d.unit);
+        if (!ok || !sameUnit || value < Sum(d.series.first().values, -1) * 0.999) continue;
+        *clause = c;
+        return value;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+void SetTotalAside(ChartData& d, const QString& text) {
+    if (d.series.size() != 1 || d.labels.size() < 2) return;
+    QList<double>& values = d.series.first().values;
+    std::optional<double> total;
+    QString clause;
+    if (const std::optional<qsizetype> t = TotalItem(d, text, &clause);
+        t && (d.labels.size() >= 3 || d.unit == u"%")) {
+        if (d.unit != u"%") total = values[*t];
+        d.labels.removeAt(*t);
+        values.removeAt(*t);
+    } else if (d.unit != u"%") {
+        total = StatedTotal(d, TotalClauses(text), &clause);
+    }
+    if (d.subtitle.isEmpty()) d.subtitle = clause;
+    const std::optional<QString> rest = NamedRest(text);
+    if (!rest || d.labels.contains(*rest)) return;
+    const double sum = Sum(values, -1);
+    const double whole = d.unit == u"%" ? 100.0 : total.value_or(0);
+    if (whole - sum > 1e-9 * std::max(1.0, whole)) {
+        d.labels.append(*rest);
+        values.append(std::round((whole - sum) * 1e6) / 1e6);
+    }
+}
+
+}  // namespace shb::host::engine

@@ -1,0 +1,13 @@
+// A stated total is no item: it goes to the subtitle; the rest the text names
+// ("其余是人力成本") becomes an item of its own.
+#pragma once
+
+#include "ChartData.h"
+
+#include <QString>
+
+namespace shb::host::engine {
+
+void SetTotalAside(ChartData& d, const QString& text);
+
+}  // namespace shb::host::engine
