@@ -1,5 +1,5 @@
 // shuhuibao: the chart assistant's window.
-#include "config/MakerHost.h"
+#include "session/MakerHost.h"
 #include "platform/qt/CjkFonts.h"
 #include "platform/qt/Language.h"
 #include "platform/qt/QtPorts.h"

@@ -1,6 +1,6 @@
 #include "chart/AnswerCheck.h"
 
-#include "config/SessionState.h"
+#include "session/SessionState.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

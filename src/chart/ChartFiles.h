@@ -3,7 +3,7 @@
 // documents folder.
 #pragma once
 
-#include "config/SessionState.h"
+#include "session/SessionState.h"
 
 namespace shb {
 

@@ -1,8 +1,8 @@
 #include "chart/ChartPrompt.h"
 #include "chart/PromptMarkers.h"
 
-#include "config/MakerHost.h"
-#include "config/ServiceConfig.h"
+#include "session/MakerHost.h"
+#include "session/HttpGet.h"
 
 #include <array>
 #include <exception>

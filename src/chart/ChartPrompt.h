@@ -1,7 +1,7 @@
 // Chart style choice and the prompt with the style's reference page.
 #pragma once
 
-#include "config/SessionState.h"
+#include "session/SessionState.h"
 
 namespace shb {
 

@@ -2,7 +2,7 @@
 // says about it.
 #pragma once
 
-#include "config/SessionState.h"
+#include "session/SessionState.h"
 
 namespace shb {
 

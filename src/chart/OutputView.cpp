@@ -3,7 +3,7 @@
 #include "chart/AnswerCheck.h"
 #include "chart/ChartFiles.h"
 #include "chart/ChartTrial.h"
-#include "config/MakerHost.h"
+#include "session/MakerHost.h"
 
 #include <QDir>
 #include <QFileInfo>

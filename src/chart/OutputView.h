@@ -1,7 +1,7 @@
 // The output view: answers, result pages and link interception.
 #pragma once
 
-#include "config/SessionState.h"
+#include "session/SessionState.h"
 
 namespace shb {
 

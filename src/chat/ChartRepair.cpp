@@ -2,7 +2,7 @@
 
 #include "chart/ChartTrial.h"
 #include "chat/ChatRequest.h"
-#include "config/History.h"
+#include "session/History.h"
 
 namespace shb {
 

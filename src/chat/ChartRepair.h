@@ -1,7 +1,7 @@
 // The one automatic repair of a chart that does not display.
 #pragma once
 
-#include "config/SessionState.h"
+#include "session/SessionState.h"
 
 namespace shb {
 

@@ -1,7 +1,7 @@
 // The chat-completions request.
 #pragma once
 
-#include "config/SessionState.h"
+#include "session/SessionState.h"
 
 namespace shb {
 

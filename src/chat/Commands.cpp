@@ -4,7 +4,7 @@
 #include "chart/ChartPrompt.h"
 #include "chat/ChartRepair.h"
 #include "chat/ChatRequest.h"
-#include "config/History.h"
+#include "session/History.h"
 
 namespace shb {
 

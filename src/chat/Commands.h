@@ -1,7 +1,7 @@
 // The ask and follow-up commands.
 #pragma once
 
-#include "config/SessionState.h"
+#include "session/SessionState.h"
 
 #include <optional>
 

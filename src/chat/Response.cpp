@@ -5,7 +5,7 @@
 #include "codec/JsonConverter.h"
 #include "codec/TextCodec.h"
 #include "codec/TextReplace.h"
-#include "config/History.h"
+#include "session/History.h"
 #include "config/ServerSelection.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 // The answer of a chat request, failure notices and server failover.
 #pragma once
 
-#include "config/SessionState.h"
+#include "session/SessionState.h"
 
 namespace shb {
 

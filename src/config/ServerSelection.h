@@ -1,7 +1,7 @@
 // The active server row and the server menu's handler.
 #pragma once
 
-#include "config/SessionState.h"
+#include "session/SessionState.h"
 
 namespace shb {
 

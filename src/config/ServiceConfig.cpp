@@ -2,8 +2,7 @@
 
 #include "codec/Mybas.h"
 #include "codec/ServerTableFormat.h"
-#include "codec/TextCodec.h"
-#include "config/MakerHost.h"
+#include "session/MakerHost.h"
 #include "config/Startup.h"
 
 #include <QStringList>
@@ -79,20 +78,6 @@ bool LoadServiceConfiguration(SessionState& s, const Ports& p) {
     if (items < s.ActiveServer)
         s.ActiveServer = qint16(items);
     return true;
-}
-
-QString HttpGetBody(const QString& url, const Ports& p) {
-    const std::unique_ptr<HttpRequest> request = p.http->CreateRequest();
-    request->SetTimeouts(kTransferTimeoutMs, kTransferTimeoutMs, kTransferTimeoutMs,
-                         kTransferTimeoutMs);
-    request->Open(QStringLiteral("GET"), url, true);
-    request->Send();
-    request->WaitForResponse();
-    const int status = request->Status();
-    const QByteArray body = request->ResponseBody();
-    // Utf8ToText refuses an empty body; that is simply empty text here.
-    if ((status == 200 || status == 201) && !body.isEmpty()) return Utf8ToText(body);
-    return QString();
 }
 
 QString HttpGetText(const QString& url, const Ports& p) {

@@ -1,7 +1,8 @@
 // The configuration fetch at start-up.
 #pragma once
 
-#include "config/SessionState.h"
+#include "session/HttpGet.h"
+#include "session/SessionState.h"
 
 namespace shb {
 
@@ -13,8 +14,5 @@ extern const QString DefaultSystemPrompt;
 bool LoadServiceConfiguration(SessionState& s, const Ports& p);
 // GET; the body text for status 200/201 (unwrapped after "<body>"), else empty.
 QString HttpGetText(const QString& url, const Ports& p);
-// The plain GET under it: a new request object, the four time-outs, the body as
-// UTF-8 text for status 200/201 and empty text otherwise. Transfer errors are thrown.
-QString HttpGetBody(const QString& url, const Ports& p);
 
 }  // namespace shb

@@ -1,7 +1,7 @@
 #include "config/Startup.h"
 
 #include "config/ClientIdentity.h"
-#include "config/MakerHost.h"
+#include "session/MakerHost.h"
 #include "config/SettingKeys.h"
 #include "config/TopMenus.h"
 

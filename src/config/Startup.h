@@ -1,7 +1,7 @@
 // Window load, client identity and the time text.
 #pragma once
 
-#include "config/SessionState.h"
+#include "session/SessionState.h"
 
 namespace shb {
 

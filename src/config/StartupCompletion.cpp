@@ -1,6 +1,6 @@
 #include "config/StartupCompletion.h"
 
-#include "config/History.h"
+#include "session/History.h"
 #include "config/ServerSelection.h"
 #include "config/ServiceConfig.h"
 #include "config/TopMenus.h"

@@ -1,7 +1,7 @@
 // The one-shot start-up timer's handler.
 #pragma once
 
-#include "config/SessionState.h"
+#include "session/SessionState.h"
 
 namespace shb {
 

@@ -2,7 +2,7 @@
 // Owns the session state and the ports of the run; holds no logic itself.
 #pragma once
 
-#include "config/SessionState.h"
+#include "session/SessionState.h"
 #include "platform/qt/Lifetime.h"
 
 #include <QMainWindow>

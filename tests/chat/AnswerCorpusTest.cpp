@@ -3,7 +3,7 @@
 // under its link.
 #include "chat/Commands.h"
 
-#include "config/History.h"
+#include "session/History.h"
 
 #include "ChatTestSupport.h"
 

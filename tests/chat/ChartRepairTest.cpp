@@ -3,7 +3,7 @@
 #include "chart/ChartTrial.h"
 #include "chart/OutputView.h"
 #include "chat/Commands.h"
-#include "config/History.h"
+#include "session/History.h"
 
 #include "ChatTestSupport.h"
 

@@ -1,6 +1,6 @@
 #include "chat/Commands.h"
 
-#include "config/History.h"
+#include "session/History.h"
 
 #include "ChatTestSupport.h"
 

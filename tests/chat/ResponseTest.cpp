@@ -1,7 +1,7 @@
 #include "chat/Response.h"
 
 #include "codec/JsonConverter.h"
-#include "config/History.h"
+#include "session/History.h"
 
 #include "ChatTestSupport.h"
 

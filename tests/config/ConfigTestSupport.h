@@ -2,7 +2,7 @@
 #pragma once
 
 #include "codec/Mybas.h"
-#include "config/SessionState.h"
+#include "session/SessionState.h"
 #include "fakes/FakePorts.h"
 
 #include <gtest/gtest.h>

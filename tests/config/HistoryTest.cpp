@@ -1,6 +1,6 @@
 #include "ConfigTestSupport.h"
 
-#include "config/History.h"
+#include "session/History.h"
 
 using namespace shb;
 using shb::testing::ConfigTest;

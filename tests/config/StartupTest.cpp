@@ -2,7 +2,7 @@
 
 #include "codec/TextCodec.h"
 #include "config/ClientIdentity.h"
-#include "config/MakerHost.h"
+#include "session/MakerHost.h"
 #include "config/Startup.h"
 
 #include <QDir>

@@ -5,14 +5,16 @@ cmake_minimum_required(VERSION 3.25)
 # the layering from the bottom up, so a module never reaches one above it.
 set(allowed_platform "")
 set(allowed_codec "platform")
-set(allowed_config "platform;codec")
-set(allowed_chart "platform;codec;config")
-set(allowed_chat "platform;codec;config;chart")
-set(allowed_window "platform;codec;config;chart;chat")
-set(allowed_app "platform;codec;config;chart;chat;window")
+set(allowed_session "platform;codec")
+set(allowed_config "platform;codec;session")
+# Charts need the session, never the start-up and server choice.
+set(allowed_chart "platform;codec;session")
+set(allowed_chat "platform;codec;session;config;chart")
+set(allowed_window "platform;codec;session;config;chart;chat")
+set(allowed_app "platform;codec;session;config;chart;chat;window")
 # The maker's host shares only the wire formats with the program.
 set(allowed_host "codec;chart/PromptMarkers.h")
-set(modules platform codec config chart chat window app host)
+set(modules platform codec session config chart chat window app host)
 
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "SOURCE_DIR not set")

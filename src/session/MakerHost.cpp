@@ -1,4 +1,4 @@
-#include "config/MakerHost.h"
+#include "session/MakerHost.h"
 
 namespace shb {
 

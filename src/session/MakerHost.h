@@ -1,7 +1,7 @@
 // The maker's web host: one setting, and every URL on it.
 #pragma once
 
-#include "config/SessionState.h"
+#include "session/SessionState.h"
 
 #include <QString>
 

@@ -3,7 +3,7 @@
 // commands use it.
 #pragma once
 
-#include "config/SessionState.h"
+#include "session/SessionState.h"
 
 namespace shb {
 

@@ -1,4 +1,4 @@
-#include "config/History.h"
+#include "session/History.h"
 
 namespace shb {
 
