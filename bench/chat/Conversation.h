@@ -1,7 +1,7 @@
 // The conversations that the chat benchmarks send and receive.
 #pragma once
 
-#include "config/SessionState.h"
+#include "session/SessionState.h"
 
 namespace benchdata {
 
