@@ -35,7 +35,7 @@ void Form_Load(SessionState& s, const Ports& p) {
     SettingsStore& settings = *p.settings;
     if (s.Settings.MakerHost.isEmpty())
         s.Settings.MakerHost =
-            ResolveMakerHost(QString(), qEnvironmentVariable(kMakerHostEnv), settings);
+            ResolveMakerHost(QString(), p.program->Environment(QLatin1String(kMakerHostEnv)), settings);
     if (s.Settings.WeChatDomain.isEmpty())
         s.Settings.WeChatDomain = ResolveWeChatDomain(settings);
 

@@ -191,6 +191,8 @@ public:
     virtual QString ProgramFolder() = 0;  // without any guarantee of a trailing separator
     // The user's documents folder (it may not exist yet); empty when there is none.
     virtual QString DocumentsFolder() = 0;
+    // An environment variable's value; empty when it is not set.
+    virtual QString Environment(const QString& name) = 0;
 };
 
 // Every port the logic uses, handed to its operations.

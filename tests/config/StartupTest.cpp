@@ -187,16 +187,11 @@ TEST_F(ConfigTest, formLoadFolderEndingInSeparator_getsNoSecond) {
 
 TEST_F(ConfigTest, formLoadWithoutHost_resolvesHostAndDomain) {
     s.Settings = {};
-    const QByteArray saved = qgetenv(kMakerHostEnv);
-    qputenv(kMakerHostEnv, " env.host:1 ");
+    f.program.environment[QLatin1String(kMakerHostEnv)] = QStringLiteral(" env.host:1 ");
     f.settings.values[fakes::FakeSettings::Key(QStringLiteral("Shuhuibao"), QStringLiteral("Host"),
                                                QStringLiteral("WeChatDomain"))] =
         QStringLiteral("WX.Example");
     Form_Load(s, p);
-    if (saved.isNull())
-        qunsetenv(kMakerHostEnv);
-    else
-        qputenv(kMakerHostEnv, saved);
     EXPECT_EQ(s.Settings.MakerHost, QStringLiteral("env.host:1"));
     EXPECT_EQ(s.Settings.WeChatDomain, QStringLiteral("wx.example"));
     EXPECT_TRUE(f.view.navigations.front().startsWith(QStringLiteral("http://env.host:1/AI/")));

@@ -291,8 +291,10 @@ class FakeProgramEnv : public ProgramEnv {
 public:
     QString ProgramFolder() override { return folder; }
     QString DocumentsFolder() override { return documents; }
+    QString Environment(const QString& name) override { return environment.value(name); }
     QString folder;
     QString documents;  // none unless a test gives one
+    QMap<QString, QString> environment;
 };
 
 // Answers trials from a queue; a chart that draws when the queue is empty.

@@ -82,4 +82,8 @@ QString QtProgramEnv::DocumentsFolder() {
     return QDir::toNativeSeparators(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
 }
 
+QString QtProgramEnv::Environment(const QString& name) {
+    return qEnvironmentVariable(name.toLocal8Bit().constData());
+}
+
 }  // namespace shb::qtport

@@ -61,6 +61,7 @@ class QtProgramEnv : public ProgramEnv {
 public:
     QString ProgramFolder() override;
     QString DocumentsFolder() override;
+    QString Environment(const QString& name) override;
 };
 
 }  // namespace shb::qtport
