@@ -15,7 +15,8 @@ namespace {
 QString Outcome(const QString& text) {
     try {
         const shb::JsonValue root = shb::DeserializeJson(text);
-        if (root.kind() != shb::JsonValue::Kind::Object && root.kind() != shb::JsonValue::Kind::Array)
+        if (root.kind() != shb::JsonValue::Kind::Object &&
+            root.kind() != shb::JsonValue::Kind::Array)
             __builtin_trap();
         return shb::SerializeJson(root);
     } catch (const shb::JsonParseError& e) {
@@ -26,17 +27,14 @@ QString Outcome(const QString& text) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size == 0)
-        return 0;  // Utf8ToText refuses empty input by design
+    if (size == 0) return 0;  // Utf8ToText refuses empty input by design
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     const QString text = shb::Utf8ToText(bytes);
     QStringDecoder system(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom |
                                                       QStringConverter::Flag::Stateless);
-    if (text != system.decode(bytes))
-        __builtin_trap();
+    if (text != system.decode(bytes)) __builtin_trap();
     QString stripped = text;
     stripped.remove(QLatin1Char('\r')).remove(QLatin1Char('\n')).remove(QLatin1Char('\t'));
-    if (Outcome(text) != Outcome(stripped))
-        __builtin_trap();
+    if (Outcome(text) != Outcome(stripped)) __builtin_trap();
     return 0;
 }

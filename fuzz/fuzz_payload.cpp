@@ -16,11 +16,9 @@ struct SilentDialogs : shb::Dialogs {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     SilentDialogs dialogs;
-    const QString payload =
-        QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
+    const QString payload = QString::fromUtf8(reinterpret_cast<const char*>(data), qsizetype(size));
     const QString text = shb::DecodeServicePayload(payload, dialogs);
-    if (text.isEmpty() || shb::AnsiToText(shb::TextToAnsi(text)) != text)
-        return 0;
+    if (text.isEmpty() || shb::AnsiToText(shb::TextToAnsi(text)) != text) return 0;
     if (shb::DecodeServicePayload(shb::EncodeServicePayload(text), dialogs) != text)
         __builtin_trap();
     return 0;

@@ -234,7 +234,8 @@ class Parser {
             const int line = s.lines.value(name, s.headerLine);
             // The reply format has no escape: these would cut the row or the table.
             if (HasControlCharacter(fields[i]))
-                throw ConfigError(line, u"%1 must not contain control characters (CR, LF, tab, …)"_s.arg(name));
+                throw ConfigError(
+                    line, u"%1 must not contain control characters (CR, LF, tab, …)"_s.arg(name));
             if (fields[i].contains(u'|'))
                 throw ConfigError(line, u"%1 must not contain '|'"_s.arg(name));
             if (fields[i].contains(table::kPromptMarker))

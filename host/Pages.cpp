@@ -76,8 +76,7 @@ ChartData DemoData(const QString& type) {
         d.title = u"某市2024年上半年月平均气温"_s;
         d.unit = u"℃"_s;
         for (int m = 1; m <= 6; ++m) d.labels.append(u"%1月"_s.arg(m));
-        d.series = {MakeSeries(
-            u"平均气温"_s, {-6, -3, 4, 13, 20, 25})};
+        d.series = {MakeSeries(u"平均气温"_s, {-6, -3, 4, 13, 20, 25})};
     } else if (d.type == u"pie") {
         d.title = u"手机品牌市场份额"_s;
         d.unit = u"%"_s;

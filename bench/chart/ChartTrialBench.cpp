@@ -71,7 +71,8 @@ void Trial(benchmark::State& state, shb::qtport::QtChartRenderer& renderer, cons
     benchmark::Counter& wallMs = state.counters["wall_ms"];
     wallMs.flags = benchmark::Counter::kAvgIterations;
     wallMs.value += double(wall.elapsed());
-    if (!trial.Completed || !trial.Drawn || !trial.ScriptErrors.isEmpty() || !trial.FailedScripts.isEmpty())
+    if (!trial.Completed || !trial.Drawn || !trial.ScriptErrors.isEmpty() ||
+        !trial.FailedScripts.isEmpty())
         state.SkipWithError("the reference page did not pass its trial");
 }
 
@@ -82,13 +83,18 @@ void BM_TryChart(benchmark::State& state) {
     shb::qtport::QtChartRenderer renderer;
     for (auto _ : state) Trial(state, renderer, path);
 }
-BENCHMARK(BM_TryChart)->DenseRange(0, 2)->Iterations(6)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TryChart)
+    ->DenseRange(0, 2)
+    ->Iterations(6)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (!qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX")) qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    if (!qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     shb::qtport::RegisterPageScheme();
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

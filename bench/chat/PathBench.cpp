@@ -42,8 +42,8 @@ void BM_SendPath(benchmark::State& state) {
 BENCHMARK(BM_SendPath)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMicrosecond);
 
 void BM_SendPath_RapidJsonWriter(benchmark::State& state) {
-    using Writer = rapidjson::Writer<rapidjson::StringBuffer, rapidjson::UTF16<char16_t>,
-                                     rapidjson::ASCII<>>;
+    using Writer =
+        rapidjson::Writer<rapidjson::StringBuffer, rapidjson::UTF16<char16_t>, rapidjson::ASCII<>>;
     const shb::SessionState s = FullConversation(int(state.range(0)));
     const auto str = [](Writer& w, const QString& text) {
         w.String(reinterpret_cast<const char16_t*>(text.utf16()), rapidjson::SizeType(text.size()));
@@ -85,8 +85,7 @@ QByteArray RawAnswer(int scale) {
     content.reserve(page.size() + page.size() / 8);
     for (const QChar c : page) {
         const char16_t u = c.unicode();
-        if (u == u'\r')
-            continue;  // the model's text breaks lines with LF alone
+        if (u == u'\r') continue;  // the model's text breaks lines with LF alone
         if (u == u'\n')
             content += QStringLiteral("\\n");
         else if (u == u'"' || u == u'\\')
@@ -97,12 +96,14 @@ QByteArray RawAnswer(int scale) {
             content += c;
     }
     const QString answer =
-        QStringLiteral("{\"id\":\"chatcmpl-1\",\"object\":\"chat.completion\",\"created\":1718000000,"
-                       "\"model\":\"deepseek-chat\",\"choices\":[{\"index\":0,\"message\":"
-                       "{\"role\":\"assistant\",\"content\":\"") +
+        QStringLiteral(
+            "{\"id\":\"chatcmpl-1\",\"object\":\"chat.completion\",\"created\":1718000000,"
+            "\"model\":\"deepseek-chat\",\"choices\":[{\"index\":0,\"message\":"
+            "{\"role\":\"assistant\",\"content\":\"") +
         content +
-        QStringLiteral("\"},\"logprobs\":null,\"finish_reason\":\"stop\"}],\"usage\":"
-                       "{\"prompt_tokens\":9000,\"completion_tokens\":12000,\"total_tokens\":21000}}");
+        QStringLiteral(
+            "\"},\"logprobs\":null,\"finish_reason\":\"stop\"}],\"usage\":"
+            "{\"prompt_tokens\":9000,\"completion_tokens\":12000,\"total_tokens\":21000}}");
     return answer.toUtf8();
 }
 

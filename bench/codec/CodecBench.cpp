@@ -19,11 +19,13 @@ namespace {
 // CJK characters that chart pages and their data have (about 40 %).
 QString ChartHtml(qsizetype length, int seed) {
     static const QString labels[] = {
-        QStringLiteral("一月销售额"), QStringLiteral("二月利润率"), QStringLiteral("华东地区"),
-        QStringLiteral("华南地区统计"), QStringLiteral("同比增长百分比"), QStringLiteral("数据来源说明"),
+        QStringLiteral("一月销售额"),     QStringLiteral("二月利润率"),
+        QStringLiteral("华东地区"),       QStringLiteral("华南地区统计"),
+        QStringLiteral("同比增长百分比"), QStringLiteral("数据来源说明"),
     };
-    QString html = QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">"
-                                  "<title>统计图</title></head><body>\n");
+    QString html = QStringLiteral(
+        "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">"
+        "<title>统计图</title></head><body>\n");
     for (int i = 0; html.size() < length; ++i) {
         const QString& label = labels[(i + seed) % 6];
         html += QStringLiteral("  <div class=\"bar\" style=\"height:%1px\">").arg(17 * i % 300);
@@ -36,7 +38,8 @@ QString ChartHtml(qsizetype length, int seed) {
 }
 
 QString UserData(qsizetype length, int seed) {
-    static const QString words = QStringLiteral("北京上海广州深圳杭州南京成都武汉西安重庆销售额利润");
+    static const QString words =
+        QStringLiteral("北京上海广州深圳杭州南京成都武汉西安重庆销售额利润");
     QString data;
     for (int i = 0; data.size() < length; ++i)
         data += words.mid((i + seed) % (words.size() - 2), 2) + QString::number(i % 97) +
@@ -54,8 +57,8 @@ struct Message {
 // chart answers taking turns.
 std::vector<Message> Conversation(int scale) {
     std::vector<Message> messages;
-    messages.push_back({QStringLiteral("system"),
-                        QStringLiteral("你是统计图助手。参考代码：\n") + ChartHtml(15000 * scale, 0)});
+    messages.push_back({QStringLiteral("system"), QStringLiteral("你是统计图助手。参考代码：\n") +
+                                                      ChartHtml(15000 * scale, 0)});
     for (int i = 0; i < 10; ++i) {
         messages.push_back({QStringLiteral("user"), UserData(200 * scale, i)});
         messages.push_back({QStringLiteral("assistant"), ChartHtml(20000 * scale, i)});
@@ -81,31 +84,29 @@ JsonObject Request(const std::vector<Message>& conversation) {
 
 qsizetype TotalChars(const std::vector<Message>& conversation) {
     qsizetype n = 0;
-    for (const Message& m : conversation)
-        n += m.content.size();
+    for (const Message& m : conversation) n += m.content.size();
     return n;
 }
 
 void BM_SerializeJson_Request(benchmark::State& state) {
     const auto conversation = Conversation(int(state.range(0)));
     const JsonObject request = Request(conversation);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(SerializeJson(request));
+    for (auto _ : state) benchmark::DoNotOptimize(SerializeJson(request));
     state.SetBytesProcessed(state.iterations() * TotalChars(conversation) * 2);
 }
 BENCHMARK(BM_SerializeJson_Request)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMicrosecond);
 
 void BM_RapidJson_WriteRequest(benchmark::State& state) {
-    using Writer = rapidjson::Writer<rapidjson::StringBuffer, rapidjson::UTF16<char16_t>,
-                                     rapidjson::ASCII<>>;
+    using Writer =
+        rapidjson::Writer<rapidjson::StringBuffer, rapidjson::UTF16<char16_t>, rapidjson::ASCII<>>;
     const auto conversation = Conversation(int(state.range(0)));
     const auto str = [](Writer& w, const QString& s) {
         w.String(reinterpret_cast<const char16_t*>(s.utf16()), rapidjson::SizeType(s.size()));
     };
     const QString model = QStringLiteral("deepseek-chat");
-    const QString keys[] = {QStringLiteral("model"), QStringLiteral("temperature"),
+    const QString keys[] = {QStringLiteral("model"),      QStringLiteral("temperature"),
                             QStringLiteral("max_tokens"), QStringLiteral("messages"),
-                            QStringLiteral("role"), QStringLiteral("content")};
+                            QStringLiteral("role"),       QStringLiteral("content")};
     const auto key = [](Writer& w, const QString& s) {
         w.Key(reinterpret_cast<const char16_t*>(s.utf16()), rapidjson::SizeType(s.size()));
     };
@@ -153,18 +154,19 @@ QString ChatAnswer(int scale) {
         else
             content += QStringLiteral("\\u%1").arg(int(u), 4, 16, QLatin1Char('0'));
     }
-    return QStringLiteral("{\"id\":\"chatcmpl-1\",\"object\":\"chat.completion\",\"created\":1718000000,"
-                          "\"model\":\"deepseek-chat\",\"choices\":[{\"index\":0,\"message\":"
-                          "{\"role\":\"assistant\",\"content\":\"") +
+    return QStringLiteral(
+               "{\"id\":\"chatcmpl-1\",\"object\":\"chat.completion\",\"created\":1718000000,"
+               "\"model\":\"deepseek-chat\",\"choices\":[{\"index\":0,\"message\":"
+               "{\"role\":\"assistant\",\"content\":\"") +
            content +
-           QStringLiteral("\"},\"logprobs\":null,\"finish_reason\":\"stop\"}],\"usage\":"
-                          "{\"prompt_tokens\":9000,\"completion_tokens\":12000,\"total_tokens\":21000}}");
+           QStringLiteral(
+               "\"},\"logprobs\":null,\"finish_reason\":\"stop\"}],\"usage\":"
+               "{\"prompt_tokens\":9000,\"completion_tokens\":12000,\"total_tokens\":21000}}");
 }
 
 void BM_DeserializeJson_Answer(benchmark::State& state) {
     const QString answer = ChatAnswer(int(state.range(0)));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(DeserializeJson(answer));
+    for (auto _ : state) benchmark::DoNotOptimize(DeserializeJson(answer));
     state.SetBytesProcessed(state.iterations() * answer.size() * 2);
 }
 BENCHMARK(BM_DeserializeJson_Answer)->Arg(1)->Arg(2)->Arg(4)->Unit(benchmark::kMicrosecond);

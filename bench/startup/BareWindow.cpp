@@ -20,10 +20,10 @@ void Stamp(const char* moment) {
 }
 
 class ExposeProbe : public QObject {
-public:
+  public:
     using QObject::QObject;
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (!shown_ && event->type() == QEvent::Expose &&
             static_cast<QWindow*>(watched)->isExposed()) {
@@ -33,7 +33,7 @@ protected:
         return false;
     }
 
-private:
+  private:
     bool shown_ = false;
 };
 

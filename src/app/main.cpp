@@ -1,9 +1,9 @@
 // shuhuibao: the chart assistant's window.
-#include "session/MakerHost.h"
 #include "platform/qt/CjkFonts.h"
 #include "platform/qt/Language.h"
 #include "platform/qt/QtPorts.h"
 #include "platform/qt/QtWebView.h"
+#include "session/MakerHost.h"
 #include "window/FormMain.h"
 #ifdef SHB_DEV_HOOKS
 #include "window/DevHooks.h"
@@ -20,9 +20,10 @@ namespace {
 
 struct Options {
     QCommandLineParser parser;
-    QCommandLineOption makerHost{QStringLiteral("maker-host"),
-                                 QStringLiteral("制作方网站的地址，例如 127.0.0.1:8930 或 http://127.0.0.1:8930/。"),
-                                 QStringLiteral("HOST[:PORT]")};
+    QCommandLineOption makerHost{
+        QStringLiteral("maker-host"),
+        QStringLiteral("制作方网站的地址，例如 127.0.0.1:8930 或 http://127.0.0.1:8930/。"),
+        QStringLiteral("HOST[:PORT]")};
     QCommandLineOption help;
     QCommandLineOption version;
 
@@ -59,7 +60,8 @@ int main(int argc, char** argv) {
         // anything needs a display.
         QStringList arguments = Arguments(argc, argv);
         if (!options.parser.parse(arguments) || options.parser.isSet(options.help) ||
-            options.parser.isSet(options.version) || options.parser.isSet(QStringLiteral("help-all"))) {
+            options.parser.isSet(options.version) ||
+            options.parser.isSet(QStringLiteral("help-all"))) {
             QCoreApplication core(argc, argv);
             NameTheApplication();
             shb::qtport::InstallQtTranslations(core);

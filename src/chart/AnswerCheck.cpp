@@ -41,8 +41,10 @@ bool AnySame(const std::vector<double>& values, double v) {
 // separates items and never groups thousands.
 QString AsciiDigits(QString text) {
     for (QChar& c : text) {
-        if (c >= QChar(0xFF10) && c <= QChar(0xFF19)) c = QChar(char16_t(u'0' + (c.unicode() - 0xFF10)));
-        else if (c == QChar(0xFF0E)) c = u'.';
+        if (c >= QChar(0xFF10) && c <= QChar(0xFF19))
+            c = QChar(char16_t(u'0' + (c.unicode() - 0xFF10)));
+        else if (c == QChar(0xFF0E))
+            c = u'.';
     }
     return text;
 }
@@ -53,7 +55,7 @@ struct Scale {
 };
 // Longest first, so that 千万 is not read as 千.
 constexpr Scale kScales[] = {{u"万亿", 1e12}, {u"千万", 1e7}, {u"百万", 1e6}, {u"亿", 1e8},
-                             {u"万", 1e4},    {u"千", 1e3},  {u"w", 1e4},    {u"W", 1e4},
+                             {u"万", 1e4},    {u"千", 1e3},   {u"w", 1e4},    {u"W", 1e4},
                              {u"k", 1e3},     {u"K", 1e3}};
 
 std::optional<double> ScaleOf(const QString& word) {
@@ -66,9 +68,9 @@ std::optional<double> ScaleOf(const QString& word) {
 // surely a data value (a year, a date, a rank or a model number is not).
 struct TypedFigure {
     QString text;
-    double main = 0;                // the value as meant: 1.2万 is 12000
-    std::vector<double> values;     // every reading: 1.2万 is 12000 and 1.2
-    std::vector<double> parts;      // 120,800 may be two figures
+    double main = 0;             // the value as meant: 1.2万 is 12000
+    std::vector<double> values;  // every reading: 1.2万 is 12000 and 1.2
+    std::vector<double> parts;   // 120,800 may be two figures
     bool percent = false;
     bool data = true;
 };
@@ -97,11 +99,13 @@ bool IsNoData(const QString& text, qsizetype begin, qsizetype end, double value,
     if (joiners.contains(before) && before2.isDigit()) return true;
     if (whole && value >= 1900 && value <= 2100) return true;  // a year
 
-    const QString behind = text.mid(std::max<qsizetype>(0, begin - 8), std::min<qsizetype>(begin, 8));
+    const QString behind =
+        text.mid(std::max<qsizetype>(0, begin - 8), std::min<qsizetype>(begin, 8));
     const QString ahead = text.mid(end, 8);
-    static const QRegularExpression change(QStringLiteral(
-        "(增长|下降|增加|减少|上升|下跌|上涨|提高|降低|同比|环比|增幅|降幅|涨了|跌了|多了|少了|多|少|高出|低出)"
-        "\\s*[了约达为]?\\s*$"));
+    static const QRegularExpression change(
+        QStringLiteral("(增长|下降|增加|减少|上升|下跌|上涨|提高|降低|同比|环比|增幅|降幅|涨了|"
+                       "跌了|多了|少了|多|少|高出|低出)"
+                       "\\s*[了约达为]?\\s*$"));
     static const QRegularExpression total(
         QStringLiteral("(共|共有|总共|一共|合计|总计|总数|总额|总量)[^，,。；;\\d]{0,6}$"));
     static const QRegularExpression thenSplit(QStringLiteral("^[^，,。；;\\d]{0,6}[，,]?\\s*其中"));
@@ -111,25 +115,28 @@ bool IsNoData(const QString& text, qsizetype begin, qsizetype end, double value,
     static const QRegularExpression points(QStringLiteral("^个?百分点"));
     if (change.match(behind).hasMatch() || total.match(behind).hasMatch()) return true;
     if (thenSplit.match(ahead).hasMatch() || points.match(ahead).hasMatch()) return true;
-    if (listStart.match(text.left(begin)).hasMatch() && listMark.match(ahead).hasMatch()) return true;
+    if (listStart.match(text.left(begin)).hasMatch() && listMark.match(ahead).hasMatch())
+        return true;
     return (before == u'(' || before == u'（') && bracketed.match(ahead).hasMatch();
 }
 
 void AddArabicFigures(const QString& text, std::vector<TypedFigure>& out) {
-    static const QRegularExpression number(QStringLiteral(
-        "(?<![0-9.])([-−])?(\\d{1,3}(?:,\\d{3})+|\\d+)(?:\\.(\\d+))?\\s*(万亿|千万|百万|亿|万|千|w|W|k|K)?"
-        "\\s*([%％])?"));
+    static const QRegularExpression number(
+        QStringLiteral("(?<![0-9.])([-−])?(\\d{1,3}(?:,\\d{3})+|\\d+)(?:\\.(\\d+))?\\s*(万亿|千万|"
+                       "百万|亿|万|千|w|W|k|K)?"
+                       "\\s*([%％])?"));
     for (auto it = number.globalMatch(text); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
         QString digits = m.captured(2);
         const bool grouped = digits.contains(u',');
         TypedFigure f;
         f.text = m.captured(0).trimmed();
-        const double mantissa = (QString(digits).remove(u',') +
-                                 (m.hasCaptured(3) ? u'.' + m.captured(3) : QString()))
-                                    .toDouble() *
-                                (m.hasCaptured(1) ? -1 : 1);
-        const std::optional<double> scale = m.hasCaptured(4) ? ScaleOf(m.captured(4)) : std::nullopt;
+        const double mantissa =
+            (QString(digits).remove(u',') + (m.hasCaptured(3) ? u'.' + m.captured(3) : QString()))
+                .toDouble() *
+            (m.hasCaptured(1) ? -1 : 1);
+        const std::optional<double> scale =
+            m.hasCaptured(4) ? ScaleOf(m.captured(4)) : std::nullopt;
         f.percent = m.hasCaptured(5);
         f.main = scale ? mantissa * *scale : mantissa;
         f.values = {mantissa, std::abs(mantissa)};
@@ -137,8 +144,9 @@ void AddArabicFigures(const QString& text, std::vector<TypedFigure>& out) {
         if (f.percent) f.values.push_back(mantissa / 100);
         if (grouped)
             for (const QString& part : digits.split(u',')) f.parts.push_back(part.toDouble());
-        f.data = !IsNoData(text, m.capturedStart(0), m.capturedStart(0) + m.captured(0).trimmed().size(),
-                           mantissa, !m.hasCaptured(3) && !scale && !f.percent);
+        f.data =
+            !IsNoData(text, m.capturedStart(0), m.capturedStart(0) + m.captured(0).trimmed().size(),
+                      mantissa, !m.hasCaptured(3) && !scale && !f.percent);
         out.push_back(f);
     }
 }
@@ -147,7 +155,8 @@ void AddArabicFigures(const QString& text, std::vector<TypedFigure>& out) {
 // never claimed missing (一年级, 三个产品 are not data), but a chart that draws
 // them has not made them up.
 void AddChineseFigures(const QString& text, std::vector<TypedFigure>& out) {
-    static const QRegularExpression words(QStringLiteral("[零〇一二两三四五六七八九十百千万亿]+(成)?"));
+    static const QRegularExpression words(
+        QStringLiteral("[零〇一二两三四五六七八九十百千万亿]+(成)?"));
     static const QString digitChars = QStringLiteral("零一二三四五六七八九");
     for (auto it = words.globalMatch(text); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
@@ -166,11 +175,16 @@ void AddChineseFigures(const QString& text, std::vector<TypedFigure>& out) {
                 continue;
             }
             onlyDigits = false;
-            if (c == u'十') section += (digit == 0 ? 1 : digit) * 10;
-            else if (c == u'百') section += digit * 100;
-            else if (c == u'千') section += digit * 1000;
-            else if (c == u'万') total = (total + section + digit) * 1e4, section = 0;
-            else if (c == u'亿') total = (total + section + digit) * 1e8, section = 0;
+            if (c == u'十')
+                section += (digit == 0 ? 1 : digit) * 10;
+            else if (c == u'百')
+                section += digit * 100;
+            else if (c == u'千')
+                section += digit * 1000;
+            else if (c == u'万')
+                total = (total + section + digit) * 1e4, section = 0;
+            else if (c == u'亿')
+                total = (total + section + digit) * 1e8, section = 0;
             digit = 0;
         }
         const double value = onlyDigits ? plain.toDouble() : total + section + digit;
@@ -225,7 +239,8 @@ std::vector<double> DerivedValues(const std::vector<std::vector<TypedFigure>>& i
 void AddScalesOf(const QString& unit, std::vector<double>& scales) {
     for (const Scale& s : kScales) {
         if (QStringView(s.word).size() == 1 && IsLatinLetter(QChar(s.word[0]))) continue;
-        if (unit.contains(QStringView(s.word)) && !AnySame(scales, s.factor)) scales.push_back(s.factor);
+        if (unit.contains(QStringView(s.word)) && !AnySame(scales, s.factor))
+            scales.push_back(s.factor);
     }
     if (unit.contains(u'%') || unit.contains(u'％') || unit.contains(QStringLiteral("百分")))
         scales.push_back(0.01);
@@ -236,11 +251,14 @@ void WalkJson(const QJsonValue& value, const QString& key, DrawnFigures& drawn) 
     if (skipped.contains(key)) return;
     if (value.isObject()) {
         const QJsonObject object = value.toObject();
-        for (auto it = object.begin(); it != object.end(); ++it) WalkJson(it.value(), it.key(), drawn);
+        for (auto it = object.begin(); it != object.end(); ++it)
+            WalkJson(it.value(), it.key(), drawn);
     } else if (value.isArray()) {
         for (const QJsonValue& element : value.toArray()) {
-            if (element.isDouble()) drawn.Values.push_back(element.toDouble());
-            else WalkJson(element, key, drawn);
+            if (element.isDouble())
+                drawn.Values.push_back(element.toDouble());
+            else
+                WalkJson(element, key, drawn);
         }
     } else if (value.isString()) {
         drawn.Text += value.toString() + u'\n';
@@ -255,8 +273,10 @@ qsizetype MatchingBracket(const QString& text, qsizetype open) {
     for (qsizetype i = open; i < text.size(); ++i) {
         const QChar c = text[i];
         if (!quote.isNull()) {
-            if (c == u'\\') ++i;
-            else if (c == quote) quote = QChar();
+            if (c == u'\\')
+                ++i;
+            else if (c == quote)
+                quote = QChar();
         } else if (c == u'"' || c == u'\'' || c == u'`') {
             quote = c;
         } else if (c == u'[' || c == u'{') {
@@ -269,12 +289,14 @@ qsizetype MatchingBracket(const QString& text, qsizetype open) {
 }
 
 QString WithoutStrings(const QString& code) {
-    static const QRegularExpression strings(QStringLiteral(R"("(?:[^"\\]|\\.)*"|'(?:[^'\\]|\\.)*'|`[^`]*`)"));
+    static const QRegularExpression strings(
+        QStringLiteral(R"("(?:[^"\\]|\\.)*"|'(?:[^'\\]|\\.)*'|`[^`]*`)"));
     return QString(code).replace(strings, QStringLiteral(" "));
 }
 
 void AddNumbers(const QString& code, const QRegularExpression& pattern, std::vector<double>& out) {
-    for (auto it = pattern.globalMatch(code); it.hasNext();) out.push_back(it.next().captured(1).toDouble());
+    for (auto it = pattern.globalMatch(code); it.hasNext();)
+        out.push_back(it.next().captured(1).toDouble());
 }
 
 // Numbers of the `data: [...]` / `values: [...]` arrays of the page's scripts;
@@ -284,8 +306,10 @@ void ReadScriptArrays(const QString& page, DrawnFigures& drawn) {
         QStringLiteral("<script\\b([^>]*)>([\\s\\S]*?)(?:</script>|$)"),
         QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression arrays(QStringLiteral("\\b(?:data|values)\\s*[:=]\\s*\\["));
-    static const QRegularExpression bare(QStringLiteral("(?<![\\w.$])(-?\\d+(?:\\.\\d+)?(?:[eE][-+]?\\d+)?)(?![\\w.])"));
-    static const QRegularExpression named(QStringLiteral("\\b(?:value|y)\\s*:\\s*(-?\\d+(?:\\.\\d+)?)"));
+    static const QRegularExpression bare(
+        QStringLiteral("(?<![\\w.$])(-?\\d+(?:\\.\\d+)?(?:[eE][-+]?\\d+)?)(?![\\w.])"));
+    static const QRegularExpression named(
+        QStringLiteral("\\b(?:value|y)\\s*:\\s*(-?\\d+(?:\\.\\d+)?)"));
     for (auto it = scripts.globalMatch(page); it.hasNext();) {
         const QRegularExpressionMatch script = it.next();
         if (script.captured(1).contains(QStringLiteral("src"), Qt::CaseInsensitive)) continue;
@@ -302,7 +326,8 @@ void ReadScriptArrays(const QString& page, DrawnFigures& drawn) {
     drawn.Text = page;
     static const QRegularExpression units(QStringLiteral(
         "(?:单位\\s*[：:]\\s*|[（(]|\\bunit\\s*[:=]\\s*['\"])([^<>\\n'\"()（）]{0,8})"));
-    for (auto it = units.globalMatch(page); it.hasNext();) AddScalesOf(it.next().captured(1), drawn.Scales);
+    for (auto it = units.globalMatch(page); it.hasNext();)
+        AddScalesOf(it.next().captured(1), drawn.Scales);
 }
 
 // The typed figure's digits standing alone in the chart's text (a label 2023, a title).
@@ -310,7 +335,8 @@ bool AppearsIn(const QString& text, const TypedFigure& f) {
     static const QRegularExpression lead(QStringLiteral("^[-−]?[\\d,.]+"));
     const QString digits = lead.match(f.text).captured(0);
     if (digits.isEmpty()) return false;
-    const QRegularExpression alone(QStringLiteral("(?<![\\d.])") + QRegularExpression::escape(digits) +
+    const QRegularExpression alone(QStringLiteral("(?<![\\d.])") +
+                                   QRegularExpression::escape(digits) +
                                    QStringLiteral("(?![\\d]|\\.\\d)"));
     return alone.match(text).hasMatch();
 }
@@ -327,11 +353,13 @@ QString Named(const QStringList& items) {
 }
 
 QString Warning(const QString& text) {
-    return QStringLiteral("<font color=#c0504d>") + text.toHtmlEscaped() + QStringLiteral("</font>");
+    return QStringLiteral("<font color=#c0504d>") + text.toHtmlEscaped() +
+           QStringLiteral("</font>");
 }
 
 QString Remark(const QString& text) {
-    return QStringLiteral("<font color=#666666>") + text.toHtmlEscaped() + QStringLiteral("</font>");
+    return QStringLiteral("<font color=#666666>") + text.toHtmlEscaped() +
+           QStringLiteral("</font>");
 }
 
 const QString kFiguresLead = QStringLiteral("数值核对：");
@@ -350,7 +378,8 @@ DrawnFigures ReadDrawnFigures(const QString& chart) {
     DrawnFigures drawn;
     drawn.Scales = {1};
     static const QRegularExpression block(
-        QStringLiteral("<script\\b[^>]*\\bid\\s*=\\s*[\"']?chart-data\\b[^>]*>([\\s\\S]*?)</script>"),
+        QStringLiteral(
+            "<script\\b[^>]*\\bid\\s*=\\s*[\"']?chart-data\\b[^>]*>([\\s\\S]*?)</script>"),
         QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch m = block.match(chart);
     if (!m.hasMatch()) {
@@ -398,12 +427,13 @@ QString FiguresLine(const QStringList& typed, const QString& chart) {
             if (!f.data) continue;
             const bool drawnHere = std::any_of(f.values.begin(), f.values.end(),
                                                [&](double v) { return AnySame(drawnValues, v); });
-            const bool partsDrawn = !f.parts.empty() &&
-                                    std::all_of(f.parts.begin(), f.parts.end(),
+            const bool partsDrawn =
+                !f.parts.empty() && std::all_of(f.parts.begin(), f.parts.end(),
                                                 [&](double v) { return AnySame(drawnValues, v); });
             // A total, or how many items there are (共3家门店), is no missing figure.
             const bool count = Same(f.main, double(drawn.Values.size()));
-            if (drawnHere || partsDrawn || count || AppearsIn(drawn.Text, f) || Same(f.main, drawnSum))
+            if (drawnHere || partsDrawn || count || AppearsIn(drawn.Text, f) ||
+                Same(f.main, drawnSum))
                 continue;
             if (!missing.contains(f.text)) missing << f.text;
         }
@@ -411,9 +441,9 @@ QString FiguresLine(const QStringList& typed, const QString& chart) {
     QStringList untyped;
     for (const double d : drawn.Values) {
         if (d == 0) continue;  // a zero drawn for "none" typed in words
-        const bool typedSomewhere = std::any_of(drawn.Scales.begin(), drawn.Scales.end(), [&](double k) {
-            return AnySame(known, d * k) || AnySame(derived, d * k);
-        });
+        const bool typedSomewhere =
+            std::any_of(drawn.Scales.begin(), drawn.Scales.end(),
+                        [&](double k) { return AnySame(known, d * k) || AnySame(derived, d * k); });
         if (!typedSomewhere && !untyped.contains(NumberText(d))) untyped << NumberText(d);
     }
 
@@ -430,12 +460,15 @@ QString FiguresLine(const QStringList& typed, const QString& chart) {
 QStringList ResultPageNotes(const SessionState& s, const AnswerFacts& facts, const QString& chart) {
     QStringList notes;
     if (facts.Truncated) {
-        notes << Warning(QStringLiteral("回答达到了模型的长度上限，统计图可能不完整。"
-                                        "可以减少数据项后重新绘制，或输入“请接着写完”再点“提交修改要求”。"));
+        notes << Warning(
+            QStringLiteral("回答达到了模型的长度上限，统计图可能不完整。"
+                           "可以减少数据项后重新绘制，或输入“请接着写完”再点“提交修改要求”。"));
     }
     const QString figures = FiguresLine(s.ConversationInputs, chart);
-    if (figures.endsWith(QStringLiteral("请核对。"))) notes << Warning(figures);
-    else if (!figures.isEmpty()) notes << Remark(figures);
+    if (figures.endsWith(QStringLiteral("请核对。")))
+        notes << Warning(figures);
+    else if (!figures.isEmpty())
+        notes << Remark(figures);
     return notes;
 }
 

@@ -26,7 +26,7 @@ QString ChartFileContent(const QString& answer);
 struct DrawnFigures {
     bool Found = false;
     std::vector<double> Values;
-    QString Text;             // text of the data (labels, title …), to find typed figures in
+    QString Text;                // text of the data (labels, title …), to find typed figures in
     std::vector<double> Scales;  // 1 and every scale the chart states for its values (万 …)
 };
 DrawnFigures ReadDrawnFigures(const QString& chart);

@@ -103,13 +103,13 @@ StoredChart StoreChartFile(const SessionState& s, const Ports& p, const QString&
         const QString path = candidate + QStringLiteral(".html");
         QString error;
         switch (ClaimName(path, error)) {
-        case Claim::Taken:
-            return {FillClaimed(p, content, path), path};
-        case Claim::Failed:
-            return {ReportSaveError(p, error), path};
-        case Claim::Exists:
-            candidate += u'_';
-            break;
+            case Claim::Taken:
+                return {FillClaimed(p, content, path), path};
+            case Claim::Failed:
+                return {ReportSaveError(p, error), path};
+            case Claim::Exists:
+                candidate += u'_';
+                break;
         }
     }
 }
@@ -117,12 +117,12 @@ StoredChart StoreChartFile(const SessionState& s, const Ports& p, const QString&
 bool SaveTextFile(const Ports& p, const QString& content, const QString& path) {
     QString error;
     switch (ClaimName(path, error)) {
-    case Claim::Taken:
-        return FillClaimed(p, content, path);
-    case Claim::Exists:
-        return ReportSaveError(p, QStringLiteral("文件已存在"));
-    case Claim::Failed:
-        break;
+        case Claim::Taken:
+            return FillClaimed(p, content, path);
+        case Claim::Exists:
+            return ReportSaveError(p, QStringLiteral("文件已存在"));
+        case Claim::Failed:
+            break;
     }
     return ReportSaveError(p, error);
 }

@@ -1,8 +1,8 @@
 #include "chart/ChartPrompt.h"
 #include "chart/PromptMarkers.h"
 
-#include "session/MakerHost.h"
 #include "session/HttpGet.h"
+#include "session/MakerHost.h"
 
 #include <array>
 #include <exception>

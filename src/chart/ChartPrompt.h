@@ -6,9 +6,9 @@
 namespace shb {
 
 struct ChartStyle {
-    QString Caption;     // check-box caption
+    QString Caption;  // check-box caption
     QString StyleWords;
-    QString ChartKind;   // "Bar", "Line", "Pie"
+    QString ChartKind;  // "Bar", "Line", "Pie"
 };
 const ChartStyle& StyleAt(int index);  // 0..2
 

@@ -58,7 +58,8 @@ QString TrialNote(const ChartRound& round, const QStringList& faults) {
 }
 
 QString UnrepairedNote(const ChartRound& round) {
-    return Warning(QStringLiteral("第一次生成的统计图未能正常显示（") + FaultsForPage(round.BrokenFaults) +
+    return Warning(QStringLiteral("第一次生成的统计图未能正常显示（") +
+                   FaultsForPage(round.BrokenFaults) +
                    QStringLiteral("），自动修复没有得到新的统计图。"));
 }
 

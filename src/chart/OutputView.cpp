@@ -26,8 +26,8 @@ QString EncodePathPart(const QString& part) {
 }
 
 bool HasDrive(const QString& path) {
-    return path.size() >= 3 && path[0].isLetter() && path[0].unicode() < 128 &&
-           path[1] == u':' && (path[2] == u'\\' || path[2] == u'/');
+    return path.size() >= 3 && path[0].isLetter() && path[0].unicode() < 128 && path[1] == u':' &&
+           (path[2] == u'\\' || path[2] == u'/');
 }
 
 constexpr Qt::CaseSensitivity kFileNameCase =
@@ -67,7 +67,8 @@ QString ChartLink(const QString& path, const QString& caption) {
 }
 
 QString ResultPage(const SessionState& s, const QString& path, const QStringList& notes) {
-    QString page = kPageHead + QStringLiteral("<img src=") + ResultPictureUrl(s.Settings.MakerHost) +
+    QString page = kPageHead + QStringLiteral("<img src=") +
+                   ResultPictureUrl(s.Settings.MakerHost) +
                    QStringLiteral(" width=220 border=0 ><br><br>") +
                    ChartLink(path, QStringLiteral("已经为您生成了统计图，点击这里查看"));
     for (const QString& note : notes) page += QStringLiteral("<br><br>") + note;
@@ -115,7 +116,8 @@ void Present(SessionState& s, const Ports& p, const QString& text, const AnswerF
         const StoredChart chart = StoreChartFile(s, p, text);
         if (chart.Stored) {
             const QString path = QDir::toNativeSeparators(chart.Path);
-            const QStringList faults = facts != nullptr ? TryStoredChart(s, p, path) : QStringList();
+            const QStringList faults =
+                facts != nullptr ? TryStoredChart(s, p, path) : QStringList();
             if (!faults.isEmpty() && s.Round.RepairAllowed) {
                 // The command asks for the repair next; nobody is shown a
                 // chart that does not display.
@@ -126,7 +128,8 @@ void Present(SessionState& s, const Ports& p, const QString& text, const AnswerF
             }
             QStringList notes = ResultPageNotes(s, facts != nullptr ? *facts : AnswerFacts{},
                                                 ChartFileContent(text));
-            if (const QString trial = TrialNote(s.Round, faults); !trial.isEmpty()) notes.prepend(trial);
+            if (const QString trial = TrialNote(s.Round, faults); !trial.isEmpty())
+                notes.prepend(trial);
             page = ResultPage(s, path, notes);
             p.shell->Open(path);
         } else {

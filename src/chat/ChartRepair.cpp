@@ -21,9 +21,11 @@ void BeginChartRound(SessionState& s, const Ports& p) {
 }
 
 QString RepairRequest(const QStringList& faults) {
-    return QStringLiteral("刚才的统计图在浏览器中没有正常显示：") + faults.join(QStringLiteral("；")) +
-           QStringLiteral("。请重新输出一个完整的、独立的 HTML 页面，保持同样的图表样式和数据，"
-                          "所有绘图代码直接写在页面里，不要引用任何外部脚本。");
+    return QStringLiteral("刚才的统计图在浏览器中没有正常显示：") +
+           faults.join(QStringLiteral("；")) +
+           QStringLiteral(
+               "。请重新输出一个完整的、独立的 HTML 页面，保持同样的图表样式和数据，"
+               "所有绘图代码直接写在页面里，不要引用任何外部脚本。");
 }
 
 void RepairChartIfDue(SessionState& s, const Ports& p, const ChatRequestSettings& settings) {

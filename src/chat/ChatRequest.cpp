@@ -77,11 +77,9 @@ QByteArray WithLeadingZeros(const QString& body) {
     }
 #endif
     for (; i < n; ++i) {
-        if (s[i] > 0x7F)
-            return MendedUtf8(body);
+        if (s[i] > 0x7F) return MendedUtf8(body);
         base[o++] = char(s[i]);
-        if (s[i] == u':' && i + 2 < n && s[i + 1] == u'.' && s[i + 2] == u'7')
-            addZero();
+        if (s[i] == u':' && i + 2 < n && s[i + 1] == u'.' && s[i + 2] == u'7') addZero();
     }
     out.truncate(o);
     return out;
@@ -141,7 +139,8 @@ void SendChatRequest(SessionState& s, const Ports& p, const ChatRequestSettings&
         request.SetTimeouts(kTransferTimeoutMs, kTransferTimeoutMs, kTransferTimeoutMs,
                             kTransferTimeoutMs);
         request.Open(QStringLiteral("POST"), s.ActiveEndpoint, true);
-        request.SetRequestHeader(QStringLiteral("Content-Type"), QStringLiteral("application/json"));
+        request.SetRequestHeader(QStringLiteral("Content-Type"),
+                                 QStringLiteral("application/json"));
         request.SetRequestHeader(QStringLiteral("Authorization"),
                                  QStringLiteral("Bearer ") + s.ActiveKey);
         const QByteArray sent = WithLeadingZeros(body);

@@ -10,7 +10,6 @@ namespace shb {
 
 namespace {
 
-
 // The window stays disabled for the whole turn: that is the only guard
 // against a second request, so both event passes happen inside it.
 void EnterBusy(const Ports& p) {

@@ -5,8 +5,8 @@
 #include "codec/JsonConverter.h"
 #include "codec/TextCodec.h"
 #include "codec/TextReplace.h"
-#include "session/History.h"
 #include "config/ServerSelection.h"
+#include "session/History.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -43,8 +43,11 @@ QString AnswerText(const JsonObject& answer) {
 // A first choice that ended at the length limit holds a cut-off chart.
 AnswerFacts FactsOf(const JsonObject& answer) {
     AnswerFacts facts;
-    const JsonValue reason =
-        answer.Get(QStringLiteral("choices")).AsArray().At(1).AsObject().Get(QStringLiteral("finish_reason"));
+    const JsonValue reason = answer.Get(QStringLiteral("choices"))
+                                 .AsArray()
+                                 .At(1)
+                                 .AsObject()
+                                 .Get(QStringLiteral("finish_reason"));
     facts.Truncated = reason.kind() == JsonValue::Kind::Text && reason.ToText() == u"length";
     return facts;
 }
@@ -75,7 +78,8 @@ void Http_OnResponseFinished(SessionState& s, const Ports& p) {
     } catch (const Error& e) {
         ReportRequestFailure(s, p, QStringLiteral("处理响应失败: ") + e.Description());
     } catch (const std::exception& e) {
-        ReportRequestFailure(s, p, QStringLiteral("处理响应失败: ") + QString::fromLocal8Bit(e.what()));
+        ReportRequestFailure(s, p,
+                             QStringLiteral("处理响应失败: ") + QString::fromLocal8Bit(e.what()));
     }
 }
 
@@ -89,8 +93,9 @@ void ReportRequestFailure(SessionState& s, const Ports& p, const QString& messag
 
     QString notice = debugText + kNoticeLead + message;
     if (s.FailureCount == 1) {
-        notice += QStringLiteral("<br><br>　　请点击右上方按钮重试。<br><br>　　"
-                                 "如果重试后还是提交失败，系统将自动为你切换服务器。");
+        notice += QStringLiteral(
+            "<br><br>　　请点击右上方按钮重试。<br><br>　　"
+            "如果重试后还是提交失败，系统将自动为你切换服务器。");
     } else {
         qint16 entry = s.ActiveServer;
         if (entry >= p.window->ServerMenuCount()) entry = 0;

@@ -39,13 +39,11 @@ struct JsonObject::Impl {
     std::optional<qsizetype> Find(const QString& key) const {
         if (index) {
             const auto it = index->constFind(key);
-            if (it == index->cend())
-                return std::nullopt;
+            if (it == index->cend()) return std::nullopt;
             return *it;
         }
         for (qsizetype i = 0; i < qsizetype(members.size()); ++i) {
-            if (members[size_t(i)].first == key)
-                return i;
+            if (members[size_t(i)].first == key) return i;
         }
         return std::nullopt;
     }
@@ -58,8 +56,7 @@ struct JsonObject::Impl {
         } else if (qsizetype(members.size()) >= kIndexFrom) {
             index = std::make_unique<QHash<QString, qsizetype>>();
             index->reserve(last + 1);
-            for (qsizetype i = 0; i <= last; ++i)
-                index->insert(members[size_t(i)].first, i);
+            for (qsizetype i = 0; i <= last; ++i) index->insert(members[size_t(i)].first, i);
         }
     }
 };
@@ -72,7 +69,9 @@ void JsonObject::Add(const QString& key, JsonValue value) {
     d_->Append(key, std::move(value));
 }
 
-bool JsonObject::Exists(const QString& key) const { return d_->Find(key).has_value(); }
+bool JsonObject::Exists(const QString& key) const {
+    return d_->Find(key).has_value();
+}
 
 JsonValue JsonObject::Get(const QString& key) const {
     const auto i = d_->Find(key);
@@ -89,12 +88,13 @@ void JsonObject::Set(const QString& key, JsonValue value) {
 QStringList JsonObject::Keys() const {
     QStringList keys;
     keys.reserve(qsizetype(d_->members.size()));
-    for (const auto& member : d_->members)
-        keys.append(member.first);
+    for (const auto& member : d_->members) keys.append(member.first);
     return keys;
 }
 
-int JsonObject::Count() const { return int(d_->members.size()); }
+int JsonObject::Count() const {
+    return int(d_->members.size());
+}
 
 // ----------------------------------------------------------------- JsonArray
 
@@ -104,18 +104,25 @@ struct JsonArray::Impl {
 
 JsonArray::JsonArray() : d_(std::make_shared<Impl>()) {}
 
-void JsonArray::Append(JsonValue value) { d_->elements.push_back(std::move(value)); }
+void JsonArray::Append(JsonValue value) {
+    d_->elements.push_back(std::move(value));
+}
 
 const JsonValue& JsonArray::At(int position) const {
-    if (position < 1 || position > Count())
-        throw Error(9, kSource, QStringLiteral("下标越界"));
+    if (position < 1 || position > Count()) throw Error(9, kSource, QStringLiteral("下标越界"));
     return d_->elements[size_t(position - 1)];
 }
 
-int JsonArray::Count() const { return int(d_->elements.size()); }
+int JsonArray::Count() const {
+    return int(d_->elements.size());
+}
 
-std::vector<JsonValue>::const_iterator JsonArray::begin() const { return d_->elements.cbegin(); }
-std::vector<JsonValue>::const_iterator JsonArray::end() const { return d_->elements.cend(); }
+std::vector<JsonValue>::const_iterator JsonArray::begin() const {
+    return d_->elements.cbegin();
+}
+std::vector<JsonValue>::const_iterator JsonArray::end() const {
+    return d_->elements.cend();
+}
 
 // Reaches the members of objects and arrays without copying them.
 struct JsonAccess {
@@ -146,44 +153,42 @@ JsonValue::JsonValue(QString&& s) : v_(std::move(s)) {}
 JsonValue::JsonValue(JsonObject o) : v_(std::move(o)) {}
 JsonValue::JsonValue(JsonArray a) : v_(std::move(a)) {}
 
-JsonValue::Kind JsonValue::kind() const { return Kind(v_.index()); }
+JsonValue::Kind JsonValue::kind() const {
+    return Kind(v_.index());
+}
 
 QString JsonValue::ToText() const {
     switch (kind()) {
-    case Kind::Empty:
-        return {};
-    case Kind::Null:
-        throw Error(94, kSource, QStringLiteral("无效使用 Null"));
-    case Kind::Boolean:
-        return std::get<bool>(v_) ? QStringLiteral("True") : QStringLiteral("False");
-    case Kind::Number:
-        return NumberToText(std::get<double>(v_));
-    case Kind::Text:
-        return std::get<QString>(v_);
-    case Kind::Object:
-    case Kind::Array:
-        break;
+        case Kind::Empty:
+            return {};
+        case Kind::Null:
+            throw Error(94, kSource, QStringLiteral("无效使用 Null"));
+        case Kind::Boolean:
+            return std::get<bool>(v_) ? QStringLiteral("True") : QStringLiteral("False");
+        case Kind::Number:
+            return NumberToText(std::get<double>(v_));
+        case Kind::Text:
+            return std::get<QString>(v_);
+        case Kind::Object:
+        case Kind::Array:
+            break;
     }
     ThrowTypeMismatch();
 }
 
 double JsonValue::ToNumber() const {
-    if (const auto* d = std::get_if<double>(&v_))
-        return *d;
-    if (const auto* b = std::get_if<bool>(&v_))
-        return *b ? -1.0 : 0.0;
+    if (const auto* d = std::get_if<double>(&v_)) return *d;
+    if (const auto* b = std::get_if<bool>(&v_)) return *b ? -1.0 : 0.0;
     ThrowTypeMismatch();
 }
 
 const JsonObject& JsonValue::AsObject() const {
-    if (const auto* o = std::get_if<JsonObject>(&v_))
-        return *o;
+    if (const auto* o = std::get_if<JsonObject>(&v_)) return *o;
     ThrowTypeMismatch();
 }
 
 const JsonArray& JsonValue::AsArray() const {
-    if (const auto* a = std::get_if<JsonArray>(&v_))
-        return *a;
+    if (const auto* a = std::get_if<JsonArray>(&v_)) return *a;
     ThrowTypeMismatch();
 }
 
@@ -191,21 +196,21 @@ JsonObject& JsonValue::AsObject() {
     return const_cast<JsonObject&>(std::as_const(*this).AsObject());
 }
 
-JsonArray& JsonValue::AsArray() { return const_cast<JsonArray&>(std::as_const(*this).AsArray()); }
+JsonArray& JsonValue::AsArray() {
+    return const_cast<JsonArray&>(std::as_const(*this).AsArray());
+}
 
 // -------------------------------------------------------------------- writer
 
 QString NumberToText(double d) {
     // std::to_chars ignores the locale; "general" with precision 15 is %.15g:
     // no trailing zeros, exponent form below 1E-05 and from 1E+15 on.
-    if (d == 0)
-        return QStringLiteral("0");  // also for -0, which the classic runtime shows as 0
+    if (d == 0) return QStringLiteral("0");  // also for -0, which the classic runtime shows as 0
     char buf[40];
     const auto res = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::general, 15);
     QString text(res.ptr - buf, Qt::Uninitialized);
     auto* out = reinterpret_cast<char16_t*>(text.data());
-    for (const char* p = buf; p != res.ptr; ++p)
-        *out++ = char16_t(*p == 'e' ? 'E' : *p);
+    for (const char* p = buf; p != res.ptr; ++p) *out++ = char16_t(*p == 'e' ? 'E' : *p);
     return text;
 }
 
@@ -217,8 +222,7 @@ constexpr char16_t kHexDigits[] = u"0123456789ABCDEF";
 // backslash ('u' for the \u00XX form).
 constexpr std::array<char16_t, 128> MakeAsciiEscapes() {
     std::array<char16_t, 128> table{};
-    for (int c = 0; c < 32; ++c)
-        table[size_t(c)] = u'u';
+    for (int c = 0; c < 32; ++c) table[size_t(c)] = u'u';
     table[127] = u'u';
     table['"'] = u'"';
     table['\\'] = u'\\';
@@ -240,8 +244,7 @@ char16_t* WriteEscapedUnit(char16_t c, char16_t* out) {
         }
         out[0] = u'\\';
         out[1] = e;
-        if (e != u'u')
-            return out + 2;
+        if (e != u'u') return out + 2;
     } else {
         out[0] = u'\\';
         out[1] = u'u';
@@ -257,15 +260,13 @@ char16_t* WriteEscapedUnit(char16_t c, char16_t* out) {
 // returns the end.
 char16_t* WriteEscaped(const char16_t* in, qsizetype n, char16_t* out) {
     const char16_t* const end = in + n;
-    for (; in != end; ++in)
-        out = WriteEscapedUnit(*in, out);
+    for (; in != end; ++in) out = WriteEscapedUnit(*in, out);
     return out;
 }
 
 void AppendLatin1(TextBuffer& buffer, const char* text, qsizetype n) {
     char16_t* out = buffer.Reserve(n);
-    for (qsizetype i = 0; i < n; ++i)
-        out[i] = char16_t(static_cast<unsigned char>(text[i]));
+    for (qsizetype i = 0; i < n; ++i) out[i] = char16_t(static_cast<unsigned char>(text[i]));
     buffer.Commit(n);
 }
 
@@ -287,50 +288,48 @@ void WriteText(TextBuffer& buffer, const QString& text, bool alwaysQuoted) {
 void WriteValue(TextBuffer& buffer, const JsonValue& value) {
     const auto& v = JsonAccess::Variant(value);
     switch (value.kind()) {
-    case JsonValue::Kind::Empty:
-        // A missing key's value has no JSON form of its own.
-    case JsonValue::Kind::Null:
-        AppendLatin1(buffer, "null", 4);
-        return;
-    case JsonValue::Kind::Boolean:
-        if (std::get<bool>(v))
-            AppendLatin1(buffer, "true", 4);
-        else
-            AppendLatin1(buffer, "false", 5);
-        return;
-    case JsonValue::Kind::Number:
-        buffer.Append(NumberToText(std::get<double>(v)));
-        return;
-    case JsonValue::Kind::Text:
-        WriteText(buffer, std::get<QString>(v), JsonAccess::AlwaysQuoted(value));
-        return;
-    case JsonValue::Kind::Object: {
-        buffer.Append(u'{');
-        bool first = true;
-        for (const auto& [key, member] : JsonAccess::Members(std::get<JsonObject>(v))) {
-            if (!first)
-                buffer.Append(u',');
-            first = false;
-            buffer.Append(u'"');
-            buffer.Append(key);
-            AppendLatin1(buffer, "\":", 2);
-            WriteValue(buffer, member);
+        case JsonValue::Kind::Empty:
+            // A missing key's value has no JSON form of its own.
+        case JsonValue::Kind::Null:
+            AppendLatin1(buffer, "null", 4);
+            return;
+        case JsonValue::Kind::Boolean:
+            if (std::get<bool>(v))
+                AppendLatin1(buffer, "true", 4);
+            else
+                AppendLatin1(buffer, "false", 5);
+            return;
+        case JsonValue::Kind::Number:
+            buffer.Append(NumberToText(std::get<double>(v)));
+            return;
+        case JsonValue::Kind::Text:
+            WriteText(buffer, std::get<QString>(v), JsonAccess::AlwaysQuoted(value));
+            return;
+        case JsonValue::Kind::Object: {
+            buffer.Append(u'{');
+            bool first = true;
+            for (const auto& [key, member] : JsonAccess::Members(std::get<JsonObject>(v))) {
+                if (!first) buffer.Append(u',');
+                first = false;
+                buffer.Append(u'"');
+                buffer.Append(key);
+                AppendLatin1(buffer, "\":", 2);
+                WriteValue(buffer, member);
+            }
+            buffer.Append(u'}');
+            return;
         }
-        buffer.Append(u'}');
-        return;
-    }
-    case JsonValue::Kind::Array: {
-        buffer.Append(u'[');
-        bool first = true;
-        for (const JsonValue& element : JsonAccess::Elements(std::get<JsonArray>(v))) {
-            if (!first)
-                buffer.Append(u',');
-            first = false;
-            WriteValue(buffer, element);
+        case JsonValue::Kind::Array: {
+            buffer.Append(u'[');
+            bool first = true;
+            for (const JsonValue& element : JsonAccess::Elements(std::get<JsonArray>(v))) {
+                if (!first) buffer.Append(u',');
+                first = false;
+                WriteValue(buffer, element);
+            }
+            buffer.Append(u']');
+            return;
         }
-        buffer.Append(u']');
-        return;
-    }
     }
 }
 
@@ -350,12 +349,10 @@ QString EscapeJsonText(QStringView text) {
 }
 
 bool IsLargeNumberText(QStringView text) {
-    if (text.size() < 16 || text.size() > 100)
-        return false;
+    if (text.size() < 16 || text.size() > 100) return false;
     for (const QChar c : text) {
         const char16_t u = c.unicode();
-        if (!((u >= u'0' && u <= u'9') || u == u'.' || u == u'E' || u == u'e'))
-            return false;
+        if (!((u >= u'0' && u <= u'9') || u == u'.' || u == u'E' || u == u'e')) return false;
     }
     return true;
 }
@@ -386,7 +383,9 @@ const QString kExpectColon = QStringLiteral("Expecting ':'");
 const QString kTooDeep = QStringLiteral("Nesting too deep");
 const QString kOutOfRange = QStringLiteral("Number out of range");
 
-bool IsDropped(char16_t c) { return c == u'\r' || c == u'\n' || c == u'\t'; }
+bool IsDropped(char16_t c) {
+    return c == u'\r' || c == u'\n' || c == u'\t';
+}
 
 // Index of the first CR, LF or TAB from index i on, or n. Answers rarely hold
 // any, so this scan usually covers the whole text.
@@ -402,16 +401,14 @@ qsizetype FindDropped(const char16_t* s, qsizetype i, qsizetype n) {
     for (; i + 32 <= n; i += 32) {
         const __m128i any = _mm_or_si128(_mm_or_si128(hits(i), hits(i + 8)),
                                          _mm_or_si128(hits(i + 16), hits(i + 24)));
-        if (_mm_movemask_epi8(any))
-            break;
+        if (_mm_movemask_epi8(any)) break;
     }
     for (; i + 8 <= n; i += 8) {
         if (const int mask = _mm_movemask_epi8(hits(i)))
             return i + (__builtin_ctz(unsigned(mask)) >> 1);
     }
 #endif
-    while (i < n && !IsDropped(s[i]))
-        ++i;
+    while (i < n && !IsDropped(s[i])) ++i;
     return i;
 }
 
@@ -420,8 +417,7 @@ QString StrippedCopy(const QString& text) {
     const auto* in = reinterpret_cast<const char16_t*>(text.utf16());
     const qsizetype n = text.size();
     qsizetype i = FindDropped(in, 0, n);
-    if (i == n)
-        return text;
+    if (i == n) return text;
     QString copy(n, Qt::Uninitialized);
     auto* out = reinterpret_cast<char16_t*>(copy.data());
     qsizetype used = 0;
@@ -446,8 +442,7 @@ struct NeedsStrippedCopy {};
 constexpr std::array<signed char, 128> MakeHexValues() {
     std::array<signed char, 128> table{};
     table.fill(-1);
-    for (int i = 0; i < 10; ++i)
-        table[size_t('0' + i)] = static_cast<signed char>(i);
+    for (int i = 0; i < 10; ++i) table[size_t('0' + i)] = static_cast<signed char>(i);
     for (int i = 0; i < 6; ++i) {
         table[size_t('a' + i)] = static_cast<signed char>(10 + i);
         table[size_t('A' + i)] = static_cast<signed char>(10 + i);
@@ -456,28 +451,27 @@ constexpr std::array<signed char, 128> MakeHexValues() {
 }
 constexpr std::array<signed char, 128> kHexValues = MakeHexValues();
 
-int HexValue(char16_t c) { return c < 128 ? kHexValues[c] : -1; }
+int HexValue(char16_t c) {
+    return c < 128 ? kHexValues[c] : -1;
+}
 
 // The code unit of the hexadecimal digits leading the (up to) four characters
 // of s from index from; 0 when none leads.
 char16_t ReadHex4(const char16_t* s, qsizetype from, qsizetype n) {
     if (n - from >= 4 && ((s[from] | s[from + 1] | s[from + 2] | s[from + 3]) & 0xFF80) == 0) {
-        const int a = kHexValues[s[from]], b = kHexValues[s[from + 1]],
-                  c = kHexValues[s[from + 2]], d = kHexValues[s[from + 3]];
-        if ((a | b | c | d) >= 0)
-            return char16_t((a << 12) | (b << 8) | (c << 4) | d);
+        const int a = kHexValues[s[from]], b = kHexValues[s[from + 1]], c = kHexValues[s[from + 2]],
+                  d = kHexValues[s[from + 3]];
+        if ((a | b | c | d) >= 0) return char16_t((a << 12) | (b << 8) | (c << 4) | d);
     }
     // The four characters are passed over whatever they hold, so none may be
     // one that the copy would not have.
     for (qsizetype k = from; k < from + 4 && k < n; ++k) {
-        if (IsDropped(s[k]))
-            throw NeedsStrippedCopy();
+        if (IsDropped(s[k])) throw NeedsStrippedCopy();
     }
     unsigned value = 0;
     for (qsizetype k = from; k < from + 4 && k < n; ++k) {
         const int h = HexValue(s[k]);
-        if (h < 0)
-            break;
+        if (h < 0) break;
         value = value * 16 + unsigned(h);
     }
     return char16_t(value);
@@ -495,15 +489,14 @@ void CopyPlainRun(const char16_t* s, qsizetype& i, qsizetype limit, char16_t*& o
     while (i + 8 <= limit) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
-        const __m128i stop = _mm_or_si128(
-            _mm_or_si128(_mm_cmpeq_epi16(v, backslash), _mm_cmpeq_epi16(v, closing)),
-            _mm_cmpeq_epi16(_mm_subs_epu16(v, lastControl), zero));
+        const __m128i stop =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, backslash), _mm_cmpeq_epi16(v, closing)),
+                         _mm_cmpeq_epi16(_mm_subs_epu16(v, lastControl), zero));
         const int mask = _mm_movemask_epi8(stop);
         const qsizetype plain = mask == 0 ? 8 : __builtin_ctz(unsigned(mask)) >> 1;
         i += plain;
         out += plain;
-        if (plain < 8)
-            return;
+        if (plain < 8) return;
     }
 #else
     (void)s, (void)i, (void)limit, (void)out, (void)close;
@@ -523,12 +516,10 @@ std::optional<double> LeadingNumber(QStringView text) {
     qsizetype i = 0;
     const auto digitAt = [&](qsizetype k) { return k < n && text[k] >= u'0' && text[k] <= u'9'; };
     const auto takeDigits = [&](std::string& into) {
-        for (; digitAt(i); ++i)
-            into.push_back(char(text[i].unicode()));
+        for (; digitAt(i); ++i) into.push_back(char(text[i].unicode()));
     };
     bool negative = false;
-    if (i < n && (text[i] == u'+' || text[i] == u'-'))
-        negative = text[i++] == u'-';
+    if (i < n && (text[i] == u'+' || text[i] == u'-')) negative = text[i++] == u'-';
     std::string intPart;
     std::string fracPart;
     takeDigits(intPart);
@@ -536,24 +527,20 @@ std::optional<double> LeadingNumber(QStringView text) {
         ++i;
         takeDigits(fracPart);
     }
-    if (intPart.empty() && fracPart.empty())
-        return 0.0;
+    if (intPart.empty() && fracPart.empty()) return 0.0;
     // The exponent counts only with at least one digit; past a million all
     // exponents are alike here.
     long long exponent = 0;
     if (i < n && (text[i] == u'e' || text[i] == u'E')) {
         qsizetype k = i + 1;
         bool expNegative = false;
-        if (k < n && (text[k] == u'+' || text[k] == u'-'))
-            expNegative = text[k++] == u'-';
+        if (k < n && (text[k] == u'+' || text[k] == u'-')) expNegative = text[k++] == u'-';
         for (; digitAt(k); ++k)
             exponent = std::min(exponent * 10 + (text[k].unicode() - u'0'), 1000000LL);
-        if (expNegative)
-            exponent = -exponent;
+        if (expNegative) exponent = -exponent;
     }
     std::string s = intPart.empty() ? std::string("0") : intPart;
-    if (!fracPart.empty())
-        s += "." + fracPart;
+    if (!fracPart.empty()) s += "." + fracPart;
     s += "e" + std::to_string(exponent);
 
     double value = 0;
@@ -564,8 +551,7 @@ std::optional<double> LeadingNumber(QStringView text) {
         const long long magnitude = firstInt != std::string::npos
                                         ? static_cast<long long>(intPart.size() - firstInt)
                                         : -static_cast<long long>(fracPart.find_first_not_of('0'));
-        if (magnitude + exponent > 0)
-            return std::nullopt;
+        if (magnitude + exponent > 0) return std::nullopt;
         value = 0;
     }
     return negative ? -value : value;
@@ -575,7 +561,7 @@ std::optional<double> LeadingNumber(QStringView text) {
 // no character read so far is CR, LF or TAB, both readings see the same
 // characters. Most answers hold none, which saves making the copy.
 class Reader {
-public:
+  public:
     Reader(const QString& text, bool stripped)
         : copy_(text),
           s_(reinterpret_cast<const char16_t*>(copy_.utf16())),
@@ -584,32 +570,27 @@ public:
 
     JsonValue ReadRoot() {
         SkipSpaces();
-        if (At(u'{'))
-            return ReadObject();
-        if (At(u'['))
-            return ReadArray();
+        if (At(u'{')) return ReadObject();
+        if (At(u'[')) return ReadArray();
         Fail(kExpectRoot);
     }
 
-private:
+  private:
     bool AtEnd() const { return i_ >= n_; }
     bool At(char16_t c) const { return i_ < n_ && s_[i_] == c; }
     bool AtWord(const char16_t* word, qsizetype len) const {
-        if (n_ - i_ < len)
-            return false;
+        if (n_ - i_ < len) return false;
         return std::equal(word, word + len, s_ + i_);
     }
 
     void SkipSpaces() {
-        while (i_ < n_ && s_[i_] == u' ')
-            ++i_;
+        while (i_ < n_ && s_[i_] == u' ') ++i_;
     }
 
     [[noreturn]] void Fail(const QString& message) const { FailAt(i_, message); }
     [[noreturn]] void FailAt(qsizetype index, const QString& message) const {
         // A fault in the text as given may be a CR, LF or TAB; the copy decides.
-        if (!stripped_ && FindDropped(s_, 0, n_) < n_)
-            throw NeedsStrippedCopy();
+        if (!stripped_ && FindDropped(s_, 0, n_) < n_) throw NeedsStrippedCopy();
         // Positions are 1-based; past the end of a huge text they saturate.
         const int position = index + 1 > INT_MAX ? INT_MAX : int(index + 1);
         throw JsonParseError(FormatParseError(copy_, position, message));
@@ -620,8 +601,7 @@ private:
     // commas and a leading comma pass.
     template <typename ReadMember>
     void ReadMembers(char16_t close, ReadMember readMember) {
-        if (++depth_ > kMaxJsonDepth)
-            Fail(kTooDeep);
+        if (++depth_ > kMaxJsonDepth) Fail(kTooDeep);
         ++i_;
         for (;;) {
             SkipSpaces();
@@ -643,8 +623,7 @@ private:
         ReadMembers(u'}', [&] {
             const QString key = ReadKey();
             JsonValue value;
-            if (ReadValue(value))
-                object.Set(key, std::move(value));
+            if (ReadValue(value)) object.Set(key, std::move(value));
         });
         return object;
     }
@@ -652,22 +631,18 @@ private:
     JsonValue ReadArray() {
         JsonArray array;
         ReadMembers(u']', [&] {
-            if (AtEnd())
-                Fail(kExpectValue);
+            if (AtEnd()) Fail(kExpectValue);
             JsonValue value;
-            if (ReadValue(value))
-                array.Append(std::move(value));
+            if (ReadValue(value)) array.Append(std::move(value));
         });
         return array;
     }
 
     QString ReadKey() {
-        if (!At(u'"') && !At(u'\''))
-            Fail(kExpectKey);
+        if (!At(u'"') && !At(u'\'')) Fail(kExpectKey);
         QString key = ReadString();
         SkipSpaces();
-        if (!At(u':'))
-            Fail(kExpectColon);
+        if (!At(u':')) Fail(kExpectColon);
         ++i_;
         return key;
     }
@@ -675,22 +650,21 @@ private:
     // False when the text ended before a value started, or inside a number.
     bool ReadValue(JsonValue& value) {
         SkipSpaces();
-        if (AtEnd())
-            return false;
+        if (AtEnd()) return false;
         const char16_t c = s_[i_];
         switch (c) {
-        case u'{':
-            value = ReadObject();
-            return true;
-        case u'[':
-            value = ReadArray();
-            return true;
-        case u'"':
-        case u'\'':
-            value = ReadString();
-            return true;
-        default:
-            break;
+            case u'{':
+                value = ReadObject();
+                return true;
+            case u'[':
+                value = ReadArray();
+                return true;
+            case u'"':
+            case u'\'':
+                value = ReadString();
+                return true;
+            default:
+                break;
         }
         if (AtWord(u"true", 4)) {
             i_ += 4;
@@ -707,18 +681,15 @@ private:
             value = JsonValue::MakeNull();
             return true;
         }
-        if (IsNumberChar(c) && c != u'.' && c != u'e' && c != u'E')
-            return ReadNumber(value);
+        if (IsNumberChar(c) && c != u'.' && c != u'e' && c != u'E') return ReadNumber(value);
         Fail(kExpectValue);
     }
 
     bool ReadNumber(JsonValue& value) {
         SkipSpaces();
         const qsizetype start = i_;
-        while (i_ < n_ && IsNumberChar(s_[i_]))
-            ++i_;
-        if (i_ >= n_)
-            return false;  // the text ended inside the number
+        while (i_ < n_ && IsNumberChar(s_[i_])) ++i_;
+        if (i_ >= n_) return false;  // the text ended inside the number
         const QStringView text(s_ + start, i_ - start);
         const bool hasPoint = text.contains(u'.');
         if ((hasPoint && text.size() >= 17) || (!hasPoint && text.size() >= 16)) {
@@ -726,8 +697,7 @@ private:
             return true;
         }
         const auto number = LeadingNumber(text);
-        if (!number)
-            FailAt(start, kOutOfRange);
+        if (!number) FailAt(start, kOutOfRange);
         value = *number;
         return true;
     }
@@ -756,8 +726,7 @@ private:
             char16_t* out = base + used;
             while (i < limit) {
                 CopyPlainRun(s, i, limit, out, close);
-                if (i == limit)
-                    break;
+                if (i == limit) break;
                 const char16_t c = s[i];
                 if (c == close) {
                     i_ = i + 1;
@@ -765,14 +734,12 @@ private:
                     return text;
                 }
                 if (c != u'\\') {
-                    if (c <= u'\r' && IsDropped(c))
-                        throw NeedsStrippedCopy();
+                    if (c <= u'\r' && IsDropped(c)) throw NeedsStrippedCopy();
                     *out++ = c;
                     ++i;
                     continue;
                 }
-                if (++i >= n)
-                    break;
+                if (++i >= n) break;
                 const char16_t e = s[i];
                 if (e == u'u') {
                     *out++ = ReadHex4(s, i + 1, n);
@@ -780,31 +747,31 @@ private:
                     continue;
                 }
                 switch (e) {
-                case u'"':
-                case u'\\':
-                case u'/':
-                case u'\'':
-                    *out++ = e;
-                    break;
-                case u'n':
-                    *out++ = u'\r';
-                    *out++ = u'\n';
-                    break;
-                case u'r':
-                    *out++ = u'\r';
-                    break;
-                case u't':
-                    *out++ = u'\t';
-                    break;
-                case u'b':
-                    *out++ = u'\b';
-                    break;
-                case u'f':
-                    *out++ = u'\f';
-                    break;
-                default:
-                    // Not an escape: the letter is read as an ordinary character.
-                    continue;
+                    case u'"':
+                    case u'\\':
+                    case u'/':
+                    case u'\'':
+                        *out++ = e;
+                        break;
+                    case u'n':
+                        *out++ = u'\r';
+                        *out++ = u'\n';
+                        break;
+                    case u'r':
+                        *out++ = u'\r';
+                        break;
+                    case u't':
+                        *out++ = u'\t';
+                        break;
+                    case u'b':
+                        *out++ = u'\b';
+                        break;
+                    case u'f':
+                        *out++ = u'\f';
+                        break;
+                    default:
+                        // Not an escape: the letter is read as an ordinary character.
+                        continue;
                 }
                 ++i;
             }

@@ -21,7 +21,7 @@ struct JsonAccess;
 // Keys keep insertion order; setting an existing key replaces its value in place.
 // Copies share the same members, as object references do.
 class JsonObject {
-public:
+  public:
     JsonObject();
     void Add(const QString& key, JsonValue value);  // throws if the key exists
     bool Exists(const QString& key) const;
@@ -30,7 +30,7 @@ public:
     QStringList Keys() const;
     int Count() const;
 
-private:
+  private:
     struct Impl;
     std::shared_ptr<Impl> d_;
     friend struct JsonAccess;
@@ -38,7 +38,7 @@ private:
 
 // Elements at positions 1..Count(). Copies share the same elements.
 class JsonArray {
-public:
+  public:
     JsonArray();
     void Append(JsonValue value);
     const JsonValue& At(int position) const;  // 1-based; throws shb::Error "下标越界"
@@ -48,7 +48,7 @@ public:
     std::vector<JsonValue>::const_iterator begin() const;
     std::vector<JsonValue>::const_iterator end() const;
 
-private:
+  private:
     struct Impl;
     std::shared_ptr<Impl> d_;
     friend struct JsonAccess;
@@ -57,14 +57,14 @@ private:
 // null, boolean, number (double), text (UTF-16), object or array; or empty
 // (the value of a missing key).
 class JsonValue {
-public:
+  public:
     enum class Kind { Empty, Null, Boolean, Number, Text, Object, Array };
 
-    JsonValue();                     // empty
+    JsonValue();  // empty
     static JsonValue MakeNull();
     JsonValue(bool b);
     JsonValue(double d);
-    JsonValue(int i);                // held exactly as a double
+    JsonValue(int i);  // held exactly as a double
     JsonValue(const QString& s);
     JsonValue(QString&& s);
     JsonValue(const char*) = delete;  // would silently become a bool
@@ -89,7 +89,7 @@ public:
     JsonObject& AsObject();
     JsonArray& AsArray();
 
-private:
+  private:
     struct NullTag {};
     // Alternatives in the order of Kind.
     std::variant<std::monostate, NullTag, bool, double, QString, JsonObject, JsonArray> v_;
@@ -99,7 +99,7 @@ private:
 
 // The reader's error: number 10001, source "JSONConverter".
 class JsonParseError : public Error {
-public:
+  public:
     explicit JsonParseError(QString description)
         : Error(10001, QStringLiteral("JSONConverter"), std::move(description)) {}
 };

@@ -30,8 +30,7 @@ signed char ValueOf(QChar c) {
 }  // namespace
 
 QString DecodeServicePayload(const QString& payload, Dialogs& dialogs) {
-    if (payload.isEmpty())
-        return {};
+    if (payload.isEmpty()) return {};
     const int padding = PaddingFromLetter(payload.front(), dialogs);
     QString base64;
     base64.reserve(payload.size() + 1);
@@ -45,9 +44,9 @@ QString DecodeServicePayload(const QString& payload, Dialogs& dialogs) {
 }
 
 int PaddingFromLetter(QChar letter, Dialogs& dialogs) {
-    if (letter >= u'A' && letter <= u'Z')
-        return (letter.unicode() - 65) % 3;
-    dialogs.MsgBox(QStringLiteral("字串首字符必须为大写英文字母！"), MsgIcon::Information, QString());
+    if (letter >= u'A' && letter <= u'Z') return (letter.unicode() - 65) % 3;
+    dialogs.MsgBox(QStringLiteral("字串首字符必须为大写英文字母！"), MsgIcon::Information,
+                   QString());
     return 0;
 }
 
@@ -55,11 +54,9 @@ QString Base64ToText(const QString& base64) {
     std::string kept;
     kept.reserve(static_cast<size_t>(base64.size()));
     for (const QChar c : base64) {
-        if (ValueOf(c) != kNotBase64)
-            kept.push_back(static_cast<char>(c.unicode()));
+        if (ValueOf(c) != kNotBase64) kept.push_back(static_cast<char>(c.unicode()));
     }
-    if (kept.empty() || kept.size() % 4 != 0)
-        return {};
+    if (kept.empty() || kept.size() % 4 != 0) return {};
 
     QByteArray bytes;
     bytes.reserve(static_cast<qsizetype>(kept.size() / 4 * 3));
@@ -71,10 +68,8 @@ QString Base64ToText(const QString& base64) {
         }
         const int pads = (kept[i + 2] == '=') + (kept[i + 3] == '=');
         bytes.append(static_cast<char>(group >> 16));
-        if (pads < 2)
-            bytes.append(static_cast<char>((group >> 8) & 0xFF));
-        if (pads < 1)
-            bytes.append(static_cast<char>(group & 0xFF));
+        if (pads < 2) bytes.append(static_cast<char>((group >> 8) & 0xFF));
+        if (pads < 1) bytes.append(static_cast<char>(group & 0xFF));
     }
     return AnsiToText(bytes);
 }
@@ -89,8 +84,7 @@ QString EncodeServicePayload(const QString& text) {
     std::reverse(base64.begin(), base64.end());
     QString payload(1, QChar(u'A' + padding));
     payload.reserve(base64.size() + 1);
-    for (const char c : base64)
-        payload.append(QLatin1Char(c == '+' ? '-' : c == '/' ? '_' : c));
+    for (const char c : base64) payload.append(QLatin1Char(c == '+' ? '-' : c == '/' ? '_' : c));
     return payload;
 }
 

@@ -13,11 +13,10 @@ namespace shb {
 // place: Reserve(n) makes room for n units and gives where to write them,
 // Commit(k) takes the first k of them.
 class TextBuffer {
-public:
+  public:
     void Append(QStringView piece) {
         const auto n = piece.size();
-        if (n == 0)
-            return;  // an empty view may carry no storage at all
+        if (n == 0) return;  // an empty view may carry no storage at all
         std::memcpy(Reserve(n), piece.utf16(), static_cast<size_t>(n) * sizeof(char16_t));
         used_ += n;
     }
@@ -27,8 +26,7 @@ public:
     }
 
     char16_t* Reserve(qsizetype n) {
-        if (used_ + n > capacity_)
-            Grow(n);
+        if (used_ + n > capacity_) Grow(n);
         return reinterpret_cast<char16_t*>(content_.data()) + used_;
     }
     void Commit(qsizetype k) { used_ += k; }
@@ -38,14 +36,13 @@ public:
 
     // The used part; the buffer is left empty.
     QString Take() {
-        if (used_ == 0)
-            return {};
+        if (used_ == 0) return {};
         content_.truncate(used_);
         used_ = capacity_ = 0;
         return std::move(content_);
     }
 
-private:
+  private:
     void Grow(qsizetype n) {
         capacity_ += n > capacity_ ? n : capacity_;
         content_.resize(capacity_);

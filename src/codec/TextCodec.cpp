@@ -35,41 +35,36 @@ char16_t* DecodeWellFormedUtf8(const unsigned char* in, const unsigned char* end
             while (end - in >= 16) {
                 const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
                 _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(bytes, zero));
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(bytes, zero));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8),
+                                 _mm_unpackhi_epi8(bytes, zero));
                 const int other = _mm_movemask_epi8(bytes);
                 const int ascii = other == 0 ? 16 : __builtin_ctz(unsigned(other));
                 in += ascii;
                 out += ascii;
-                if (ascii < 16)
-                    break;
+                if (ascii < 16) break;
             }
 #endif
-            while (in != end && *in < 0x80)
-                *out++ = char16_t(*in++);
+            while (in != end && *in < 0x80) *out++ = char16_t(*in++);
             continue;
         }
         const auto left = end - in;
         const auto cont = [in](int k) { return (in[k] & 0xC0) == 0x80; };
         if (b0 >= 0xE0 && b0 <= 0xEF) {  // most Chinese text
-            if (left < 3 || !cont(1) || !cont(2))
-                return nullptr;
+            if (left < 3 || !cont(1) || !cont(2)) return nullptr;
             const unsigned c = ((b0 & 0x0F) << 12) | ((in[1] & 0x3Fu) << 6) | (in[2] & 0x3F);
             if (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF))
                 return nullptr;  // overlong, or a surrogate
             *out++ = char16_t(c);
             in += 3;
         } else if (b0 >= 0xC2 && b0 <= 0xDF) {
-            if (left < 2 || !cont(1))
-                return nullptr;
+            if (left < 2 || !cont(1)) return nullptr;
             *out++ = char16_t(((b0 & 0x1F) << 6) | (in[1] & 0x3F));
             in += 2;
         } else if (b0 >= 0xF0 && b0 <= 0xF4) {
-            if (left < 4 || !cont(1) || !cont(2) || !cont(3))
-                return nullptr;
+            if (left < 4 || !cont(1) || !cont(2) || !cont(3)) return nullptr;
             const unsigned c = ((b0 & 0x07) << 18) | ((in[1] & 0x3Fu) << 12) |
                                ((in[2] & 0x3Fu) << 6) | (in[3] & 0x3F);
-            if (c < 0x10000 || c > 0x10FFFF)
-                return nullptr;
+            if (c < 0x10000 || c > 0x10FFFF) return nullptr;
             *out++ = char16_t(0xD800 + ((c - 0x10000) >> 10));
             *out++ = char16_t(0xDC00 + (c & 0x3FF));
             in += 4;
@@ -105,8 +100,7 @@ QString Utf8ToText(const QByteArray& bytes) {
 #ifdef Q_OS_WIN
 
 QString AnsiToText(const QByteArray& bytes) {
-    if (bytes.isEmpty())
-        return {};
+    if (bytes.isEmpty()) return {};
     const int n = MultiByteToWideChar(CP_ACP, 0, bytes.constData(), int(bytes.size()), nullptr, 0);
     QString text(n, Qt::Uninitialized);
     MultiByteToWideChar(CP_ACP, 0, bytes.constData(), int(bytes.size()),
@@ -115,10 +109,10 @@ QString AnsiToText(const QByteArray& bytes) {
 }
 
 QByteArray TextToAnsi(const QString& text) {
-    if (text.isEmpty())
-        return {};
+    if (text.isEmpty()) return {};
     const auto* src = reinterpret_cast<const wchar_t*>(text.utf16());
-    const int n = WideCharToMultiByte(CP_ACP, 0, src, int(text.size()), nullptr, 0, nullptr, nullptr);
+    const int n =
+        WideCharToMultiByte(CP_ACP, 0, src, int(text.size()), nullptr, 0, nullptr, nullptr);
     QByteArray bytes(n, Qt::Uninitialized);
     WideCharToMultiByte(CP_ACP, 0, src, int(text.size()), bytes.data(), n, nullptr, nullptr);
     return bytes;

@@ -20,21 +20,17 @@ constexpr int kSeedMinLength = 20;
 int AnsiCode(QChar c) {
     const QString text(c);
     const QByteArray bytes = TextToAnsi(text);
-    if (bytes.isEmpty() || bytes.size() > 2 || AnsiToText(bytes) != text)
-        return -1;
+    if (bytes.isEmpty() || bytes.size() > 2 || AnsiToText(bytes) != text) return -1;
     int code = 0;
-    for (const char b : bytes)
-        code = code * 256 + static_cast<unsigned char>(b);
+    for (const char b : bytes) code = code * 256 + static_cast<unsigned char>(b);
     return code;
 }
 
 // The character with that ANSI code, or a null QChar when there is none.
 QChar FromAnsiCode(int code) {
-    if (code <= 0 || code > 0xFFFF)
-        return {};
+    if (code <= 0 || code > 0xFFFF) return {};
     QByteArray bytes;
-    if (code > 0xFF)
-        bytes.append(static_cast<char>(code >> 8));
+    if (code > 0xFF) bytes.append(static_cast<char>(code >> 8));
     bytes.append(static_cast<char>(code & 0xFF));
     const QString text = AnsiToText(bytes);
     if (text.size() != 1 || text[0] == QChar::ReplacementCharacter || TextToAnsi(text) != bytes)
@@ -49,8 +45,7 @@ QString ShiftCodes(const QString& text, int shift) {
     for (const QChar c : text) {
         const int code = AnsiCode(c);
         const QChar shifted = code < 0 ? QChar() : FromAnsiCode(code + shift);
-        if (shifted.isNull())
-            return {};
+        if (shifted.isNull()) return {};
         result.append(shifted);
     }
     return result;
@@ -58,9 +53,13 @@ QString ShiftCodes(const QString& text, int shift) {
 
 }  // namespace
 
-QString EncodeClientId(const QString& text) { return ShiftCodes(text, -kStorageShift); }
+QString EncodeClientId(const QString& text) {
+    return ShiftCodes(text, -kStorageShift);
+}
 
-QString DecodeClientId(const QString& text) { return ShiftCodes(text, kStorageShift); }
+QString DecodeClientId(const QString& text) {
+    return ShiftCodes(text, kStorageShift);
+}
 
 QString IdentitySeed(QDate date, float secondsSinceMidnight) {
     return QString::number(date.year()).right(1) + QString::number(date.month()) +
@@ -68,10 +67,8 @@ QString IdentitySeed(QDate date, float secondsSinceMidnight) {
 }
 
 QString ExtendSeed(QString seed) {
-    if (seed.isEmpty())
-        return seed;
-    while (seed.size() < kSeedMinLength)
-        seed += seed;
+    if (seed.isEmpty()) return seed;
+    while (seed.size() < kSeedMinLength) seed += seed;
     return seed;
 }
 
@@ -81,8 +78,7 @@ ClientNumberSteps ClientNumberStepsOf(const QString& seed) {
         return pos <= seed.size() ? qint32(seed[pos - 1].unicode()) : 0;
     };
     const auto digit = [&seed](qsizetype pos) -> qint32 {
-        if (pos > seed.size())
-            return 0;
+        if (pos > seed.size()) return 0;
         const char16_t c = seed[pos - 1].unicode();
         return c >= u'0' && c <= u'9' ? qint32(c - u'0') : 0;
     };
@@ -95,16 +91,13 @@ ClientNumberSteps ClientNumberStepsOf(const QString& seed) {
     steps.n = decimal[5].front().digitValue();
     // a[n] is used twice: once at the start, once at the end.
     const auto take = [&](int j) { steps.digits += decimal[j].right(j % 2 == 1 ? 1 : 2); };
-    for (int j = steps.n; j <= 9; ++j)
-        take(j);
-    for (int j = 0; j <= steps.n; ++j)
-        take(j);
+    for (int j = steps.n; j <= 9; ++j) take(j);
+    for (int j = 0; j <= steps.n; ++j) take(j);
     return steps;
 }
 
 QString DeriveClientNumber(const QString& seed) {
-    if (seed.isEmpty())
-        return {};
+    if (seed.isEmpty()) return {};
     QString digits = ClientNumberStepsOf(seed).digits;
     digits.replace(u'4', u'8');
     // The last 16 digits, zero-padded, in groups of four: exact, no floating point.
@@ -119,11 +112,9 @@ QString NewClientId(QDate date, float secondsSinceMidnight) {
 }
 
 bool IsUsableClientId(const QString& id) {
-    if (id.isEmpty())
-        return false;
+    if (id.isEmpty()) return false;
     for (const QChar c : id) {
-        if (c.unicode() < 0x20 || c.unicode() > 0x7E)
-            return false;
+        if (c.unicode() < 0x20 || c.unicode() > 0x7E) return false;
     }
     return true;
 }

@@ -8,19 +8,16 @@ namespace {
 
 void UntickAllServers(MainWindow& window) {
     const int count = window.ServerMenuCount();
-    for (int i = 0; i < count; ++i)
-        window.SetServerMenuChecked(i, false);
+    for (int i = 0; i < count; ++i) window.SetServerMenuChecked(i, false);
 }
 
 }  // namespace
 
 void SelectServer(SessionState& s, const Ports& p, qint16& row) {
-    if (row < 1 || row > s.ServerCount)
-        row = 1;
+    if (row < 1 || row > s.ServerCount) row = 1;
     MainWindow& window = *p.window;
     UntickAllServers(window);
-    if (row - 1 < window.ServerMenuCount())
-        window.SetServerMenuChecked(row - 1, true);
+    if (row - 1 < window.ServerMenuCount()) window.SetServerMenuChecked(row - 1, true);
     s.ActiveServer = row;
     // An empty table (the program is ending then) leaves the active fields alone.
     if (size_t(row) <= s.Servers.size()) {
@@ -33,8 +30,7 @@ void SelectServer(SessionState& s, const Ports& p, qint16& row) {
 
 void Menu_AI_Click(SessionState& s, const Ports& p, qint16 index) {
     MainWindow& window = *p.window;
-    if (index >= 0 && index < window.ServerMenuCount() && window.ServerMenuChecked(index))
-        return;
+    if (index >= 0 && index < window.ServerMenuCount() && window.ServerMenuChecked(index)) return;
     UntickAllServers(window);
     const int next = int(index) + 1;
     qint16 row = qint16(next);

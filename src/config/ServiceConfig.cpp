@@ -2,8 +2,8 @@
 
 #include "codec/Mybas.h"
 #include "codec/ServerTableFormat.h"
-#include "session/MakerHost.h"
 #include "config/Startup.h"
+#include "session/MakerHost.h"
 
 #include <QStringList>
 
@@ -38,16 +38,15 @@ ServerTable ParseTable(const QString& tableText) {
 }  // namespace
 
 bool LoadServiceConfiguration(SessionState& s, const Ports& p) {
-    const QString url =
-        ConfigurationUrl(s.Settings.MakerHost, s.ClientId, s.UserKey,
-                         TimeText(p.clock->SecondsSinceMidnight()));
+    const QString url = ConfigurationUrl(s.Settings.MakerHost, s.ClientId, s.UserKey,
+                                         TimeText(p.clock->SecondsSinceMidnight()));
     const QString reply = HttpGetText(url, p);
 
     if (!reply.startsWith(kConfigPrefix)) {
         if (reply.startsWith(kUpdatePrefix)) {
-            p.dialogs->MsgBox(reply.mid(kUpdatePrefix.size()) +
-                                  QStringLiteral("\r\n\r\n请联系数绘宝客服！"),
-                              MsgIcon::Information, QString());
+            p.dialogs->MsgBox(
+                reply.mid(kUpdatePrefix.size()) + QStringLiteral("\r\n\r\n请联系数绘宝客服！"),
+                MsgIcon::Information, QString());
             p.window->ShowAboutBox();
             p.window->EndProgram();
         } else {
@@ -75,8 +74,7 @@ bool LoadServiceConfiguration(SessionState& s, const Ports& p) {
         window.AddServerMenuItem(s.Servers[r].DisplayName);
 
     const int items = window.ServerMenuCount();
-    if (items < s.ActiveServer)
-        s.ActiveServer = qint16(items);
+    if (items < s.ActiveServer) s.ActiveServer = qint16(items);
     return true;
 }
 
@@ -93,8 +91,7 @@ QString HttpGetText(const QString& url, const Ports& p) {
     if (tag >= 1) {
         text = text.mid(tag + 6);
         qsizetype start = 0;
-        while (start < text.size() && (text[start] == u'\r' || text[start] == u'\n'))
-            ++start;
+        while (start < text.size() && (text[start] == u'\r' || text[start] == u'\n')) ++start;
         text.remove(0, start);
     }
     return text;

@@ -1,9 +1,9 @@
 #include "config/Startup.h"
 
 #include "config/ClientIdentity.h"
-#include "session/MakerHost.h"
 #include "config/SettingKeys.h"
 #include "config/TopMenus.h"
+#include "session/MakerHost.h"
 
 #include <QDir>
 
@@ -23,8 +23,7 @@ qint16 StoredServerRow(SettingsStore& settings) {
 }
 
 QString WithTrailingSeparator(QString folder) {
-    if (!folder.endsWith(QDir::separator()) && !folder.endsWith(u'/'))
-        folder += QDir::separator();
+    if (!folder.endsWith(QDir::separator()) && !folder.endsWith(u'/')) folder += QDir::separator();
     return folder;
 }
 
@@ -34,10 +33,9 @@ void Form_Load(SessionState& s, const Ports& p) {
     s.AppFolder = WithTrailingSeparator(p.program->ProgramFolder());
     SettingsStore& settings = *p.settings;
     if (s.Settings.MakerHost.isEmpty())
-        s.Settings.MakerHost =
-            ResolveMakerHost(QString(), p.program->Environment(QLatin1String(kMakerHostEnv)), settings);
-    if (s.Settings.WeChatDomain.isEmpty())
-        s.Settings.WeChatDomain = ResolveWeChatDomain(settings);
+        s.Settings.MakerHost = ResolveMakerHost(
+            QString(), p.program->Environment(QLatin1String(kMakerHostEnv)), settings);
+    if (s.Settings.WeChatDomain.isEmpty()) s.Settings.WeChatDomain = ResolveWeChatDomain(settings);
 
     using namespace settingkeys;
     s.ClientId = DecodeClientId(
@@ -56,8 +54,7 @@ void Form_Load(SessionState& s, const Ports& p) {
     window.SetInputColor(kHintColor);
     window.SetInputText(kInputHint);
     p.view->Navigate(WelcomePageUrl(s.Settings.MakerHost, s.ClientId, s.UserKey));
-    for (int i = 0; i < kStartupEventPasses; ++i)
-        window.DoEvents();
+    for (int i = 0; i < kStartupEventPasses; ++i) window.DoEvents();
     window.SetSendEnabled(false);
     SetTopMenusVisible(window, false);
     window.SetTimerEnabled(true);

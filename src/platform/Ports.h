@@ -17,16 +17,18 @@ namespace shb {
 // A runtime error with the number, source and description the user may see.
 // Every operation that "raises an error" throws this (or a subclass).
 class Error : public std::exception {
-public:
+  public:
     Error(int number, QString source, QString description)
-        : number_(number), source_(std::move(source)), description_(std::move(description)),
+        : number_(number),
+          source_(std::move(source)),
+          description_(std::move(description)),
           what_(description_.toUtf8()) {}
     int Number() const noexcept { return number_; }
     const QString& Source() const noexcept { return source_; }
     const QString& Description() const noexcept { return description_; }
     const char* what() const noexcept override { return what_.constData(); }
 
-private:
+  private:
     int number_;
     QString source_;
     QString description_;
@@ -37,7 +39,7 @@ private:
 // Errors (bad URL, name resolution, connection, time-out, broken transfer)
 // are thrown as shb::Error with a clear description.
 class HttpRequest {
-public:
+  public:
     virtual ~HttpRequest() = default;
     // Time-outs in milliseconds: name resolution, connection, sending, receiving.
     virtual void SetTimeouts(int resolveMs, int connectMs, int sendMs, int receiveMs) = 0;
@@ -60,7 +62,7 @@ public:
 inline constexpr int kTransferTimeoutMs = 60000;
 
 class HttpClient {
-public:
+  public:
     virtual ~HttpClient() = default;
     virtual std::unique_ptr<HttpRequest> CreateRequest() = 0;
     // Opens a connection to the host of url ahead of a request that will
@@ -70,32 +72,32 @@ public:
 
 // Per-user settings: application, section, key; all values are text.
 class SettingsStore {
-public:
+  public:
     virtual ~SettingsStore() = default;
     virtual QString GetSetting(const QString& application, const QString& section,
                                const QString& key, const QString& defaultValue) = 0;
-    virtual void SaveSetting(const QString& application, const QString& section,
-                             const QString& key, const QString& value) = 0;
+    virtual void SaveSetting(const QString& application, const QString& section, const QString& key,
+                             const QString& value) = 0;
 };
 
 enum class MsgIcon { Critical = 16, Information = 64 };
 
 class Dialogs {
-public:
+  public:
     virtual ~Dialogs() = default;
     // Modal message box with an OK button; returns when the user closed it.
     virtual void MsgBox(const QString& text, MsgIcon icon, const QString& title) = 0;
 };
 
 class Clock {
-public:
+  public:
     virtual ~Clock() = default;
-    virtual QDateTime Now() = 0;              // local date and time
+    virtual QDateTime Now() = 0;               // local date and time
     virtual float SecondsSinceMidnight() = 0;  // local, with fractions
 };
 
 class Shell {
-public:
+  public:
     virtual ~Shell() = default;
     // Opens a file path or a URL with its associated program; the result is not examined.
     virtual void Open(const QString& fileOrUrl) = 0;
@@ -103,7 +105,7 @@ public:
 
 // The embedded HTML view WebOutput.
 class WebView {
-public:
+  public:
     virtual ~WebView() = default;
     virtual void Navigate(const QString& url) = 0;
     // Writes one HTML string as the view's whole document and closes it.
@@ -124,7 +126,7 @@ struct ChartTrial {
 
 // Tries chart files before the user sees them.
 class ChartRenderer {
-public:
+  public:
     virtual ~ChartRenderer() = default;
     // Loads the file in a hidden page that may reach no other local file, and
     // judges it about 2 s after its load at the latest. Waits as HTTP requests do.
@@ -144,7 +146,7 @@ inline constexpr int kBusyPointer = 11;  // hourglass
 
 // The window's controls as far as the logic touches them.
 class MainWindow {
-public:
+  public:
     virtual ~MainWindow() = default;
 
     // Server menu (Menu_AI items, 0-based).
@@ -186,7 +188,7 @@ public:
 
 // The program's own place.
 class ProgramEnv {
-public:
+  public:
     virtual ~ProgramEnv() = default;
     virtual QString ProgramFolder() = 0;  // without any guarantee of a trailing separator
     // The user's documents folder (it may not exist yet); empty when there is none.

@@ -22,15 +22,13 @@ void ResetHistory(SessionState& s, const Ports& p) {
 }
 
 void AppendMessage(SessionState& s, const QString& role, const QString& content) {
-    if (s.History.size() >= kMaxHistoryEntries)
-        DropOldestMessage(s);
+    if (s.History.size() >= kMaxHistoryEntries) DropOldestMessage(s);
     s.History.push_back({role, content});
 }
 
 void DropOldestMessage(SessionState& s) {
     // Entry 0 is the system message and always stays.
-    if (s.History.size() > 1)
-        s.History.erase(s.History.begin() + 1);
+    if (s.History.size() > 1) s.History.erase(s.History.begin() + 1);
 }
 
 }  // namespace shb

@@ -36,7 +36,8 @@ QString QueryValue(const QString& value) {
         const QChar c = value[i];
         const bool escape = c == u'%' && i + 2 < value.size() && IsHexDigit(value[i + 1]) &&
                             IsHexDigit(value[i + 2]);
-        if (c.unicode() < 32 || c.unicode() == 127 || unsafe.contains(c) || (c == u'%' && !escape)) {
+        if (c.unicode() < 32 || c.unicode() == 127 || unsafe.contains(c) ||
+            (c == u'%' && !escape)) {
             out += u'%' + QStringLiteral("%1").arg(c.unicode(), 2, 16, QLatin1Char('0')).toUpper();
         } else {
             out += c;
@@ -51,17 +52,17 @@ QString ResolveMakerHost(const QString& commandLineValue, const QString& environ
                          SettingsStore& settings) {
     for (const QString& value : {commandLineValue, environmentValue}) {
         const QString host = PlainHost(value);
-        if (!host.isEmpty())
-            return host;
+        if (!host.isEmpty()) return host;
     }
-    const QString stored = PlainHost(
-        settings.GetSetting(kHostApplication, kHostSection, QStringLiteral("MakerHost"), QString()));
+    const QString stored = PlainHost(settings.GetSetting(kHostApplication, kHostSection,
+                                                         QStringLiteral("MakerHost"), QString()));
     return stored.isEmpty() ? QLatin1String(kDefaultMakerHost) : stored;
 }
 
 QString ResolveWeChatDomain(SettingsStore& settings) {
     const QString stored =
-        settings.GetSetting(kHostApplication, kHostSection, QStringLiteral("WeChatDomain"), QString())
+        settings
+            .GetSetting(kHostApplication, kHostSection, QStringLiteral("WeChatDomain"), QString())
             .trimmed();
     // Link hosts arrive lower-cased from the view, so compare against a lower-case domain.
     return (stored.isEmpty() ? QLatin1String(kDefaultWeChatDomain) : stored).toLower();
@@ -70,19 +71,17 @@ QString ResolveWeChatDomain(SettingsStore& settings) {
 QString ConfigurationUrl(const QString& makerHost, const QString& clientId, const QString& userKey,
                          const QString& timeText) {
     return HttpUrl(makerHost, QStringLiteral("/AI/Agent/?AG=Chart&PC=") + QueryValue(clientId) +
-                                  QStringLiteral("&UK=") + QueryValue(userKey) + QStringLiteral("&TM=") +
-                                  timeText + QStringLiteral("&V=2.0"));
+                                  QStringLiteral("&UK=") + QueryValue(userKey) +
+                                  QStringLiteral("&TM=") + timeText + QStringLiteral("&V=2.0"));
 }
 
 QString ReferencePageUrl(const QString& makerHost, int styleIndex) {
-    return HttpUrl(makerHost,
-                   QStringLiteral("/ai/chart/demo/chart%1.html").arg(styleIndex));
+    return HttpUrl(makerHost, QStringLiteral("/ai/chart/demo/chart%1.html").arg(styleIndex));
 }
 
 QString WelcomePageUrl(const QString& makerHost, const QString& clientId, const QString& userKey) {
-    return HttpUrl(makerHost,
-                   QStringLiteral("/AI/Chart/Face?PC=") + QueryValue(clientId) +
-                       QStringLiteral("&UK=") + QueryValue(userKey));
+    return HttpUrl(makerHost, QStringLiteral("/AI/Chart/Face?PC=") + QueryValue(clientId) +
+                                  QStringLiteral("&UK=") + QueryValue(userKey));
 }
 
 QString ResultPictureUrl(const QString& makerHost) {

@@ -39,8 +39,8 @@ struct ChatRequestSettings {
 
 // Values that are settings rather than literals (resolved at start, see MakerHost.h).
 struct ProgramSettings {
-    QString MakerHost;      // host[:port] of the maker's web host
-    QString WeChatDomain;   // links to this domain open outside the view
+    QString MakerHost;     // host[:port] of the maker's web host
+    QString WeChatDomain;  // links to this domain open outside the view
 };
 
 // The charts one command stores are tried before the user sees them; one that
@@ -54,7 +54,7 @@ struct ChartRound {
 };
 
 struct SessionState {
-    QString AppFolder;  // program folder, ending in the native separator
+    QString AppFolder;        // program folder, ending in the native separator
     QString ChartFolderUsed;  // where the last ask stores its charts (see ChartFiles.h)
     QString ClientId;
     QString UserKey;

@@ -29,9 +29,11 @@ QString BesidePath(const QString& path, const char* suffix) {
 // sees it (with menus that open over the window).
 void Grab(FormMain& form, const QString& path) {
     form.grab().save(path);
-    if (QWidget* box = QApplication::activeModalWidget()) box->grab().save(BesidePath(path, "-box.png"));
+    if (QWidget* box = QApplication::activeModalWidget())
+        box->grab().save(BesidePath(path, "-box.png"));
     if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
-        if (QScreen* screen = form.screen()) screen->grabWindow(0).save(BesidePath(path, "-screen.png"));
+        if (QScreen* screen = form.screen())
+            screen->grabWindow(0).save(BesidePath(path, "-screen.png"));
     }
     if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
     form.close();
@@ -45,7 +47,7 @@ void Stamp(const char* moment) {
 // Shown: the first expose of the window. Ready: the server menu is back after
 // the start-up fetch.
 class TimingProbe : public QObject {
-public:
+  public:
     explicit TimingProbe(FormMain& form) : QObject(&form) {
         form.installEventFilter(this);
         QAction* menu = form.TopMenuAction(TopMenu::Dmx);
@@ -54,19 +56,21 @@ public:
         });
     }
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         // The native window exists from the first show on.
         if (event->type() == QEvent::Show && watched->isWidgetType()) {
-            if (QWindow* window = static_cast<QWidget*>(watched)->windowHandle()) window->installEventFilter(this);
-        } else if (!shown_ && event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
+            if (QWindow* window = static_cast<QWidget*>(watched)->windowHandle())
+                window->installEventFilter(this);
+        } else if (!shown_ && event->type() == QEvent::Expose &&
+                   static_cast<QWindow*>(watched)->isExposed()) {
             shown_ = true;
             Stamp("shown");
         }
         return false;
     }
 
-private:
+  private:
     bool shown_ = false;
 };
 
@@ -98,7 +102,8 @@ void ArmScreenshot(FormMain& form) {
         {"CopyRight", TopMenu::CopyRight}, {"Limit", TopMenu::Limit}, {"KaFa", TopMenu::KaFa}};
     for (const auto& [name, which] : menus) {
         if (menu == QLatin1String(name)) {
-            QTimer::singleShot(ms / 2, &form, [&form, which] { form.TopMenuAction(which)->trigger(); });
+            QTimer::singleShot(ms / 2, &form,
+                               [&form, which] { form.TopMenuAction(which)->trigger(); });
         }
     }
     if (qEnvironmentVariable("SHB_SCREENSHOT_CONTEXT") == QLatin1String("input")) {

@@ -45,7 +45,8 @@ QColor FromBgr(quint32 bgr) {
 // Focus that comes and goes with the whole window (another program, a menu
 // opening) is no focus change of the box's own, as in the classic toolkit.
 bool IsOwnFocusChange(const QFocusEvent* event) {
-    return event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason;
+    return event->reason() != Qt::ActiveWindowFocusReason &&
+           event->reason() != Qt::PopupFocusReason;
 }
 
 QIcon ProgramIcon() {
@@ -66,7 +67,8 @@ FormMain::FormMain(const ProgramSettings& settings, FormMainServices services)
     if (!services_.http) services_.http = std::make_unique<qtport::QtHttpClient>(&lifetime_);
     if (!services_.settings)
         services_.settings = std::make_unique<qtport::QtSettingsStore>(&lifetime_);
-    if (!services_.dialogs) services_.dialogs = std::make_unique<qtport::QtDialogs>(this, &lifetime_);
+    if (!services_.dialogs)
+        services_.dialogs = std::make_unique<qtport::QtDialogs>(this, &lifetime_);
     if (!services_.clock) services_.clock = std::make_unique<qtport::QtClock>();
     if (!services_.shell) services_.shell = std::make_unique<qtport::QtShell>(&lifetime_);
     if (!services_.program) services_.program = std::make_unique<qtport::QtProgramEnv>();
@@ -78,9 +80,15 @@ FormMain::FormMain(const ProgramSettings& settings, FormMainServices services)
     setWindowIcon(ProgramIcon());
     BuildControls();
     BuildMenus();
-    ports_ = {services_.http.get(),  services_.settings.get(), services_.dialogs.get(),
-              services_.clock.get(), services_.shell.get(),    webOutput_,
-              this,                  services_.program.get(), services_.renderer.get()};
+    ports_ = {services_.http.get(),
+              services_.settings.get(),
+              services_.dialogs.get(),
+              services_.clock.get(),
+              services_.shell.get(),
+              webOutput_,
+              this,
+              services_.program.get(),
+              services_.renderer.get()};
     WireEvents();
 
     // Fixed frame: the client area below the menu bar, never resized.
@@ -127,7 +135,8 @@ void FormMain::BuildControls() {
     cmdG_->setFont(SongFont(14.25));
     // The banner shows while the window is disabled: keep its caption legible.
     QPalette banner = cmdG_->palette();
-    for (const QPalette::ColorRole role : {QPalette::ButtonText, QPalette::Button, QPalette::Window}) {
+    for (const QPalette::ColorRole role :
+         {QPalette::ButtonText, QPalette::Button, QPalette::Window}) {
         banner.setColor(QPalette::Disabled, role, banner.color(QPalette::Active, role));
     }
     cmdG_->setPalette(banner);
@@ -203,13 +212,18 @@ void FormMain::WireEvents() {
             [this] { Handle([this] { cmdNext_Click(state_, ports_); }); });
     for (int i = 0; i < 3; ++i) {
         // toggled also fires when code sets the value, as the control array's click does.
-        connect(chk_.at(static_cast<size_t>(i)), &QCheckBox::toggled, this,
-                [this, i] { Handle([this, i] { Chk_Click(state_, ports_, static_cast<qint16>(i)); }); });
+        connect(chk_.at(static_cast<size_t>(i)), &QCheckBox::toggled, this, [this, i] {
+            Handle([this, i] { Chk_Click(state_, ports_, static_cast<qint16>(i)); });
+        });
     }
-    connect(timer1_, &QTimer::timeout, this, [this] { Handle([this] { Timer1_Timer(state_, ports_); }); });
-    connect(menuCopyRight_, &QAction::triggered, this, [this] { Handle([this] { Menu_CopyRight_Click(); }); });
-    connect(menuLimit_, &QAction::triggered, this, [this] { Handle([this] { Menu_Limit_Click(); }); });
-    connect(menuKaFa_, &QAction::triggered, this, [this] { Handle([this] { Menu_KaFa_Click(); }); });
+    connect(timer1_, &QTimer::timeout, this,
+            [this] { Handle([this] { Timer1_Timer(state_, ports_); }); });
+    connect(menuCopyRight_, &QAction::triggered, this,
+            [this] { Handle([this] { Menu_CopyRight_Click(); }); });
+    connect(menuLimit_, &QAction::triggered, this,
+            [this] { Handle([this] { Menu_Limit_Click(); }); });
+    connect(menuKaFa_, &QAction::triggered, this,
+            [this] { Handle([this] { Menu_KaFa_Click(); }); });
     webOutput_->SetNavigationFilter([this](const QUrl& url, bool userStarted) {
         bool cancel = false;
         Handle([&] {
@@ -247,7 +261,8 @@ bool FormMain::event(QEvent* event) {
 
 bool FormMain::eventFilter(QObject* watched, QEvent* event) {
     if (watched == txtInput_) {
-        if (event->type() == QEvent::FocusIn && IsOwnFocusChange(static_cast<QFocusEvent*>(event))) {
+        if (event->type() == QEvent::FocusIn &&
+            IsOwnFocusChange(static_cast<QFocusEvent*>(event))) {
             Handle([this] { TxtInput_GotFocus(); });
         } else if (event->type() == QEvent::FocusOut &&
                    IsOwnFocusChange(static_cast<QFocusEvent*>(event))) {
@@ -288,10 +303,13 @@ void FormMain::Form_Unload() {
 }
 
 void FormMain::Menu_CopyRight_Click() {
-    shb::Menu_CopyRight_Click(*services_.dialogs, LoadContactDetails(*services_.settings, state_.Settings.MakerHost));
+    shb::Menu_CopyRight_Click(*services_.dialogs,
+                              LoadContactDetails(*services_.settings, state_.Settings.MakerHost));
 }
 
-void FormMain::Menu_Limit_Click() { shb::Menu_Limit_Click(*services_.dialogs); }
+void FormMain::Menu_Limit_Click() {
+    shb::Menu_Limit_Click(*services_.dialogs);
+}
 
 void FormMain::Menu_KaFa_Click() {
     activatePending_ = true;
@@ -304,15 +322,21 @@ void FormMain::Menu_KaFa_Click() {
 
 QAction* FormMain::TopMenuAction(shb::TopMenu menu) const {
     switch (menu) {
-    case shb::TopMenu::CopyRight: return menuCopyRight_;
-    case shb::TopMenu::Limit: return menuLimit_;
-    case shb::TopMenu::KaFa: return menuKaFa_;
-    case shb::TopMenu::Dmx: return menuDmxAction_;
+        case shb::TopMenu::CopyRight:
+            return menuCopyRight_;
+        case shb::TopMenu::Limit:
+            return menuLimit_;
+        case shb::TopMenu::KaFa:
+            return menuKaFa_;
+        case shb::TopMenu::Dmx:
+            return menuDmxAction_;
     }
     return nullptr;
 }
 
-int FormMain::ServerMenuCount() { return static_cast<int>(menuAi_.size()); }
+int FormMain::ServerMenuCount() {
+    return static_cast<int>(menuAi_.size());
+}
 
 void FormMain::SetServerMenuCaption(int index, const QString& caption) {
     if (index < 0 || index >= ServerMenuCount()) return;
@@ -341,15 +365,20 @@ void FormMain::SetTopMenuVisible(shb::TopMenu menu, bool visible) {
 // the client area keeps its size either way.
 void FormMain::FitMenuBar() {
     bool anyShown = false;
-    for (shb::TopMenu menu : {shb::TopMenu::CopyRight, shb::TopMenu::Limit, shb::TopMenu::KaFa, shb::TopMenu::Dmx})
+    for (shb::TopMenu menu :
+         {shb::TopMenu::CopyRight, shb::TopMenu::Limit, shb::TopMenu::KaFa, shb::TopMenu::Dmx})
         anyShown = anyShown || TopMenuAction(menu)->isVisible();
     menuBar()->setVisible(anyShown);
     setFixedSize(TwipsToPixels(kClientWidth),
                  TwipsToPixels(kClientHeight) + (anyShown ? menuBar()->height() : 0));
 }
 
-void FormMain::SetSendEnabled(bool enabled) { cmdSend_->setEnabled(enabled); }
-void FormMain::SetNextEnabled(bool enabled) { cmdNext_->setEnabled(enabled); }
+void FormMain::SetSendEnabled(bool enabled) {
+    cmdSend_->setEnabled(enabled);
+}
+void FormMain::SetNextEnabled(bool enabled) {
+    cmdNext_->setEnabled(enabled);
+}
 
 // The box keeps line breaks as LF; the logic sees them as CR LF.
 QString FormMain::InputText() {
@@ -364,7 +393,9 @@ void FormMain::SetInputText(const QString& text) {
     txtInput_->setPlainText(plain);
 }
 
-quint32 FormMain::InputColor() { return inputColor_; }
+quint32 FormMain::InputColor() {
+    return inputColor_;
+}
 
 void FormMain::SetInputColor(quint32 bgr) {
     inputColor_ = bgr & 0xFFFFFF;
@@ -390,7 +421,9 @@ void FormMain::SetTimerEnabled(bool enabled) {
     }
 }
 
-void FormMain::SetWindowEnabled(bool enabled) { setEnabled(enabled); }
+void FormMain::SetWindowEnabled(bool enabled) {
+    setEnabled(enabled);
+}
 
 void FormMain::SetMousePointer(int pointer) {
     const bool busy = pointer == kBusyPointer;
@@ -409,16 +442,22 @@ void FormMain::ShowBanner() {
     cmdG_->raise();
 }
 
-void FormMain::HideBanner() { cmdG_->hide(); }
+void FormMain::HideBanner() {
+    cmdG_->hide();
+}
 
-void FormMain::SetBannerCaption(const QString& caption) { cmdG_->setText(caption); }
+void FormMain::SetBannerCaption(const QString& caption) {
+    cmdG_->setText(caption);
+}
 
 void FormMain::DoEvents() {
     if (lifetime_.Ending()) return;
     QCoreApplication::processEvents();
 }
 
-void FormMain::ShowAboutBox() { Menu_CopyRight_Click(); }
+void FormMain::ShowAboutBox() {
+    Menu_CopyRight_Click();
+}
 
 void FormMain::EndProgram() {
     timer1_->stop();

@@ -2,8 +2,8 @@
 // Owns the session state and the ports of the run; holds no logic itself.
 #pragma once
 
-#include "session/SessionState.h"
 #include "platform/qt/Lifetime.h"
+#include "session/SessionState.h"
 
 #include <QMainWindow>
 
@@ -40,7 +40,7 @@ struct FormMainServices {
 
 class FormMain : public QMainWindow, public MainWindow {
     Q_OBJECT
-public:
+  public:
     explicit FormMain(const ProgramSettings& settings, FormMainServices services = {});
     ~FormMain() override;
 
@@ -89,12 +89,12 @@ public:
     void ShowAboutBox() override;
     void EndProgram() override;
 
-protected:
+  protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     void BuildControls();
     void BuildMenus();
     void WireEvents();

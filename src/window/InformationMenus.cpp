@@ -23,9 +23,9 @@ ContactDetails LoadContactDetails(SettingsStore& settings, const QString& makerH
 }
 
 QString AboutText(const ContactDetails& contact) {
-    return QStringLiteral("本工具由数绘宝软件有限公司开发") + kBreak + QStringLiteral("公司网站：") +
-           contact.Site + kBreak + QStringLiteral("客服热线：") + contact.Hotline + kBreak +
-           QStringLiteral("客服微信：") + contact.WeChat;
+    return QStringLiteral("本工具由数绘宝软件有限公司开发") + kBreak +
+           QStringLiteral("公司网站：") + contact.Site + kBreak + QStringLiteral("客服热线：") +
+           contact.Hotline + kBreak + QStringLiteral("客服微信：") + contact.WeChat;
 }
 
 QString FreeUseText() {

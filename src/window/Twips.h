@@ -7,7 +7,9 @@
 
 namespace shb {
 
-constexpr int TwipsToPixels(int twips) { return (twips * 2 + 15) / 30; }  // rounded
+constexpr int TwipsToPixels(int twips) {
+    return (twips * 2 + 15) / 30;
+}  // rounded
 
 constexpr QRect TwipsRect(int left, int top, int width, int height) {
     return {TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width), TwipsToPixels(height)};

@@ -39,6 +39,8 @@ WX::WX(QWidget* parent)
     connect(command1_, &QPushButton::clicked, this, [this] { Command1_Click(); });
 }
 
-void WX::Command1_Click() { accept(); }
+void WX::Command1_Click() {
+    accept();
+}
 
 }  // namespace shb

@@ -10,14 +10,14 @@ namespace shb {
 
 class WX : public QDialog {
     Q_OBJECT
-public:
+  public:
     explicit WX(QWidget* parent = nullptr);
 
     QLabel* Lab() const { return lab_; }
     QLabel* Image1() const { return image1_; }
     QPushButton* Command1() const { return command1_; }
 
-private:
+  private:
     void Command1_Click();
 
     QLabel* lab_;

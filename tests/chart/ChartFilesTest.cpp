@@ -26,7 +26,8 @@ TEST_F(ChartFilesTest, ensureChartFolder_createsOnceAndFailsWhenFileInTheWay) {
 
 TEST_F(ChartFilesTest, ensureChartFolder_usesPerUserFolderWhenProgramFolderUnusable) {
     f.program.documents = dir.path() + QStringLiteral("/文档");
-    const QString perUser = QDir::toNativeSeparators(f.program.documents + QStringLiteral("/数绘宝/Chart"));
+    const QString perUser =
+        QDir::toNativeSeparators(f.program.documents + QStringLiteral("/数绘宝/Chart"));
     ASSERT_TRUE(EnsureChartFolder(s, p));  // the program folder is writable: beside it
     EXPECT_EQ(ChartFolder(s), s.AppFolder + QStringLiteral("Chart"));
     EXPECT_FALSE(QFileInfo::exists(f.program.documents));
@@ -73,7 +74,8 @@ TEST_F(ChartFilesTest, content_isUtf8WithBomFromFirstTagToTheEndOfTheDocument) {
         QString file;
     } rows[] = {
         // A fence and an explanation after the page stay out of the file.
-        {QStringLiteral("\r\n　　好的：\r\n　　```html\r\n　　<html><canvas>图</canvas></html>\r\n　　```\r\n　　说明"),
+        {QStringLiteral("\r\n　　好的：\r\n　　```html\r\n　　<html><canvas>图</canvas></"
+                        "html>\r\n　　```\r\n　　说明"),
          QStringLiteral("<html><canvas>图</canvas></html>")},
         // The last end tag counts, in any case.
         {QStringLiteral("<html><canvas></canvas><script>s='</html>'</script></HTML>\r\n　　改好了"),
@@ -126,12 +128,14 @@ TEST_F(ChartFilesTest, failedWrite_leavesNoFileAndTellsUser) {
         EXPECT_FALSE(stored.Stored) << row.name;
         EXPECT_EQ(stored.Path, ChartPath(QStringLiteral("20250303090503Bar.html"))) << row.name;
         EXPECT_FALSE(QFileInfo::exists(stored.Path)) << row.name;
-        EXPECT_EQ(QDir(s.AppFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-                  row.fileInTheWay ? QStringList{QStringLiteral("Chart")} : QStringList())
+        EXPECT_EQ(
+            QDir(s.AppFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+            row.fileInTheWay ? QStringList{QStringLiteral("Chart")} : QStringList())
             << row.name;
         ASSERT_EQ(f.dialogs.boxes.size(), 1u) << row.name;
         EXPECT_TRUE(f.dialogs.boxes[0].text.startsWith(QStringLiteral("保存文件时出错：")));
-        EXPECT_GT(f.dialogs.boxes[0].text.size(), 8) << "no description";  // with the error's description
+        EXPECT_GT(f.dialogs.boxes[0].text.size(), 8)
+            << "no description";  // with the error's description
         EXPECT_EQ(f.dialogs.boxes[0].icon, MsgIcon::Critical);
         EXPECT_EQ(f.dialogs.boxes[0].title, QStringLiteral("保存失败"));
     }
@@ -150,7 +154,7 @@ TEST_F(ChartFilesTest, saveTextFile_neverOverwrites) {
 
 // A real full file system: a tiny tmpfs, mounted when the test runs as root.
 class FullDiskTest : public testing::ChartSession {
-protected:
+  protected:
     static constexpr int kDiskBytes = 16384;
 
     void SetUp() override {
@@ -192,7 +196,8 @@ TEST_F(FullDiskTest, failedWrite_isReportedAndLeavesNoFile) {
         EXPECT_GT(f.dialogs.boxes[0].text.size(), 8) << "no description";
         EXPECT_EQ(f.dialogs.boxes[0].title, QStringLiteral("保存失败"));
         EXPECT_EQ(f.dialogs.boxes[0].icon, MsgIcon::Critical);
-        EXPECT_TRUE(QDir(ChartFolder(s)).entryList(QDir::Files | QDir::Hidden | QDir::System).isEmpty())
+        EXPECT_TRUE(
+            QDir(ChartFolder(s)).entryList(QDir::Files | QDir::Hidden | QDir::System).isEmpty())
             << QDir(ChartFolder(s)).entryList(QDir::Files | QDir::Hidden).join(u' ').toStdString();
     }
     // With room again, the same answer is stored whole.

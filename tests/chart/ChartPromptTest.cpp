@@ -8,15 +8,13 @@ namespace shb {
 namespace {
 
 class ChartPromptTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         s.Settings.MakerHost = QStringLiteral("maker.test:8930");
         // The toolkit raises the click event again when code changes a value.
         f.window.onChkChanged = [this](int i) { Chk_Click(s, p, qint16(i)); };
     }
-    void Tick(int index) {
-        f.window.SetChkValue(index, f.window.chk[index] ? 0 : 1);
-    }
+    void Tick(int index) { f.window.SetChkValue(index, f.window.chk[index] ? 0 : 1); }
     QStringList Boxes() const {
         QStringList texts;
         for (const auto& b : f.dialogs.boxes) {
@@ -67,13 +65,16 @@ TEST_F(ChartPromptTest, composedPrompt_carriesReferencePageOfEachStyle) {
     for (const auto& row : rows) {
         f.window.chk[0] = f.window.chk[1] = f.window.chk[2] = 0;
         f.window.chk[row.index] = 1;
-        EXPECT_EQ(ComposeChartPrompt(s, p),
-                  row.prompt + QStringLiteral("\uFEFF<!DOCTYPE html><body>样例</body>【参考代码结束】"));
+        EXPECT_EQ(
+            ComposeChartPrompt(s, p),
+            row.prompt + QStringLiteral("\uFEFF<!DOCTYPE html><body>样例</body>【参考代码结束】"));
         EXPECT_EQ(s.StyleRequest, row.request);
         EXPECT_EQ(s.ChartKind, StyleAt(row.index).ChartKind);
         const fakes::SentRequest& r = f.http.requests.back();
         EXPECT_EQ(r.method, QStringLiteral("GET"));
-        EXPECT_EQ(r.url, QStringLiteral("http://maker.test:8930/ai/chart/demo/chart%1.html").arg(row.index));
+        EXPECT_EQ(
+            r.url,
+            QStringLiteral("http://maker.test:8930/ai/chart/demo/chart%1.html").arg(row.index));
         EXPECT_TRUE(r.async);
         EXPECT_TRUE(r.sent);
         EXPECT_TRUE(r.headers.isEmpty());
@@ -117,8 +118,10 @@ TEST_F(ChartPromptTest, failedFetch_showsHostMessageButKeepsNewStyle) {
         f.http.Queue(row.answer);
         EXPECT_EQ(ComposeChartPrompt(s, p).isEmpty(), !row.used) << row.name;
         EXPECT_EQ(s.ChartKind, QStringLiteral("Bar")) << row.name;
-        EXPECT_EQ(Boxes(), row.used ? QStringList()
-                                    : QStringList{QStringLiteral("请检查您的电脑是否能正常打开数绘宝软件官网！")})
+        EXPECT_EQ(Boxes(),
+                  row.used
+                      ? QStringList()
+                      : QStringList{QStringLiteral("请检查您的电脑是否能正常打开数绘宝软件官网！")})
             << row.name;
         EXPECT_EQ(f.http.destroyed, f.http.created) << row.name;
     }

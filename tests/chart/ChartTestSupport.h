@@ -13,7 +13,7 @@
 namespace shb::testing {
 
 class ChartSession : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         s.AppFolder = dir.path() + u'/';

@@ -10,7 +10,7 @@ namespace {
 const QString kHead = QStringLiteral("<html><body><br><center>");
 
 class OutputViewTest : public testing::ChartSession {
-protected:
+  protected:
     // What the view reports for a click on the result page's link: the host
     // part comes back lower-cased.
     static QString Clicked(const QString& target) {
@@ -40,16 +40,20 @@ TEST_F(OutputViewTest, chartAnswer_opensFileAndShowsResultPage) {
     PresentAnswer(s, p, QStringLiteral("\r\n　　<html><canvas></canvas></html>"));
     const QString path = ChartPath(QStringLiteral("20250303090503Bar.html"));
     EXPECT_EQ(f.shell.opened, QStringList{path});
-    EXPECT_EQ(f.view.pages,
-              QStringList{kHead + QStringLiteral("<img src=http://maker.test/AI/Chart/Face/ChartAI.png "
-                                                 "width=220 border=0 ><br><br><a href=http://") +
-                          LinkTargetForPath(path) +
-                          QStringLiteral(" ><font color=#666666>已经为您生成了统计图，点击这里查看</font></a>")});
+    EXPECT_EQ(
+        f.view.pages,
+        QStringList{
+            kHead +
+            QStringLiteral("<img src=http://maker.test/AI/Chart/Face/ChartAI.png "
+                           "width=220 border=0 ><br><br><a href=http://") +
+            LinkTargetForPath(path) +
+            QStringLiteral(" ><font color=#666666>已经为您生成了统计图，点击这里查看</font></a>")});
 }
 
 TEST_F(OutputViewTest, unstoredChart_showsFailurePageAndOpensNothing) {
     PresentAnswer(s, p, QStringLiteral("<canvas>"));  // no Chart folder
-    EXPECT_EQ(f.view.pages, QStringList{QStringLiteral("<html><body><br><center>保存文件时失败！")});
+    EXPECT_EQ(f.view.pages,
+              QStringList{QStringLiteral("<html><body><br><center>保存文件时失败！")});
     EXPECT_TRUE(f.shell.opened.isEmpty());
     EXPECT_EQ(f.dialogs.boxes.size(), 1u);
 }
@@ -66,7 +70,8 @@ TEST_F(OutputViewTest, linkTarget_roundTripsAnyPath) {
         {QStringLiteral("D:\\数 绘\\Chart\\a b.html"),
          QStringLiteral("Dshb.file.path/%E6%95%B0%20%E7%BB%98%5CChart%5Ca%20b.html"),
          QStringLiteral("d:\\数 绘\\Chart\\a b.html")},
-        {QStringLiteral("/home/u/Chart/x.html"), QStringLiteral("shb.file.path/home/u/Chart/x.html"),
+        {QStringLiteral("/home/u/Chart/x.html"),
+         QStringLiteral("shb.file.path/home/u/Chart/x.html"),
          QStringLiteral("/home/u/Chart/x.html")},
         {QStringLiteral("/opt/数绘 宝/Chart/50%#?.html"),
          QStringLiteral("shb.file.path/opt/%E6%95%B0%E7%BB%98%20%E5%AE%9D/Chart/50%25%23%3F.html"),
@@ -119,13 +124,13 @@ TEST_F(OutputViewTest, linkToAnythingButAChartFile_isCancelledAndNotOpened) {
     ASSERT_TRUE(EnsureChartFolder(s, p));
     const QString chart = ChartFolder(s);
     const QString paths[] = {
-        s.AppFolder + QStringLiteral("x.html"),                // beside the Chart folder
-        chart + QStringLiteral("/sub/x.html"),                 // below it
-        chart + QStringLiteral("/../x.html"),                  // climbing out
-        chart + QStringLiteral("/x.exe"),                      // not a page
+        s.AppFolder + QStringLiteral("x.html"),  // beside the Chart folder
+        chart + QStringLiteral("/sub/x.html"),   // below it
+        chart + QStringLiteral("/../x.html"),    // climbing out
+        chart + QStringLiteral("/x.exe"),        // not a page
         chart + QStringLiteral("/x.html.sh"),
         QStringLiteral("/usr/bin/xterm"),
-        dir.path() + QStringLiteral("/ChartX/x.html"),         // a folder whose name only starts alike
+        dir.path() + QStringLiteral("/ChartX/x.html"),  // a folder whose name only starts alike
         chart + u'/' + QChar(0) + QStringLiteral(".html"),
     };
     for (const QString& path : paths) {

@@ -12,8 +12,10 @@
 namespace shb::testing {
 namespace {
 
-const QString kBrokenChart = QStringLiteral("<html><canvas id=c></canvas><script src=https://cdn.test/chart.js></script></html>");
-const QString kGoodChart = QStringLiteral("<html><canvas id=c></canvas><script>draw()</script></html>");
+const QString kBrokenChart = QStringLiteral(
+    "<html><canvas id=c></canvas><script src=https://cdn.test/chart.js></script></html>");
+const QString kGoodChart =
+    QStringLiteral("<html><canvas id=c></canvas><script>draw()</script></html>");
 const QString kCdn = QStringLiteral("https://cdn.test/chart.js");
 const QString kFirstFile = QStringLiteral("20250303090503Bar.html");
 const QString kSecondFile = QStringLiteral("20250303090503Bar_.html");
@@ -28,7 +30,7 @@ ChartTrial Broken(QStringList failedScripts, QStringList errors, bool drawn = fa
 }
 
 class ChartRepairTest : public ChatSession {
-protected:
+  protected:
     void SetUp() override {
         ChatSession::SetUp();
         f.window.chk[0] = 1;  // bar
@@ -44,15 +46,17 @@ protected:
     QStringList Files() const { return QDir(ChartFolder(s)).entryList(QDir::Files, QDir::Name); }
 
     void TurnRepairOff(const QString& value) {
-        f.settings.values[fakes::FakeSettings::Key(QStringLiteral("Shuhuibao"), QStringLiteral("Chart"),
-                                                   QStringLiteral("AutoRepair"))] = value;
+        f.settings.values[fakes::FakeSettings::Key(
+            QStringLiteral("Shuhuibao"), QStringLiteral("Chart"), QStringLiteral("AutoRepair"))] =
+            value;
     }
 };
 
 TEST_F(ChartRepairTest, brokenChart_isRepairedOnceStoredAnewAndTheRepairedOneOpened) {
     AnswerChats({fakes::FakeAnswer::Ok(ChatAnswer(kBrokenChart)),
                  fakes::FakeAnswer::Ok(ChatAnswer(kGoodChart))});
-    f.renderer.trials = {Broken({kCdn}, {QStringLiteral("Uncaught ReferenceError: Chart is not defined")})};
+    f.renderer.trials = {
+        Broken({kCdn}, {QStringLiteral("Uncaught ReferenceError: Chart is not defined")})};
 
     Ask();
 
@@ -64,7 +68,8 @@ TEST_F(ChartRepairTest, brokenChart_isRepairedOnceStoredAnewAndTheRepairedOneOpe
     EXPECT_EQ(sent[2].Content, kBrokenChart);
     EXPECT_EQ(sent[3].Role, QStringLiteral("user"));
     EXPECT_EQ(sent[3].Content,
-              QStringLiteral("刚才的统计图在浏览器中没有正常显示：引用的外部脚本无法加载：https://cdn.test/chart.js；"
+              QStringLiteral("刚才的统计图在浏览器中没有正常显示：引用的外部脚本无法加载：https://"
+                             "cdn.test/chart.js；"
                              "脚本错误：Uncaught ReferenceError: Chart is not defined；画布是空的。"
                              "请重新输出一个完整的、独立的 HTML 页面，保持同样的图表样式和数据，"
                              "所有绘图代码直接写在页面里，不要引用任何外部脚本。"));
@@ -75,9 +80,9 @@ TEST_F(ChartRepairTest, brokenChart_isRepairedOnceStoredAnewAndTheRepairedOneOpe
     EXPECT_EQ(f.shell.opened, QStringList{File(kSecondFile)});
     ASSERT_EQ(f.view.pages.size(), 1);  // the broken chart was never shown
     EXPECT_TRUE(LastPage().contains(LinkTargetForPath(File(kSecondFile))));
-    EXPECT_TRUE(LastPage().contains(
-        QStringLiteral("第一次生成的统计图未能正常显示（引用的外部脚本无法加载：https://cdn.test/chart.js；"
-                       "脚本错误：Uncaught ReferenceError: Chart is not defined等），已自动修复。")))
+    EXPECT_TRUE(LastPage().contains(QStringLiteral(
+        "第一次生成的统计图未能正常显示（引用的外部脚本无法加载：https://cdn.test/chart.js；"
+        "脚本错误：Uncaught ReferenceError: Chart is not defined等），已自动修复。")))
         << LastPage().toStdString();
 
     ASSERT_EQ(s.History.size(), 5u);
@@ -100,7 +105,8 @@ TEST_F(ChartRepairTest, repairThatFailsToo_saysTheChartMayNotDisplayAndWhyAndSen
     AnswerChats({fakes::FakeAnswer::Ok(ChatAnswer(kBrokenChart)),
                  fakes::FakeAnswer::Ok(ChatAnswer(kBrokenChart)),
                  fakes::FakeAnswer::Ok(ChatAnswer(kGoodChart))});
-    f.renderer.trials = {Broken({}, {}), Broken({}, {QStringLiteral("Uncaught TypeError: x is null")}, true)};
+    f.renderer.trials = {Broken({}, {}),
+                         Broken({}, {QStringLiteral("Uncaught TypeError: x is null")}, true)};
 
     Ask();
 
@@ -108,9 +114,10 @@ TEST_F(ChartRepairTest, repairThatFailsToo_saysTheChartMayNotDisplayAndWhyAndSen
     EXPECT_EQ(Files(), (QStringList{kFirstFile, kSecondFile}));
     EXPECT_EQ(f.shell.opened, QStringList{File(kSecondFile)});
     EXPECT_TRUE(LastPage().contains(LinkTargetForPath(File(kSecondFile))));
-    EXPECT_TRUE(LastPage().contains(QStringLiteral(
-        "这张统计图可能无法正常显示：脚本错误：Uncaught TypeError: x is null。自动修复了一次，仍未成功。"
-        "可以点击“提交修改要求”，请 AI 修改。")))
+    EXPECT_TRUE(
+        LastPage().contains(QStringLiteral("这张统计图可能无法正常显示：脚本错误：Uncaught "
+                                           "TypeError: x is null。自动修复了一次，仍未成功。"
+                                           "可以点击“提交修改要求”，请 AI 修改。")))
         << LastPage().toStdString();
 }
 
@@ -128,13 +135,15 @@ TEST_F(ChartRepairTest, followUp_hasItsOwnRoundAndAChartThatDrawsAddsNothing) {
 
     const auto posts = Posts();
     ASSERT_EQ(posts.size(), 3u);
-    EXPECT_EQ(SentMessages(*posts[2]).back().Content.left(18), QStringLiteral("刚才的统计图在浏览器中没有正常显示："));
+    EXPECT_EQ(SentMessages(*posts[2]).back().Content.left(18),
+              QStringLiteral("刚才的统计图在浏览器中没有正常显示："));
     EXPECT_EQ(f.renderer.tried.size(), 3);
     EXPECT_TRUE(LastPage().contains(QStringLiteral("（画布是空的），已自动修复。")));
 }
 
 TEST_F(ChartRepairTest, repairTurnedOff_keepsTheCheckAndItsLine) {
-    for (const QString& off : {QStringLiteral("0"), QStringLiteral(" OFF "), QStringLiteral("false")}) {
+    for (const QString& off :
+         {QStringLiteral("0"), QStringLiteral(" OFF "), QStringLiteral("false")}) {
         TurnRepairOff(off);
         EXPECT_FALSE(AutoRepairOn(p)) << off.toStdString();
     }
@@ -150,16 +159,16 @@ TEST_F(ChartRepairTest, repairTurnedOff_keepsTheCheckAndItsLine) {
     EXPECT_EQ(Posts().size(), 1u);
     EXPECT_EQ(f.renderer.tried, QStringList{File(kFirstFile)});
     EXPECT_EQ(f.shell.opened, QStringList{File(kFirstFile)});
-    EXPECT_TRUE(LastPage().contains(
-        QStringLiteral("这张统计图可能无法正常显示：画布是空的。可以点击“提交修改要求”，请 AI 修改。")));
+    EXPECT_TRUE(LastPage().contains(QStringLiteral(
+        "这张统计图可能无法正常显示：画布是空的。可以点击“提交修改要求”，请 AI 修改。")));
     EXPECT_FALSE(LastPage().contains(QStringLiteral("自动修复")));
 }
 
 // The repair is a follow-up like any: a failure is counted, noticed and may
 // switch the server; the first chart stays reachable from the notice.
 TEST_F(ChartRepairTest, failedRepairRequest_isReportedAsAnyFailureWithALinkToTheFirstChart) {
-    AnswerChats({fakes::FakeAnswer::Ok(ChatAnswer(kBrokenChart)), fakes::FakeAnswer::Ok("busy", 503),
-                 fakes::FakeAnswer::Ok("busy", 503)});
+    AnswerChats({fakes::FakeAnswer::Ok(ChatAnswer(kBrokenChart)),
+                 fakes::FakeAnswer::Ok("busy", 503), fakes::FakeAnswer::Ok("busy", 503)});
     f.renderer.trials = {Broken({}, {}), Broken({}, {})};
 
     Ask();
@@ -169,9 +178,11 @@ TEST_F(ChartRepairTest, failedRepairRequest_isReportedAsAnyFailureWithALinkToThe
     EXPECT_TRUE(f.shell.opened.isEmpty());
     EXPECT_TRUE(LastPage().contains(QStringLiteral("HTTP错误 503: busy")));
     EXPECT_TRUE(LastPage().contains(QStringLiteral("请点击右上方按钮重试。")));
-    EXPECT_TRUE(LastPage().contains(QStringLiteral("第一次生成的统计图未能正常显示（画布是空的），自动修复没有得到新的统计图。")));
+    EXPECT_TRUE(LastPage().contains(QStringLiteral(
+        "第一次生成的统计图未能正常显示（画布是空的），自动修复没有得到新的统计图。")));
     EXPECT_TRUE(LastPage().contains(LinkTargetForPath(File(kFirstFile))));
-    EXPECT_EQ(s.History.back().Role, QStringLiteral("user"));  // the repair request, as after any failure
+    EXPECT_EQ(s.History.back().Role,
+              QStringLiteral("user"));  // the repair request, as after any failure
 
     // The next failure of the user's own follow-up switches the server as usual.
     Type(QStringLiteral("再试"));
@@ -223,13 +234,19 @@ TEST_F(ChartRepairTest, faults_nameScriptsThenTheFirstErrorsThenTheEmptyCanvas) 
         {"drawsCleanly", fakes::FakeChartRenderer::Drawn(), {}},
         {"notJudged", ChartTrial{}, {}},
         {"emptyCanvas", Broken({}, {}), {QStringLiteral("画布是空的")}},
-        {"errorAfterDrawing", Broken({}, {QStringLiteral("e1")}, true), {QStringLiteral("脚本错误：e1")}},
+        {"errorAfterDrawing",
+         Broken({}, {QStringLiteral("e1")}, true),
+         {QStringLiteral("脚本错误：e1")}},
         {"firstThreeErrors",
          Broken({QStringLiteral("http://a.test/x.js")},
-                {QStringLiteral("e1"), QStringLiteral("e2\n  at f"), QStringLiteral("e3"), QStringLiteral("e4")}, true),
-         {QStringLiteral("引用的外部脚本无法加载：http://a.test/x.js"), QStringLiteral("脚本错误：e1"),
-          QStringLiteral("脚本错误：e2 at f"), QStringLiteral("脚本错误：e3")}},
-        {"longErrorShortened", Broken({}, {longError}, true),
+                {QStringLiteral("e1"), QStringLiteral("e2\n  at f"), QStringLiteral("e3"),
+                 QStringLiteral("e4")},
+                true),
+         {QStringLiteral("引用的外部脚本无法加载：http://a.test/x.js"),
+          QStringLiteral("脚本错误：e1"), QStringLiteral("脚本错误：e2 at f"),
+          QStringLiteral("脚本错误：e3")}},
+        {"longErrorShortened",
+         Broken({}, {longError}, true),
          {QStringLiteral("脚本错误：") + longError.left(200) + u'…'}},
     };
     for (const Row& row : rows) EXPECT_EQ(FaultsOf(row.trial), row.faults) << row.name;

@@ -10,7 +10,8 @@
 
 namespace shb::testing {
 
-inline const QString kReferencePage = QStringLiteral("<!DOCTYPE html><html><canvas id=c></canvas>参考</html>");
+inline const QString kReferencePage =
+    QStringLiteral("<!DOCTYPE html><html><canvas id=c></canvas>参考</html>");
 
 // A chat-completions answer whose first choice carries the given content.
 inline QByteArray ChatAnswer(const QJsonValue& content) {
@@ -27,13 +28,14 @@ inline std::vector<ChatMessage> SentMessages(const fakes::SentRequest& r) {
     const QJsonArray messages =
         QJsonDocument::fromJson(r.body).object().value(QStringLiteral("messages")).toArray();
     for (const QJsonValue& m : messages) {
-        out.push_back({m[QStringLiteral("role")].toString(), m[QStringLiteral("content")].toString()});
+        out.push_back(
+            {m[QStringLiteral("role")].toString(), m[QStringLiteral("content")].toString()});
     }
     return out;
 }
 
 class ChatSession : public ChartSession {
-protected:
+  protected:
     void SetUp() override {
         ChartSession::SetUp();
         s.SystemPrompt = QStringLiteral("你是统计图助手。");
@@ -48,7 +50,10 @@ protected:
             const QString k = QString::number(i);
             s.Servers.push_back({QStringLiteral("Server ") + k,
                                  QStringLiteral("http://model%1.test/v1/chat/completions").arg(k),
-                                 QStringLiteral("key") + k, QStringLiteral("model") + k, {}, {}});
+                                 QStringLiteral("key") + k,
+                                 QStringLiteral("model") + k,
+                                 {},
+                                 {}});
             f.window.menu.push_back({QStringLiteral("Server ") + k, false});
         }
         s.ServerCount = qint16(n);
@@ -60,8 +65,10 @@ protected:
     void AnswerChats(std::vector<fakes::FakeAnswer> answers) {
         chatAnswers = std::deque<fakes::FakeAnswer>(answers.begin(), answers.end());
         f.http.responder = [this](const fakes::SentRequest& r) {
-            if (r.method == QStringLiteral("GET")) return fakes::FakeAnswer::Ok(kReferencePage.toUtf8());
-            if (chatAnswers.empty()) return fakes::FakeAnswer::Fail(QStringLiteral("无法与服务器建立连接"));
+            if (r.method == QStringLiteral("GET"))
+                return fakes::FakeAnswer::Ok(kReferencePage.toUtf8());
+            if (chatAnswers.empty())
+                return fakes::FakeAnswer::Fail(QStringLiteral("无法与服务器建立连接"));
             fakes::FakeAnswer a = chatAnswers.front();
             chatAnswers.pop_front();
             return a;

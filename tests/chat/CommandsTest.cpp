@@ -13,7 +13,7 @@ namespace {
 const QString kTitle = QStringLiteral("数绘宝AI");
 
 class CommandsTest : public ChatSession {
-protected:
+  protected:
     void SetUp() override {
         ChatSession::SetUp();
         f.window.chk[0] = 1;  // bar
@@ -82,15 +82,15 @@ TEST_F(CommandsTest, newAsk_sendsSystemAndUserMessageInBusyState) {
               QStringLiteral("model1"));
     EXPECT_EQ(s.History.size(), 3u);
 
-    const QStringList expected{
-        QStringLiteral("window=0"), QStringLiteral("pointer=11"), QStringLiteral("banner=1"),
-        QStringLiteral("doevents"),
-        // the answer's page: six passes after the blank page
-        QStringLiteral("doevents"), QStringLiteral("doevents"), QStringLiteral("doevents"),
-        QStringLiteral("doevents"), QStringLiteral("doevents"), QStringLiteral("doevents"),
-        QStringLiteral("doevents"),  // after the request
-        QStringLiteral("window=1"), QStringLiteral("pointer=0"), QStringLiteral("banner=0"),
-        QStringLiteral("next=1")};
+    const QStringList expected{QStringLiteral("window=0"), QStringLiteral("pointer=11"),
+                               QStringLiteral("banner=1"), QStringLiteral("doevents"),
+                               // the answer's page: six passes after the blank page
+                               QStringLiteral("doevents"), QStringLiteral("doevents"),
+                               QStringLiteral("doevents"), QStringLiteral("doevents"),
+                               QStringLiteral("doevents"), QStringLiteral("doevents"),
+                               QStringLiteral("doevents"),  // after the request
+                               QStringLiteral("window=1"), QStringLiteral("pointer=0"),
+                               QStringLiteral("banner=0"), QStringLiteral("next=1")};
     EXPECT_EQ(f.window.events, expected);
 }
 
@@ -174,7 +174,8 @@ TEST_F(CommandsTest, chartFolderBlocked_showsMessageWithEmptyTitle) {
 
 TEST_F(CommandsTest, followUpChart_keepsLastAsksKindAfterTickChange) {
     const QString chart = QStringLiteral("好的\r\n<html><canvas></canvas></html>");
-    AnswerChats({fakes::FakeAnswer::Ok(ChatAnswer(chart)), fakes::FakeAnswer::Ok(ChatAnswer(chart))});
+    AnswerChats(
+        {fakes::FakeAnswer::Ok(ChatAnswer(chart)), fakes::FakeAnswer::Ok(ChatAnswer(chart))});
     f.window.chk[0] = 0;
     f.window.chk[2] = 1;  // pie
     Type(QStringLiteral("数据"));

@@ -6,7 +6,7 @@ namespace shb::testing {
 namespace {
 
 class ChatRequestTest : public ChatSession {
-protected:
+  protected:
     void SetUp() override {
         ChatSession::SetUp();
         s.History = {{QStringLiteral("system"), QStringLiteral("系统\"/")},
@@ -77,10 +77,9 @@ TEST_F(ChatRequestTest, send_postsBodyWithLeadingZeroAndBearerKey) {
         {QStringLiteral("Authorization"), QStringLiteral("Bearer  sk-1 ")}};
     EXPECT_EQ(r.headers, headers);
 
-    const QByteArray expected(
-        R"({"model":"deepseek-chat","temperature":0.7,"max_tokens":3000,)"
-        R"("messages":[{"role":"system","content":"\u7CFB\u7EDF\"/"},)"
-        R"({"role":"user","content":"\u6BD4\u4F8B :0.75\r\n"}]})");
+    const QByteArray expected(R"({"model":"deepseek-chat","temperature":0.7,"max_tokens":3000,)"
+                              R"("messages":[{"role":"system","content":"\u7CFB\u7EDF\"/"},)"
+                              R"({"role":"user","content":"\u6BD4\u4F8B :0.75\r\n"}]})");
     EXPECT_EQ(r.body, expected);
     for (char c : r.body) EXPECT_TRUE(c >= 32 && c <= 126) << int(c);
     EXPECT_EQ(s.LastRequestBody, QString::fromLatin1(expected));
@@ -104,7 +103,8 @@ TEST_F(ChatRequestTest, badEndpoint_isReportedAndKeepsPreviousBody) {
 
     EXPECT_EQ(s.LastRequestBody, QStringLiteral("earlier"));
     EXPECT_EQ(s.FailureCount, 1);
-    EXPECT_TRUE(LastPage().contains(QStringLiteral("<br><br>　　发送请求失败: 无效的 URL<br><br>")));
+    EXPECT_TRUE(
+        LastPage().contains(QStringLiteral("<br><br>　　发送请求失败: 无效的 URL<br><br>")));
 }
 
 TEST_F(ChatRequestTest, transferError_isReportedAfterBodyWasStored) {

@@ -13,12 +13,13 @@ namespace {
 
 const QString kHead = QStringLiteral("<html><body><br><center>");
 const QString kRetry = QStringLiteral(
-    "<br><br>　　请点击右上方按钮重试。<br><br>　　如果重试后还是提交失败，系统将自动为你切换服务器。");
+    "<br><br>　　请点击右上方按钮重试。<br><br>"
+    "　　如果重试后还是提交失败，系统将自动为你切换服务器。");
 const QString kSwitch =
     QStringLiteral("<br><br>　　系统已自动为你切换服务器，<br><br>　　请点击右上方按钮重试。");
 
 class ResponseTest : public ChatSession {
-protected:
+  protected:
     void SetUp() override {
         ChatSession::SetUp();
         ResetHistory(s, p);
@@ -57,7 +58,8 @@ TEST_F(ResponseTest, answerCutAtTheLengthLimit_isStoredAndSaidSo) {
     const auto answer = [](const char* reason) {
         QJsonObject choice{{QStringLiteral("message"),
                             QJsonObject{{QStringLiteral("role"), QStringLiteral("assistant")},
-                                        {QStringLiteral("content"), QStringLiteral("<html><canvas></canvas><script>dr")}}}};
+                                        {QStringLiteral("content"),
+                                         QStringLiteral("<html><canvas></canvas><script>dr")}}}};
         if (reason) choice.insert(QStringLiteral("finish_reason"), QString::fromLatin1(reason));
         return QJsonDocument(QJsonObject{{QStringLiteral("choices"), QJsonArray{choice}}}).toJson();
     };
@@ -113,7 +115,8 @@ TEST_F(ResponseTest, brokenAnswers_areReportedWithTheirDescription) {
         QString message;
     };
     const Row rows[] = {
-        {"noChoices", 200, R"({"error":{"message":"bad key"}})", QStringLiteral("无效的API响应格式")},
+        {"noChoices", 200, R"({"error":{"message":"bad key"}})",
+         QStringLiteral("无效的API响应格式")},
         {"emptyChoices", 200, R"({"choices":[]})", QStringLiteral("处理响应失败: 下标越界")},
         {"nullContent", 200, ChatAnswer(QJsonValue(QJsonValue::Null)),
          QStringLiteral("处理响应失败: 无效使用 Null")},
@@ -187,8 +190,9 @@ TEST_F(ResponseTest, debugSwitchFile_addsLastRequestBody) {
     sw.close();
     s.FailureCount = 0;
     ReportRequestFailure(s, p, QStringLiteral("x"));
-    EXPECT_EQ(LastPage(), kHead + IndentForDisplay(s.LastRequestBody +
-                                                   QStringLiteral("\r\n\r\n<br><br>　　x") + kRetry));
+    EXPECT_EQ(LastPage(),
+              kHead + IndentForDisplay(s.LastRequestBody + QStringLiteral("\r\n\r\n<br><br>　　x") +
+                                       kRetry));
 }
 
 TEST_F(ResponseTest, indentForDisplay_indentsAfterEveryCrLfOnly) {

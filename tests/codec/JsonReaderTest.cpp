@@ -31,7 +31,9 @@ qsizetype CaretColumn(const QString& description) {
     return description.split(QStringLiteral("\r\n")).at(2).indexOf(u'^');
 }
 
-JsonObject ReadObject(const QString& text) { return DeserializeJson(text).AsObject(); }
+JsonObject ReadObject(const QString& text) {
+    return DeserializeJson(text).AsObject();
+}
 
 }  // namespace
 
@@ -46,9 +48,9 @@ TEST(JsonReader, capitalTrue_failsWithFourLineDescription) {
 TEST(JsonReader, excerpt_holdsTenCharactersEachSideOfFault) {
     const QString copy = QStringLiteral("abcdefghijklmnopqrstuvwxyz0123456789ABCD");
     ASSERT_EQ(copy.size(), 40);
-    EXPECT_EQ(FormatParseError(copy, 25, u"m"),
-              QStringLiteral("Error parsing JSON:\r\n") + copy.mid(14, 21) +
-                  QStringLiteral("\r\n          ^\r\nm"));
+    EXPECT_EQ(FormatParseError(copy, 25, u"m"), QStringLiteral("Error parsing JSON:\r\n") +
+                                                    copy.mid(14, 21) +
+                                                    QStringLiteral("\r\n          ^\r\nm"));
 }
 
 TEST(JsonReader, textEndingInsideArray_failsOnePastEnd) {
@@ -88,9 +90,9 @@ TEST(JsonReader, faults_reportMessageAndPosition) {
 }
 
 TEST(JsonReader, escapes_followTheTable) {
-    const JsonObject o = ReadObject(QStringLiteral(
-        R"({"n":"a\nb","q":"\"\\\/\'","c":"\b\f\r\t","u":"\u00e9\u00E9\u4e2D",)"
-        R"("s":"\uD83D\uDE00","z":"\uZZZZ!","p":"\u4Exy!","x":"\x\q"})"));
+    const JsonObject o = ReadObject(
+        QStringLiteral(R"({"n":"a\nb","q":"\"\\\/\'","c":"\b\f\r\t","u":"\u00e9\u00E9\u4e2D",)"
+                       R"("s":"\uD83D\uDE00","z":"\uZZZZ!","p":"\u4Exy!","x":"\x\q"})"));
     EXPECT_EQ(o.Get(QStringLiteral("n")).ToText(), QStringLiteral("a\r\nb"));
     EXPECT_EQ(o.Get(QStringLiteral("q")).ToText(), QStringLiteral("\"\\/'"));
     EXPECT_EQ(o.Get(QStringLiteral("c")).ToText(), QStringLiteral("\b\f\r\t"));
@@ -108,9 +110,10 @@ TEST(JsonReader, longStrings_readAlikeWhereverEscapesAndQuotesFall) {
     const QString pool = QString::fromUtf16(u"中Ｘ가a\u0001b\u000Cc0123456789ＡＢＣＤＥＦＧ");
     for (qsizetype k = 0; k <= 24; ++k) {
         const QString run = pool.left(k);
-        const JsonObject o = ReadObject(QStringLiteral("{\"s\":\"") + run + QStringLiteral("\\n") + run +
-                                        QStringLiteral("\\\"") + run + QStringLiteral("\",'t':'") + run +
-                                        QStringLiteral("\"") + run + QStringLiteral("'}"));
+        const JsonObject o =
+            ReadObject(QStringLiteral("{\"s\":\"") + run + QStringLiteral("\\n") + run +
+                       QStringLiteral("\\\"") + run + QStringLiteral("\",'t':'") + run +
+                       QStringLiteral("\"") + run + QStringLiteral("'}"));
         EXPECT_EQ(o.Get(QStringLiteral("s")).ToText(),
                   run + QStringLiteral("\r\n") + run + QStringLiteral("\"") + run)
             << k;
@@ -148,7 +151,8 @@ TEST(JsonReader, keys_compareExactly) {
 }
 
 TEST(JsonReader, valueKinds) {
-    const JsonArray a = DeserializeJson(QStringLiteral("[true,false,null,{},[],\"\",'']")).AsArray();
+    const JsonArray a =
+        DeserializeJson(QStringLiteral("[true,false,null,{},[],\"\",'']")).AsArray();
     ASSERT_EQ(a.Count(), 7);
     EXPECT_EQ(a.At(1).kind(), JsonValue::Kind::Boolean);
     EXPECT_EQ(a.At(1).ToText(), QStringLiteral("True"));
@@ -204,9 +208,7 @@ TEST(JsonReader, numberBeyondDoubleRange_fails) {
 }
 
 TEST(JsonReader, nesting_limitedTo512Levels) {
-    const auto nested = [](int depth) {
-        return QString(depth, u'[') + QString(depth, u']');
-    };
+    const auto nested = [](int depth) { return QString(depth, u'[') + QString(depth, u']'); };
     EXPECT_TRUE(ParseErrorOf(nested(kMaxJsonDepth)).isEmpty());
     const QString description = ParseErrorOf(nested(kMaxJsonDepth + 1));
     EXPECT_EQ(LastLine(description), QStringLiteral("Nesting too deep"));

@@ -16,7 +16,9 @@ int ErrorNumberOf(const std::function<void()>& action) {
     return 0;
 }
 
-QString Key(int i) { return QStringLiteral("k%1").arg(i); }
+QString Key(int i) {
+    return QStringLiteral("k%1").arg(i);
+}
 
 }  // namespace
 
@@ -35,8 +37,7 @@ TEST(JsonObject, keepsInsertionOrderAndReplacesInPlace) {
 
 TEST(JsonObject, manyKeys_stayOrderedAndFound) {
     JsonObject o;
-    for (int i = 0; i < 100; ++i)
-        o.Add(Key(i), i);
+    for (int i = 0; i < 100; ++i) o.Add(Key(i), i);
     o.Set(Key(3), QStringLiteral("x"));
     o.Set(Key(100), 100);
     EXPECT_EQ(o.Count(), 101);
@@ -56,8 +57,7 @@ TEST(JsonArray, oneBasedPositions_outOfRangeThrows) {
     EXPECT_EQ(ErrorNumberOf([&] { a.At(0); }), 9);
     EXPECT_EQ(ErrorNumberOf([&] { a.At(3); }), 9);
     int seen = 0;
-    for (const JsonValue& v : a)
-        seen += v.kind() == JsonValue::Kind::Text ? 1 : 10;
+    for (const JsonValue& v : a) seen += v.kind() == JsonValue::Kind::Text ? 1 : 10;
     EXPECT_EQ(seen, 11);
 }
 

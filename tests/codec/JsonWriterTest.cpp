@@ -10,7 +10,9 @@ using namespace shb;
 
 namespace {
 
-QString Written(const QString& text) { return SerializeJson(JsonValue(text)); }
+QString Written(const QString& text) {
+    return SerializeJson(JsonValue(text));
+}
 
 }  // namespace
 

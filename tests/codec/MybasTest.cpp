@@ -18,9 +18,9 @@ TEST(DecodeServicePayload, knownPayloads_decodeWithoutMessage) {
         const char* payload;
         const char* text;
     } rows[] = {
-        {"AjJWY", "abc"},  {"BIWY", "ab"},      {"CQY", "a"},   {"A-5nf", "~~~"},
-        {"A_8zP", "???"},  {"DjJWY", "abc"},    {"A", ""},      {"", ""},
-        {"BjJWY", ""},     {"AjJWY\r\n", "abc"}, {"AjJ WY", "abc"}, {"AjJW", ""},
+        {"AjJWY", "abc"}, {"BIWY", "ab"},       {"CQY", "a"},      {"A-5nf", "~~~"},
+        {"A_8zP", "???"}, {"DjJWY", "abc"},     {"A", ""},         {"", ""},
+        {"BjJWY", ""},    {"AjJWY\r\n", "abc"}, {"AjJ WY", "abc"}, {"AjJW", ""},
     };
     for (const auto& row : rows) {
         FakeDialogs dialogs;
@@ -80,7 +80,8 @@ TEST(EncodeServicePayload, roundTripsThroughDecoder) {
         QStringLiteral("ab"),
         QStringLiteral("abc"),
         QStringLiteral("~~~???"),
-        QStringLiteral("DeepSeek|https://api.deepseek.com/chat/completions|sk-x|deepseek-chat|1|2|||"),
+        QStringLiteral(
+            "DeepSeek|https://api.deepseek.com/chat/completions|sk-x|deepseek-chat|1|2|||"),
         QStringLiteral("你是数绘宝统计图智能助手。\r\n请根据用户的数据绘制统计图。\n第二行"),
     };
     for (const QString& text : texts) {

@@ -12,7 +12,9 @@ using namespace shb;
 
 namespace {
 
-QByteArray Bytes(const char* s, qsizetype n) { return QByteArray(s, n); }
+QByteArray Bytes(const char* s, qsizetype n) {
+    return QByteArray(s, n);
+}
 
 // The decoder Utf8ToText used to be, and what it must still give.
 QString ReferenceUtf8ToText(const QByteArray& bytes) {
@@ -34,7 +36,10 @@ TEST(Utf8ToText, emptyInput_throwsInvalidCall) {
 }
 
 TEST(Utf8ToText, bomAndZeroBytes_stayInText) {
-    const QString text = Utf8ToText(Bytes("\xEF\xBB\xBF" "a\0b", 6));
+    const QString text =
+        Utf8ToText(Bytes("\xEF\xBB\xBF"
+                         "a\0b",
+                         6));
     ASSERT_EQ(text.size(), 4);
     EXPECT_EQ(text.at(0).unicode(), 0xFEFF);
     EXPECT_EQ(text.at(1), u'a');
@@ -49,7 +54,11 @@ TEST(Utf8ToText, chineseAndSupplementary_decodeToUtf16) {
 
 TEST(Utf8ToText, malformedSequences_becomeReplacementCharacters) {
     // A stray continuation byte and an invalid lead byte.
-    EXPECT_EQ(Utf8ToText(Bytes("a\x80" "b\xFF" "c", 5)), QStringLiteral("a\uFFFDb\uFFFDc"));
+    EXPECT_EQ(Utf8ToText(Bytes("a\x80"
+                               "b\xFF"
+                               "c",
+                               5)),
+              QStringLiteral("a\uFFFDb\uFFFDc"));
     // A sequence cut off at the end is not silently dropped.
     const QString cut = Utf8ToText(Bytes("c\xE4\xB8", 3));
     EXPECT_EQ(cut.front(), u'c');
@@ -59,35 +68,45 @@ TEST(Utf8ToText, malformedSequences_becomeReplacementCharacters) {
 
 TEST(Utf8ToText, malformedTable_decodesAsTheSystemConversion) {
     const QByteArray cases[] = {
-        Bytes("\xEF\xBB\xBF", 3),                // a BOM alone
-        Bytes("\xEF\xBB\xBF\xEF\xBB\xBF" "a", 7),  // two BOMs
+        Bytes("\xEF\xBB\xBF", 3),  // a BOM alone
+        Bytes("\xEF\xBB\xBF\xEF\xBB\xBF"
+              "a",
+              7),  // two BOMs
         Bytes("\0", 1),
         Bytes("a\0\0b", 4),
-        Bytes("\x80", 1),                          // stray continuation bytes
+        Bytes("\x80", 1),  // stray continuation bytes
         Bytes("\xBF\x80\x80", 3),
-        Bytes("\xC0\xAF", 2),                      // overlong slash
+        Bytes("\xC0\xAF", 2),  // overlong slash
         Bytes("\xC1\xBF", 2),
-        Bytes("\xE0\x80\xAF", 3),                  // overlong, three bytes
+        Bytes("\xE0\x80\xAF", 3),  // overlong, three bytes
         Bytes("\xE0\x9F\xBF", 3),
-        Bytes("\xF0\x80\x80\xAF", 4),              // overlong, four bytes
+        Bytes("\xF0\x80\x80\xAF", 4),  // overlong, four bytes
         Bytes("\xF0\x8F\xBF\xBF", 4),
-        Bytes("\xED\xA0\x80", 3),                  // lone surrogates
+        Bytes("\xED\xA0\x80", 3),  // lone surrogates
         Bytes("\xED\xBF\xBF", 3),
-        Bytes("\xED\xA0\xBD\xED\xB8\x80", 6),      // a surrogate pair in CESU form
-        Bytes("\xF4\x90\x80\x80", 4),              // above U+10FFFF
+        Bytes("\xED\xA0\xBD\xED\xB8\x80", 6),  // a surrogate pair in CESU form
+        Bytes("\xF4\x90\x80\x80", 4),          // above U+10FFFF
         Bytes("\xF5\x80\x80\x80", 4),
-        Bytes("\xF8\x88\x80\x80\x80", 5),          // five and six byte forms
+        Bytes("\xF8\x88\x80\x80\x80", 5),  // five and six byte forms
         Bytes("\xFC\x84\x80\x80\x80\x80", 6),
         Bytes("\xFE\xFF", 2),
-        Bytes("\xE4\xB8", 2),                      // cut off at the end
+        Bytes("\xE4\xB8", 2),  // cut off at the end
         Bytes("\xF0\x9F\x98", 3),
-        Bytes("\xE4\xB8" "a", 3),                  // cut off by ASCII
-        Bytes("\xE4" "\xE4\xB8\xAD", 4),            // cut off by a new lead byte
-        Bytes("\xEF\xBF\xBE\xEF\xBF\xBF", 6),      // noncharacters U+FFFE, U+FFFF
-        Bytes("\xEF\xBF\xBD", 3),                  // U+FFFD itself
-        Bytes("\xF4\x8F\xBF\xBF", 4),              // U+10FFFF
-        Bytes("0123456789abcdef\x80" "0123456789abcdef", 33),
-        Bytes("0123456789abcde\xE4\xB8\xAD" "0123456789abcdef", 34),
+        Bytes("\xE4\xB8"
+              "a",
+              3),  // cut off by ASCII
+        Bytes("\xE4"
+              "\xE4\xB8\xAD",
+              4),                              // cut off by a new lead byte
+        Bytes("\xEF\xBF\xBE\xEF\xBF\xBF", 6),  // noncharacters U+FFFE, U+FFFF
+        Bytes("\xEF\xBF\xBD", 3),              // U+FFFD itself
+        Bytes("\xF4\x8F\xBF\xBF", 4),          // U+10FFFF
+        Bytes("0123456789abcdef\x80"
+              "0123456789abcdef",
+              33),
+        Bytes("0123456789abcde\xE4\xB8\xAD"
+              "0123456789abcdef",
+              34),
     };
     for (const QByteArray& bytes : cases)
         EXPECT_EQ(Utf8ToText(bytes), ReferenceUtf8ToText(bytes)) << bytes.toHex().constData();
@@ -104,14 +123,12 @@ TEST(Utf8ToText, everyShortSequenceOfEdgeBytes_decodesAsTheSystemConversion) {
             std::vector<int> digit(size_t(length), 0);
             for (;;) {
                 QByteArray bytes = prefix;
-                for (int d : digit)
-                    bytes.append(char(edges[d]));
-                ASSERT_EQ(Utf8ToText(bytes), ReferenceUtf8ToText(bytes)) << bytes.toHex().constData();
+                for (int d : digit) bytes.append(char(edges[d]));
+                ASSERT_EQ(Utf8ToText(bytes), ReferenceUtf8ToText(bytes))
+                    << bytes.toHex().constData();
                 int pos = 0;
-                while (pos < length && ++digit[size_t(pos)] == k)
-                    digit[size_t(pos++)] = 0;
-                if (pos == length)
-                    break;
+                while (pos < length && ++digit[size_t(pos)] == k) digit[size_t(pos++)] = 0;
+                if (pos == length) break;
             }
         }
     }

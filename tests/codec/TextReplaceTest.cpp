@@ -43,8 +43,8 @@ TEST(AppendReplacing, givesWhatQStringReplaceGives) {
             expected.replace(before, after);
             QString out;
             AppendReplacing(out, text, before, after);
-            ASSERT_EQ(out, expected) << "text of " << text.size() << " units, before "
-                                     << before.size() << " units";
+            ASSERT_EQ(out, expected)
+                << "text of " << text.size() << " units, before " << before.size() << " units";
         }
     }
 }

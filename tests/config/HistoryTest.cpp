@@ -18,12 +18,12 @@ TEST_F(ConfigTest, resetHistory_systemPromptComposedPromptThenTime) {
         const char* composed;
         QString content;
     } rows[] = {
-        {QTime(9, 5, 3), "系统。", "", QStringLiteral("系统。") + kNote +
-                                           QStringLiteral("2025年3月3日9点5分。")},
-        {QTime(0, 0), "", "参考", QStringLiteral("参考") + kNote +
-                                      QStringLiteral("2025年3月3日0点0分。")},
-        {QTime(23, 59, 59), "S", "C", QStringLiteral("SC") + kNote +
-                                          QStringLiteral("2025年3月3日23点59分。")},
+        {QTime(9, 5, 3), "系统。", "",
+         QStringLiteral("系统。") + kNote + QStringLiteral("2025年3月3日9点5分。")},
+        {QTime(0, 0), "", "参考",
+         QStringLiteral("参考") + kNote + QStringLiteral("2025年3月3日0点0分。")},
+        {QTime(23, 59, 59), "S", "C",
+         QStringLiteral("SC") + kNote + QStringLiteral("2025年3月3日23点59分。")},
     };
     for (const auto& row : rows) {
         f.clock.now = QDateTime(QDate(2025, 3, 3), row.time);
@@ -41,8 +41,7 @@ TEST_F(ConfigTest, resetHistory_systemPromptComposedPromptThenTime) {
 TEST_F(ConfigTest, appendMessage_keepsSystemAndLatestTwenty) {
     ResetHistory(s, p);
     const ChatMessage system = s.History[0];
-    for (int i = 1; i <= 19; ++i)
-        AppendMessage(s, QStringLiteral("user"), QString::number(i));
+    for (int i = 1; i <= 19; ++i) AppendMessage(s, QStringLiteral("user"), QString::number(i));
     ASSERT_EQ(s.History.size(), 20u);
 
     AppendMessage(s, QStringLiteral("assistant"), QStringLiteral("20"));  // 20 -> 21, no drop
@@ -52,8 +51,7 @@ TEST_F(ConfigTest, appendMessage_keepsSystemAndLatestTwenty) {
     AppendMessage(s, QStringLiteral("user"), QStringLiteral("21"));  // 21 stays 21, "1" goes
     ASSERT_EQ(s.History.size(), 21u);
     EXPECT_EQ(s.History[0].Content, system.Content);
-    for (int i = 1; i <= 20; ++i)
-        EXPECT_EQ(s.History[size_t(i)].Content, QString::number(i + 1));
+    for (int i = 1; i <= 20; ++i) EXPECT_EQ(s.History[size_t(i)].Content, QString::number(i + 1));
     EXPECT_EQ(s.History[20].Role, QStringLiteral("user"));
     EXPECT_EQ(s.History[19].Role, QStringLiteral("assistant"));
 }

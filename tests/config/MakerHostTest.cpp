@@ -64,24 +64,30 @@ TEST(MakerHost, weChatDomain_storedLowerCasedElseDefault) {
 TEST(MakerHost, storedValuesWithUnsafeCharacters_giveAValidUrlThatCarriesThemWhole) {
     const QString host = QStringLiteral("h.test:81");
     const QString values[] = {
-        QStringLiteral("a b"),  QStringLiteral("50%"),   QStringLiteral("a|b"),  QStringLiteral("a\"b"),
-        QStringLiteral("a^b"),  QStringLiteral("{k}"),   QStringLiteral("a`b"),  QStringLiteral("<k>"),
-        QStringLiteral("a\\b"), QStringLiteral("a#b"),   QStringLiteral("%zz"),  QStringLiteral("全 角"),
+        QStringLiteral("a b"),    QStringLiteral("50%"),  QStringLiteral("a|b"),
+        QStringLiteral("a\"b"),   QStringLiteral("a^b"),  QStringLiteral("{k}"),
+        QStringLiteral("a`b"),    QStringLiteral("<k>"),  QStringLiteral("a\\b"),
+        QStringLiteral("a#b"),    QStringLiteral("%zz"),  QStringLiteral("全 角"),
         QStringLiteral("tab\tk"), QStringLiteral("end%"),
     };
     for (const QString& value : values) {
         for (const QString& url : {ConfigurationUrl(host, value, value, QStringLiteral("1.5")),
                                    WelcomePageUrl(host, value, value)}) {
             const QUrl parsed(url, QUrl::StrictMode);
-            ASSERT_TRUE(parsed.isValid()) << url.toStdString() << ": " << parsed.errorString().toStdString();
+            ASSERT_TRUE(parsed.isValid())
+                << url.toStdString() << ": " << parsed.errorString().toStdString();
             const QUrlQuery query(parsed);
-            EXPECT_EQ(query.queryItemValue(QStringLiteral("PC"), QUrl::FullyDecoded), value) << url.toStdString();
-            EXPECT_EQ(query.queryItemValue(QStringLiteral("UK"), QUrl::FullyDecoded), value) << url.toStdString();
+            EXPECT_EQ(query.queryItemValue(QStringLiteral("PC"), QUrl::FullyDecoded), value)
+                << url.toStdString();
+            EXPECT_EQ(query.queryItemValue(QStringLiteral("UK"), QUrl::FullyDecoded), value)
+                << url.toStdString();
         }
     }
     // What may travel raw stays as typed, an escape already there included.
-    EXPECT_EQ(ConfigurationUrl(host, QStringLiteral("PC-1"), QStringLiteral("k&y=数%41+"), QStringLiteral("0")),
-              QStringLiteral("http://h.test:81/AI/Agent/?AG=Chart&PC=PC-1&UK=k&y=数%41+&TM=0&V=2.0"));
+    EXPECT_EQ(
+        ConfigurationUrl(host, QStringLiteral("PC-1"), QStringLiteral("k&y=数%41+"),
+                         QStringLiteral("0")),
+        QStringLiteral("http://h.test:81/AI/Agent/?AG=Chart&PC=PC-1&UK=k&y=数%41+&TM=0&V=2.0"));
 }
 
 TEST(MakerHost, urls_plainHttpWithValuesUnencoded) {

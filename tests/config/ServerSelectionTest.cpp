@@ -10,7 +10,7 @@ namespace {
 
 // A session and menu as the configuration fetch leaves them for n rows.
 class ServerSelection : public ConfigTest {
-protected:
+  protected:
     void GiveRows(int rows) {
         s.Servers.clear();
         f.window.menu.clear();
@@ -29,8 +29,7 @@ protected:
     std::vector<int> Ticked() const {
         std::vector<int> ticked;
         for (size_t i = 0; i < f.window.menu.size(); ++i)
-            if (f.window.menu[i].checked)
-                ticked.push_back(int(i));
+            if (f.window.menu[i].checked) ticked.push_back(int(i));
         return ticked;
     }
     QString StoredRow() const {

@@ -13,7 +13,8 @@ using shb::testing::TableText;
 TEST_F(ConfigTest, twoRowsAndPrompt_fillTableMenuAndPrompt) {
     s.ClientId = QStringLiteral("PC-5738-1700-8738-1065");
     s.ActiveServer = 2;
-    f.http.Queue(FakeAnswer::Ok(ConfigReply(TableText(2) + QStringLiteral("[SystemPrompt]只画表。"))));
+    f.http.Queue(
+        FakeAnswer::Ok(ConfigReply(TableText(2) + QStringLiteral("[SystemPrompt]只画表。"))));
 
     ASSERT_TRUE(LoadServiceConfiguration(s, p));
 
@@ -53,19 +54,36 @@ TEST_F(ConfigTest, tableGrammar_rowsFieldsAndMarker) {
         QString prompt;
         std::array<const char*, 6> firstRow;  // the six columns of row 1
     } cases[] = {
-        {"sixFields", QStringLiteral("A|u|k|m|5|6||"), 1, fallback,
-         {"A", "u", "k", "m", "5", "6"}},
-        {"missingTerminator_dropsLastRow", QStringLiteral("A|u||B|v"), 1, fallback,
+        {"sixFields", QStringLiteral("A|u|k|m|5|6||"), 1, fallback, {"A", "u", "k", "m", "5", "6"}},
+        {"missingTerminator_dropsLastRow",
+         QStringLiteral("A|u||B|v"),
+         1,
+         fallback,
          {"A", "u", "", "", "", ""}},
-        {"fieldsAfterSixth_ignored", QStringLiteral("A|u|k|m|5|6|7|8||"), 1, fallback,
+        {"fieldsAfterSixth_ignored",
+         QStringLiteral("A|u|k|m|5|6|7|8||"),
+         1,
+         fallback,
          {"A", "u", "k", "m", "5", "6"}},
-        {"textAfterLastTerminator_ignored", QStringLiteral("A||B|C||rest"), 2, fallback,
+        {"textAfterLastTerminator_ignored",
+         QStringLiteral("A||B|C||rest"),
+         2,
+         fallback,
          {"A", "", "", "", "", ""}},
-        {"markerAtPositionOne_countsAsNone", QStringLiteral("[SystemPrompt]A|u||"), 1, fallback,
+        {"markerAtPositionOne_countsAsNone",
+         QStringLiteral("[SystemPrompt]A|u||"),
+         1,
+         fallback,
          {"[SystemPrompt]A", "u", "", "", "", ""}},
-        {"markerAtEnd_givesEmptyPrompt", QStringLiteral("A|u||[SystemPrompt]"), 1, QString(),
+        {"markerAtEnd_givesEmptyPrompt",
+         QStringLiteral("A|u||[SystemPrompt]"),
+         1,
+         QString(),
          {"A", "u", "", "", "", ""}},
-        {"tripleBar_pairsFromLeft", QStringLiteral("A|||B||"), 2, fallback,
+        {"tripleBar_pairsFromLeft",
+         QStringLiteral("A|||B||"),
+         2,
+         fallback,
          {"A", "", "", "", "", ""}},
     };
     for (const auto& c : cases) {
@@ -100,8 +118,8 @@ TEST_F(ConfigTest, storedRowBeyondMenu_isLoweredToItemCount) {
 }
 
 TEST_F(ConfigTest, wrappedReplyWithStatus201_isUnwrappedAndAccepted) {
-    f.http.Queue(FakeAnswer::Ok(
-        "<html><head></head><body>\r\n\r\n" + ConfigReply(TableText(1)), 201));
+    f.http.Queue(
+        FakeAnswer::Ok("<html><head></head><body>\r\n\r\n" + ConfigReply(TableText(1)), 201));
     ASSERT_TRUE(LoadServiceConfiguration(s, p));
     EXPECT_EQ(s.ServerCount, 1);
 }
@@ -131,8 +149,7 @@ TEST_F(ConfigTest, httpGetText_statusBodyAndUnwrapping) {
         platform.http.Queue(c.answer);
         EXPECT_EQ(HttpGetText(QStringLiteral("http://h/x"), platform.ports()), c.text) << c.name;
         const fakes::SentRequest& sent = platform.http.requests.at(0);
-        for (const int t : sent.timeouts)
-            EXPECT_EQ(t, 60000) << c.name;
+        for (const int t : sent.timeouts) EXPECT_EQ(t, 60000) << c.name;
         EXPECT_TRUE(sent.sent) << c.name;
         EXPECT_EQ(platform.http.destroyed, 1) << c.name;
     }

@@ -36,8 +36,8 @@ TEST_F(StartupCompletion, normalStart_selectsStoredRowResetsHistoryAndOpensMenus
     StoreRow(f.settings, "2");
     Start(f, s, FakeAnswer::Ok(ConfigReply(TableText(3))));
     EXPECT_EQ(f.window.events, (QStringList{QStringLiteral("timer=0"), QStringLiteral("send=1"),
-                                   QStringLiteral("menu0=1"), QStringLiteral("menu1=1"),
-                                   QStringLiteral("menu2=1"), QStringLiteral("menu3=1")}));
+                                            QStringLiteral("menu0=1"), QStringLiteral("menu1=1"),
+                                            QStringLiteral("menu2=1"), QStringLiteral("menu3=1")}));
     EXPECT_EQ(s.ActiveServer, 2);
     EXPECT_EQ(s.ActiveModel, QStringLiteral("m2"));
     ASSERT_EQ(f.window.menu.size(), 3u);
@@ -45,8 +45,8 @@ TEST_F(StartupCompletion, normalStart_selectsStoredRowResetsHistoryAndOpensMenus
     EXPECT_TRUE(f.window.menu[1].checked);
     EXPECT_FALSE(f.window.menu[2].checked);
     ASSERT_EQ(s.History.size(), 1u);
-    EXPECT_TRUE(s.History[0].Content.startsWith(DefaultSystemPrompt +
-                                                 QStringLiteral("。还有，现在的时间是2025年3月7日")));
+    EXPECT_TRUE(s.History[0].Content.startsWith(
+        DefaultSystemPrompt + QStringLiteral("。还有，现在的时间是2025年3月7日")));
     EXPECT_FALSE(f.window.ended);
 }
 

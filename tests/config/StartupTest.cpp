@@ -2,8 +2,8 @@
 
 #include "codec/TextCodec.h"
 #include "config/ClientIdentity.h"
-#include "session/MakerHost.h"
 #include "config/Startup.h"
+#include "session/MakerHost.h"
 
 #include <QDir>
 #include <QLocale>
@@ -56,8 +56,8 @@ TEST(ClientIdentity, seedExtension_stopsAtTwentyCharacters) {
 }
 
 TEST(ClientIdentity, shortOrOddSeed_givesFourGroupsWithoutCrashing) {
-    for (const QString& seed : {QStringLiteral("1"), QStringLiteral("abc"),
-                                QStringLiteral("\u6570\u7ed8\u5b9d\uffff")}) {
+    for (const QString& seed :
+         {QStringLiteral("1"), QStringLiteral("abc"), QStringLiteral("\u6570\u7ed8\u5b9d\uffff")}) {
         const QString number = DeriveClientNumber(seed);
         EXPECT_EQ(number.size(), 19) << seed.toStdString();
         EXPECT_EQ(number.count(u'-'), 3) << seed.toStdString();
@@ -138,9 +138,9 @@ TEST_F(ConfigTest, formLoadLaterRun_reusesStoredIdentityAndUserKey) {
 
 TEST_F(ConfigTest, formLoadUnusableStoredIdentity_isReplacedAndStored) {
     const QString unusable[] = {
-        QStringLiteral("\u0001\u0002"),                   // decodes to control characters
-        EncodeClientId(QStringLiteral("\u6570\u7ed8")),   // decodes, but not ASCII
-        QStringLiteral("PC-\U0001F600"),                  // outside the code page
+        QStringLiteral("\u0001\u0002"),                  // decodes to control characters
+        EncodeClientId(QStringLiteral("\u6570\u7ed8")),  // decodes, but not ASCII
+        QStringLiteral("PC-\U0001F600"),                 // outside the code page
     };
     for (const QString& stored : unusable) {
         fakes::FakeSettings settings;
@@ -160,15 +160,14 @@ TEST_F(ConfigTest, formLoadStoredServerChoice_readsWholeNumbersElseOne) {
         const char* stored;  // nullptr: absent
         qint16 row;
     } rows[] = {
-        {nullptr, 1}, {"2", 2},  {"7", 7},   {"0", 0},     {"-3", -3},
-        {" 3 ", 3},   {"", 1},   {"abc", 1}, {"2.5", 1},   {"99999", 1},
+        {nullptr, 1}, {"2", 2}, {"7", 7},   {"0", 0},   {"-3", -3},
+        {" 3 ", 3},   {"", 1},  {"abc", 1}, {"2.5", 1}, {"99999", 1},
     };
     for (const auto& row : rows) {
         fakes::FakeSettings settings;
         if (row.stored)
-            settings.values[fakes::FakeSettings::Key(QStringLiteral("ZirvoAI"),
-                                                     QStringLiteral("CurApi"),
-                                                     QStringLiteral("Srt"))] =
+            settings.values[fakes::FakeSettings::Key(
+                QStringLiteral("ZirvoAI"), QStringLiteral("CurApi"), QStringLiteral("Srt"))] =
                 QLatin1String(row.stored);
         Ports ports = p;
         ports.settings = &settings;

@@ -100,20 +100,26 @@ QJsonObject ChartData(const QByteArray& page) {
 
 // The content of the last message of a request body.
 QString LastMessage(const QByteArray& body) {
-    const QJsonArray messages = QJsonDocument::fromJson(body).object().value(QStringLiteral("messages")).toArray();
+    const QJsonArray messages =
+        QJsonDocument::fromJson(body).object().value(QStringLiteral("messages")).toArray();
     return messages.isEmpty() ? QString() : messages.last()[QStringLiteral("content")].toString();
 }
 
 // A chart that needs a library from a host that cannot be reached (nothing
 // listens on port 1), and one that draws by itself.
 const QString kUnreachableLibrary = QStringLiteral("http://127.0.0.1:1/chart.umd.min.js");
-const QString kChartNeedingLibrary = QStringLiteral(
-    "好的，下面是统计图：\n<!DOCTYPE html><html><head><meta charset=\"utf-8\"><script src=\"%1\"></script>"
-    "</head><body><canvas id=\"c\" width=\"600\" height=\"400\"></canvas><script>"
-    "new Chart(document.getElementById('c'), {type: 'bar', data: {labels: ['苹果', '香蕉', '橙子'],"
-    " datasets: [{data: [120, 80, 95]}]}});</script></body></html>").arg(kUnreachableLibrary);
+const QString kChartNeedingLibrary =
+    QStringLiteral(
+        "好的，下面是统计图：\n<!DOCTYPE html><html><head><meta charset=\"utf-8\"><script "
+        "src=\"%1\"></script>"
+        "</head><body><canvas id=\"c\" width=\"600\" height=\"400\"></canvas><script>"
+        "new Chart(document.getElementById('c'), {type: 'bar', data: {labels: ['苹果', '香蕉', "
+        "'橙子'],"
+        " datasets: [{data: [120, 80, 95]}]}});</script></body></html>")
+        .arg(kUnreachableLibrary);
 const QString kChartDrawingItself = QStringLiteral(
-    "<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body><canvas id=\"c\" width=\"600\" "
+    "<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body><canvas id=\"c\" "
+    "width=\"600\" "
     "height=\"400\"></canvas><script>const g = document.getElementById('c').getContext('2d');"
     "[120, 80, 95].forEach((v, i) => { g.fillStyle = ['#4e79a7', '#f28e2b', '#e15759'][i];"
     " g.fillRect(60 + i * 160, 360 - v * 2.5, 100, v * 2.5); });</script></body></html>");
@@ -127,13 +133,14 @@ QStringList Strings(const QJsonValue& array) {
 
 QList<double> FirstSeries(const QJsonObject& data) {
     QList<double> values;
-    for (const QJsonValue& v : data.value(QStringLiteral("series"))[0][QStringLiteral("values")].toArray())
+    for (const QJsonValue& v :
+         data.value(QStringLiteral("series"))[0][QStringLiteral("values")].toArray())
         values << v.toDouble();
     return values;
 }
 
 class EndToEnd : public testing::Test {
-protected:
+  protected:
     void SetUp() override { ASSERT_TRUE(folder_.isValid()); }
 
     void TearDown() override {
@@ -165,7 +172,8 @@ protected:
         ASSERT_TRUE(host_.canReadLine()) << host_.readAllStandardError().toStdString();
         const QString address = QString::fromUtf8(host_.readLine()).trimmed();
         const QString scheme = QStringLiteral("http://");
-        ASSERT_TRUE(address.startsWith(scheme + QStringLiteral("127.0.0.1:"))) << address.toStdString();
+        ASSERT_TRUE(address.startsWith(scheme + QStringLiteral("127.0.0.1:")))
+            << address.toStdString();
         makerHost_ = address.mid(scheme.size());
     }
 
@@ -209,7 +217,8 @@ protected:
         form_->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
         form_->Timer1()->setInterval(0);  // its second adds nothing here
-        ASSERT_TRUE(WaitUntil([&] { return form_->cmdSend()->isEnabled() || form_->RunLifetime().Ending(); }));
+        ASSERT_TRUE(WaitUntil(
+            [&] { return form_->cmdSend()->isEnabled() || form_->RunLifetime().Ending(); }));
         ASSERT_FALSE(form_->RunLifetime().Ending());
     }
 
@@ -295,8 +304,8 @@ TEST_F(EndToEnd, startUp_fillsTheServerMenuFromTheHostAndRestoresTheStoredRow) {
     for (TopMenu menu : {TopMenu::Dmx, TopMenu::CopyRight, TopMenu::Limit, TopMenu::KaFa})
         EXPECT_TRUE(form_->TopMenuAction(menu)->isVisible()) << int(menu);
     EXPECT_FALSE(form_->Timer1()->isActive());
-    EXPECT_EQ(form_->State().ActiveEndpoint, QStringLiteral("http://") + makerHost_ +
-                                                 QStringLiteral("/v1/chat/completions"));
+    EXPECT_EQ(form_->State().ActiveEndpoint,
+              QStringLiteral("http://") + makerHost_ + QStringLiteral("/v1/chat/completions"));
     EXPECT_EQ(form_->InputText(), PlaceholderText());
 }
 
@@ -314,7 +323,8 @@ TEST_F(EndToEnd, barAsk_storesTheChartOpensItAndShowsTheResultPage) {
     const QRegularExpressionMatch name = kChartName.match(files[0]);
     ASSERT_TRUE(name.hasMatch()) << files[0].toStdString();
     EXPECT_TRUE(name.captured(2).isEmpty());
-    const QDateTime stamp = QDateTime::fromString(name.captured(1), QStringLiteral("yyyyMMddHHmmss"));
+    const QDateTime stamp =
+        QDateTime::fromString(name.captured(1), QStringLiteral("yyyyMMddHHmmss"));
     EXPECT_TRUE(stamp.isValid());
     EXPECT_GE(stamp, asked.addSecs(-1));
     EXPECT_LE(stamp, answered.addSecs(1));
@@ -325,8 +335,9 @@ TEST_F(EndToEnd, barAsk_storesTheChartOpensItAndShowsTheResultPage) {
     EXPECT_TRUE(bytes.contains("<canvas"));
     const QJsonObject data = ChartData(bytes);
     EXPECT_EQ(data.value(QStringLiteral("type")).toString(), QStringLiteral("bar"));
-    EXPECT_EQ(Strings(data.value(QStringLiteral("labels"))),
-              (QStringList{QStringLiteral("苹果"), QStringLiteral("香蕉"), QStringLiteral("橙子")}));
+    EXPECT_EQ(
+        Strings(data.value(QStringLiteral("labels"))),
+        (QStringList{QStringLiteral("苹果"), QStringLiteral("香蕉"), QStringLiteral("橙子")}));
     EXPECT_EQ(FirstSeries(data), (QList<double>{120, 80, 95}));
 
     EXPECT_EQ(shell_->opened, QStringList{path});
@@ -354,11 +365,13 @@ TEST_F(EndToEnd, followUp_redrawsAsPieInASecondFileOfTheSameKind) {
     EXPECT_TRUE(kChartName.match(second).hasMatch()) << second.toStdString();
     const QByteArray firstBytes = ReadAll(ChartDir().filePath(first[0]));
     const QByteArray secondBytes = ReadAll(ChartDir().filePath(second));
-    EXPECT_EQ(ChartData(firstBytes).value(QStringLiteral("type")).toString(), QStringLiteral("bar"));
+    EXPECT_EQ(ChartData(firstBytes).value(QStringLiteral("type")).toString(),
+              QStringLiteral("bar"));
     const QJsonObject pie = ChartData(secondBytes);
     EXPECT_EQ(pie.value(QStringLiteral("type")).toString(), QStringLiteral("pie"));
-    EXPECT_EQ(Strings(pie.value(QStringLiteral("labels"))),
-              (QStringList{QStringLiteral("苹果"), QStringLiteral("香蕉"), QStringLiteral("橙子")}));
+    EXPECT_EQ(
+        Strings(pie.value(QStringLiteral("labels"))),
+        (QStringList{QStringLiteral("苹果"), QStringLiteral("香蕉"), QStringLiteral("橙子")}));
     EXPECT_TRUE(secondBytes.startsWith("\xEF\xBB\xBF"));
     EXPECT_EQ(shell_->opened, (QStringList{QDir::toNativeSeparators(ChartDir().filePath(first[0])),
                                            QDir::toNativeSeparators(ChartDir().filePath(second))}));
@@ -410,17 +423,23 @@ std::string ModelAnswer(const QString& content, const char* finishReason) {
 
 // The host's config section of a server row on the scripted model server.
 QString ModelRow(const ScriptedServer& model) {
-    return QStringLiteral("[server]\nname = 测试模型\nendpoint = %1\n").arg(model.Url("/v1/chat/completions"));
+    return QStringLiteral("[server]\nname = 测试模型\nendpoint = %1\n")
+        .arg(model.Url("/v1/chat/completions"));
 }
 
 QString ModelPage(const char* labels, const char* values) {
-    return QStringLiteral("<!DOCTYPE html>\n<html>\n<head><meta charset=\"utf-8\"><title>水果销量</title></head>\n"
-                          "<body>\n<canvas id=\"chart\"></canvas>\n"
-                          "<script type=\"application/json\" id=\"chart-data\">{\"title\":\"水果销量\",\"labels\":%1,"
-                          "\"series\":[{\"name\":\"销量\",\"values\":%2}]}</script>\n"
-                          "<script>\nfunction drawChart() {\n  const g = document.getElementById('chart').getContext('2d');\n"
-                          "  g.fillStyle = '#4e79a7';\n  g.fillRect(20, 30, 40, 100);\n}\ndrawChart();\n</script>\n"
-                          "</body>\n</html>")
+    return QStringLiteral(
+               "<!DOCTYPE html>\n<html>\n<head><meta "
+               "charset=\"utf-8\"><title>水果销量</title></head>\n"
+               "<body>\n<canvas id=\"chart\"></canvas>\n"
+               "<script type=\"application/json\" "
+               "id=\"chart-data\">{\"title\":\"水果销量\",\"labels\":%1,"
+               "\"series\":[{\"name\":\"销量\",\"values\":%2}]}</script>\n"
+               "<script>\nfunction drawChart() {\n  const g = "
+               "document.getElementById('chart').getContext('2d');\n"
+               "  g.fillStyle = '#4e79a7';\n  g.fillRect(20, 30, 40, "
+               "100);\n}\ndrawChart();\n</script>\n"
+               "</body>\n</html>")
         .arg(QLatin1String(labels), QLatin1String(values));
 }
 
@@ -439,7 +458,9 @@ void Shot(FormMain& window, const char* name) {
     const QString folder = qEnvironmentVariable("SHB_E2E_SHOTS");
     if (folder.isEmpty()) return;
     WaitUntil([&] {
-        return RunJs(*window.WebOutput(), QStringLiteral("document.images.length > 0 && document.images[0].naturalWidth > 0"))
+        return RunJs(*window.WebOutput(),
+                     QStringLiteral(
+                         "document.images.length > 0 && document.images[0].naturalWidth > 0"))
             .toBool();
     });
     QDir().mkpath(folder);
@@ -462,8 +483,9 @@ TEST_F(EndToEnd, scriptedModelServer_onePostPerClickNoCookiesAndEveryAnswerSaidR
                                               "Set-Cookie: other=1; Path=/\r\n")},
         {Drop::None, ScriptedServer::Response(ModelAnswer(fence + invented + fenceEnd, "stop"))},
     });
-    ASSERT_NO_FATAL_FAILURE(StartHost(QStringLiteral("[server]\nname = 测试模型\nendpoint = %1\nkey = sk-e2e\nmodel = m\n")
-                                          .arg(model.Url("/v1/chat/completions"))));
+    ASSERT_NO_FATAL_FAILURE(StartHost(
+        QStringLiteral("[server]\nname = 测试模型\nendpoint = %1\nkey = sk-e2e\nmodel = m\n")
+            .arg(model.Url("/v1/chat/completions"))));
     // One click, one POST: the cut chart does not display, and is only said so.
     storedSettings_[fakes::FakeSettings::Key(QStringLiteral("Shuhuibao"), QStringLiteral("Chart"),
                                              QStringLiteral("AutoRepair"))] = QStringLiteral("0");
@@ -482,8 +504,10 @@ TEST_F(EndToEnd, scriptedModelServer_onePostPerClickNoCookiesAndEveryAnswerSaidR
     ASSERT_EQ(files.size(), 1);
     QString expected = fruits;
     expected.replace(u'\n', QStringLiteral("\r\n　　"));
-    EXPECT_EQ(ReadAll(ChartDir().filePath(files[0])), QByteArray("\xEF\xBB\xBF") + expected.toUtf8());
-    EXPECT_EQ(ResultLines(correct), QStringLiteral("|数值核对：您输入的数值都画在了图中。")) << correct.toStdString();
+    EXPECT_EQ(ReadAll(ChartDir().filePath(files[0])),
+              QByteArray("\xEF\xBB\xBF") + expected.toUtf8());
+    EXPECT_EQ(ResultLines(correct), QStringLiteral("|数值核对：您输入的数值都画在了图中。"))
+        << correct.toStdString();
     Shot(*form_, "result-correct");
 
     // 3. A follow-up cut at the length limit: stored whole, said so.
@@ -494,11 +518,13 @@ TEST_F(EndToEnd, scriptedModelServer_onePostPerClickNoCookiesAndEveryAnswerSaidR
     ASSERT_EQ(files.size(), 2);
     expected = cutFruits;
     expected.replace(u'\n', QStringLiteral("\r\n　　"));
-    EXPECT_EQ(ReadAll(ChartDir().filePath(files[1])), QByteArray("\xEF\xBB\xBF") + expected.toUtf8());
+    EXPECT_EQ(ReadAll(ChartDir().filePath(files[1])),
+              QByteArray("\xEF\xBB\xBF") + expected.toUtf8());
     EXPECT_EQ(ResultLines(cut),
-              QStringLiteral("|这张统计图可能无法正常显示：画布是空的。可以点击“提交修改要求”，请 AI 修改。"
-                             "|回答达到了模型的长度上限，统计图可能不完整。可以减少数据项后重新绘制，"
-                             "或输入“请接着写完”再点“提交修改要求”。|数值核对：图中的数值都是您输入过的。"))
+              QStringLiteral(
+                  "|这张统计图可能无法正常显示：画布是空的。可以点击“提交修改要求”，请 AI 修改。"
+                  "|回答达到了模型的长度上限，统计图可能不完整。可以减少数据项后重新绘制，"
+                  "或输入“请接着写完”再点“提交修改要求”。|数值核对：图中的数值都是您输入过的。"))
         << cut.toStdString();
     Shot(*form_, "result-truncated");
 
@@ -508,21 +534,25 @@ TEST_F(EndToEnd, scriptedModelServer_onePostPerClickNoCookiesAndEveryAnswerSaidR
     EXPECT_EQ(model.Posts().size(), 4U);
     files = ChartFiles();
     ASSERT_EQ(files.size(), 3);
-    EXPECT_EQ(ResultLines(made), QStringLiteral("|数值核对：图中的 70 不是您输入的，请核对。")) << made.toStdString();
+    EXPECT_EQ(ResultLines(made), QStringLiteral("|数值核对：图中的 70 不是您输入的，请核对。"))
+        << made.toStdString();
     Shot(*form_, "result-invented");
 
     // Four clicks, four POSTs; no cookie ever went back; the key went as it is.
     for (const ScriptedServer::Request& post : model.Posts()) {
         EXPECT_EQ(post.head.find("Cookie"), std::string::npos) << post.head;
-        EXPECT_NE(post.head.find("Authorization: Bearer sk-e2e\r\n"), std::string::npos) << post.head;
+        EXPECT_NE(post.head.find("Authorization: Bearer sk-e2e\r\n"), std::string::npos)
+            << post.head;
     }
     EXPECT_EQ(shell_->opened.size(), 3);
 }
 
 TEST_F(EndToEnd, chartThatDoesNotDisplay_isRepairedWithinTheSameClick) {
     ScriptedServer model;
-    model.Script({{ScriptedServer::Drop::None, ScriptedServer::Response(ModelAnswer(kChartNeedingLibrary, "stop"))},
-                  {ScriptedServer::Drop::None, ScriptedServer::Response(ModelAnswer(kChartDrawingItself, "stop"))}});
+    model.Script({{ScriptedServer::Drop::None,
+                   ScriptedServer::Response(ModelAnswer(kChartNeedingLibrary, "stop"))},
+                  {ScriptedServer::Drop::None,
+                   ScriptedServer::Response(ModelAnswer(kChartDrawingItself, "stop"))}});
     ASSERT_NO_FATAL_FAILURE(StartHost(ModelRow(model)));
     ASSERT_NO_FATAL_FAILURE(StartProgram());
 
@@ -560,10 +590,12 @@ TEST_F(EndToEnd, repairThatDoesNotDisplayEither_isOpenedWithTheReason) {
     const QStringList files = ChartFiles();
     ASSERT_EQ(files.size(), 2);
     EXPECT_EQ(shell_->opened, QStringList{QDir::toNativeSeparators(ChartDir().filePath(files[1]))});
-    EXPECT_TRUE(page.contains(QStringLiteral("这张统计图可能无法正常显示：引用的外部脚本无法加载：") +
-                              kUnreachableLibrary))
+    EXPECT_TRUE(
+        page.contains(QStringLiteral("这张统计图可能无法正常显示：引用的外部脚本无法加载：") +
+                      kUnreachableLibrary))
         << page.toStdString();
-    EXPECT_TRUE(page.contains(QStringLiteral("等。自动修复了一次，仍未成功。"))) << page.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("等。自动修复了一次，仍未成功。")))
+        << page.toStdString();
     Shot(*form_, "result-repair-failed");
 }
 

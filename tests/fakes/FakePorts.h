@@ -40,7 +40,7 @@ struct FakeAnswer {
 class FakeHttpClient;
 
 class FakeHttpRequest : public HttpRequest {
-public:
+  public:
     FakeHttpRequest(FakeHttpClient& owner, int serial) : owner_(owner), serial_(serial) {}
     ~FakeHttpRequest() override;
     void SetTimeouts(int r, int c, int s, int v) override;
@@ -53,7 +53,7 @@ public:
     QString ResponseText() const override { return QString::fromUtf8(body_); }
     int Serial() const { return serial_; }
 
-private:
+  private:
     FakeHttpClient& owner_;
     int serial_;
     int status_ = 0;
@@ -62,7 +62,7 @@ private:
 
 // Answers requests from a queue (FIFO), or by a responder function when set.
 class FakeHttpClient : public HttpClient {
-public:
+  public:
     std::unique_ptr<HttpRequest> CreateRequest() override {
         ++created;
         requests.push_back({});
@@ -81,7 +81,9 @@ public:
     bool rejectBadUrls = true;
 };
 
-inline FakeHttpRequest::~FakeHttpRequest() { ++owner_.destroyed; }
+inline FakeHttpRequest::~FakeHttpRequest() {
+    ++owner_.destroyed;
+}
 inline void FakeHttpRequest::SetTimeouts(int r, int c, int s, int v) {
     auto& t = owner_.requests[serial_].timeouts;
     t[0] = r;
@@ -117,15 +119,14 @@ inline void FakeHttpRequest::WaitForResponse() {
     } else {
         a = FakeAnswer::Fail(QStringLiteral("无法与服务器建立连接"));
     }
-    if (a.error)
-        throw Error(-2147012867, QStringLiteral("WinHttp.WinHttpRequest"), *a.error);
+    if (a.error) throw Error(-2147012867, QStringLiteral("WinHttp.WinHttpRequest"), *a.error);
     status_ = a.status;
     body_ = a.body;
     if (OnResponseFinished) OnResponseFinished();
 }
 
 class FakeSettings : public SettingsStore {
-public:
+  public:
     QString GetSetting(const QString& a, const QString& s, const QString& k,
                        const QString& def) override {
         auto it = values.find(Key(a, s, k));
@@ -150,7 +151,7 @@ struct ShownBox {
 };
 
 class FakeDialogs : public Dialogs {
-public:
+  public:
     void MsgBox(const QString& text, MsgIcon icon, const QString& title) override {
         boxes.push_back({text, icon, title});
         if (onBox) onBox();
@@ -160,7 +161,7 @@ public:
 };
 
 class FakeClock : public Clock {
-public:
+  public:
     QDateTime Now() override { return now; }
     float SecondsSinceMidnight() override {
         if (seconds) return *seconds;
@@ -172,13 +173,13 @@ public:
 };
 
 class FakeShell : public Shell {
-public:
+  public:
     void Open(const QString& target) override { opened.push_back(target); }
     QStringList opened;
 };
 
 class FakeWebView : public WebView {
-public:
+  public:
     void Navigate(const QString& url) override { navigations.push_back(url); }
     void WritePage(const QString& html) override {
         if (failWrites)
@@ -194,7 +195,7 @@ public:
 
 // Records every control change; the event log keeps the order of the calls.
 class FakeMainWindow : public MainWindow {
-public:
+  public:
     FakeMainWindow() { menu.push_back({QStringLiteral("Doubao"), false}); }
 
     int ServerMenuCount() override { return int(menu.size()); }
@@ -288,7 +289,7 @@ public:
 };
 
 class FakeProgramEnv : public ProgramEnv {
-public:
+  public:
     QString ProgramFolder() override { return folder; }
     QString DocumentsFolder() override { return documents; }
     QString Environment(const QString& name) override { return environment.value(name); }
@@ -299,7 +300,7 @@ public:
 
 // Answers trials from a queue; a chart that draws when the queue is empty.
 class FakeChartRenderer : public ChartRenderer {
-public:
+  public:
     ChartTrial TryChart(const QString& path) override {
         tried.push_back(path);
         if (trials.empty()) return Drawn();

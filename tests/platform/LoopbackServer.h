@@ -8,7 +8,7 @@
 #include <thread>
 
 class LoopbackServer {
-public:
+  public:
     LoopbackServer() = default;
     LoopbackServer(const LoopbackServer&) = delete;
     LoopbackServer& operator=(const LoopbackServer&) = delete;
@@ -37,7 +37,7 @@ public:
         return QStringLiteral("http://127.0.0.1:%1%2").arg(port_).arg(QLatin1String(path));
     }
 
-private:
+  private:
     httplib::Server server_;
     std::thread thread_;
     int port_ = 0;

@@ -29,18 +29,22 @@ const QString kBars = QStringLiteral(
     "g.fillStyle = '#f28e2b'; g.fillRect(100, 90, 60, 150);</script>");
 
 QString Page(const QString& body) {
-    return QStringLiteral("<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>统计图</title></head>"
-                          "<body><h3>各类水果销量</h3><canvas id=\"c\" width=\"400\" height=\"300\"></canvas>") +
+    return QStringLiteral(
+               "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>统计图</title></head>"
+               "<body><h3>各类水果销量</h3><canvas id=\"c\" width=\"400\" "
+               "height=\"300\"></canvas>") +
            body + QStringLiteral("</body></html>");
 }
 
 class QtChartRendererTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(folder_.isValid());
         server_.Routes().Get("/bars.js", [](const httplib::Request&, httplib::Response& res) {
-            res.set_content("window.drawBars = (g) => { g.fillStyle = '#59a14f'; g.fillRect(10, 10, 50, 120); };",
-                            "text/javascript");
+            res.set_content(
+                "window.drawBars = (g) => { g.fillStyle = '#59a14f'; g.fillRect(10, 10, 50, 120); "
+                "};",
+                "text/javascript");
         });
         server_.Routes().Get("/slow.js", [this](const httplib::Request&, httplib::Response& res) {
             std::unique_lock<std::mutex> lock(mutex_);
@@ -94,48 +98,78 @@ TEST_F(QtChartRendererTest, fixtures_areJudgedByWhatTheyDrawTheirErrorsAndTheirS
          Page(QStringLiteral("<script>requestAnimationFrame(() => requestAnimationFrame(() => {"
                              "const g = document.getElementById('c').getContext('2d');"
                              "g.fillStyle = '#e15759'; g.fillRect(0, 0, 30, 30); }));</script>")),
-         true, {}, {}},
+         true,
+         {},
+         {}},
         {"drawsSvgShapes",
-         QStringLiteral("<html><body><svg width=\"300\" height=\"200\"><rect x=\"10\" y=\"20\" "
-                        "width=\"40\" height=\"150\" fill=\"#4e79a7\"/></svg><canvas></canvas></body></html>"),
-         true, {}, {}},
+         QStringLiteral(
+             "<html><body><svg width=\"300\" height=\"200\"><rect x=\"10\" y=\"20\" "
+             "width=\"40\" height=\"150\" fill=\"#4e79a7\"/></svg><canvas></canvas></body></html>"),
+         true,
+         {},
+         {}},
         {"scriptError",
          Page(QStringLiteral("<script>const g = document.getElementById('c').getContext('2d');"
                              "drawChart(g, [120, 80, 95]);</script>")),
-         false, QStringLiteral("drawChart is not defined"), {}},
-        {"emptyCanvas", Page(QStringLiteral("<script>const data = [120, 80, 95];</script>")), false, {}, {}},
+         false,
+         QStringLiteral("drawChart is not defined"),
+         {}},
+        {"emptyCanvas",
+         Page(QStringLiteral("<script>const data = [120, 80, 95];</script>")),
+         false,
+         {},
+         {}},
         {"backgroundFillOnly",
          Page(QStringLiteral("<script>const g = document.getElementById('c').getContext('2d');"
                              "g.fillStyle = '#ffffff'; g.fillRect(0, 0, 400, 300);</script>")),
-         false, {}, {}},
+         false,
+         {},
+         {}},
         {"hiddenCanvasDrawn",
-         QStringLiteral("<html><body><canvas id=\"c\" width=\"400\" height=\"300\" style=\"display:none\">"
-                        "</canvas>") + kBars + QStringLiteral("</body></html>"),
-         false, {}, {}},
+         QStringLiteral(
+             "<html><body><canvas id=\"c\" width=\"400\" height=\"300\" style=\"display:none\">"
+             "</canvas>") +
+             kBars + QStringLiteral("</body></html>"),
+         false,
+         {},
+         {}},
         {"unreachableScriptHost",
-         Page(QStringLiteral("<script src=\"%1\"></script><script>new Chart(document.getElementById('c'), "
-                             "{type: 'bar'});</script>").arg(kUnreachableScript)),
-         false, QStringLiteral("Chart is not defined"), {kUnreachableScript}},
+         Page(QStringLiteral(
+                  "<script src=\"%1\"></script><script>new Chart(document.getElementById('c'), "
+                  "{type: 'bar'});</script>")
+                  .arg(kUnreachableScript)),
+         false,
+         QStringLiteral("Chart is not defined"),
+         {kUnreachableScript}},
         // The parser drops a script that the end of the file cuts off: it
         // never runs, so the canvas stays empty without an error.
         {"cutOffMidScript",
          Page(QString()).replace(QStringLiteral("</body></html>"), QString()) +
              QStringLiteral("<script>const g = document.getElementById('c').getContext('2d');\n"
                             "g.fillStyle = '#4e79a7';\ng.fillRect(20, 40, 60,"),
-         false, {}, {}},
+         false,
+         {},
+         {}},
         {"loadedScriptDraws",
          Page(QStringLiteral("<script src=\"%1\"></script><script>"
                              "drawBars(document.getElementById('c').getContext('2d'));</script>")
                   .arg(server_.Url("/bars.js"))),
-         true, {}, {}},
-        {"alertDoesNotWait", Page(QStringLiteral("<script>alert('注意');</script>") + kBars), true, {}, {}},
+         true,
+         {},
+         {}},
+        {"alertDoesNotWait",
+         Page(QStringLiteral("<script>alert('注意');</script>") + kBars),
+         true,
+         {},
+         {}},
     };
     for (const Row& row : rows) {
         const ChartTrial trial = Try(row.html);
         EXPECT_TRUE(trial.Completed) << row.name;
         EXPECT_EQ(trial.Drawn, row.drawn) << row.name;
         if (row.error.isEmpty()) {
-            EXPECT_TRUE(trial.ScriptErrors.isEmpty()) << row.name << ": " << trial.ScriptErrors.join(u'|').toStdString();
+            EXPECT_TRUE(trial.ScriptErrors.isEmpty())
+                << row.name << ": " << trial.ScriptErrors.join(u'|').toStdString();
         } else {
             ASSERT_FALSE(trial.ScriptErrors.isEmpty()) << row.name;
             EXPECT_TRUE(trial.ScriptErrors.first().contains(row.error))
@@ -153,10 +187,11 @@ TEST_F(QtChartRendererTest, pageReachesNoLocalFile) {
     file.close();
     const QString url = QUrl::fromLocalFile(script).toString();
 
-    const ChartTrial trial = Try(Page(QStringLiteral("<script src=\"%1\"></script><script>"
-                                                     "drawBars(document.getElementById('c').getContext('2d'));"
-                                                     "</script>")
-                                          .arg(url)));
+    const ChartTrial trial =
+        Try(Page(QStringLiteral("<script src=\"%1\"></script><script>"
+                                "drawBars(document.getElementById('c').getContext('2d'));"
+                                "</script>")
+                     .arg(url)));
 
     EXPECT_TRUE(trial.Completed);
     EXPECT_FALSE(trial.Drawn);
@@ -173,7 +208,8 @@ TEST_F(QtChartRendererTest, missingFile_isNotJudged) {
 TEST_F(QtChartRendererTest, runEnding_endsATrialAtOnce) {
     Lifetime lifetime(false);
     QtChartRenderer renderer(&lifetime);
-    const QString path = Store(Page(QStringLiteral("<script src=\"%1\"></script>").arg(server_.Url("/slow.js"))));
+    const QString path =
+        Store(Page(QStringLiteral("<script src=\"%1\"></script>").arg(server_.Url("/slow.js"))));
     QTimer::singleShot(300, &lifetime, [&] { lifetime.End(); });
     QElapsedTimer clock;
     clock.start();
@@ -185,7 +221,8 @@ TEST_F(QtChartRendererTest, runEnding_endsATrialAtOnce) {
 
 TEST_F(QtChartRendererTest, scriptHostThatNeverAnswers_countsAsNotLoaded) {
     const QString slow = server_.Url("/slow.js");
-    const ChartTrial trial = Try(Page(QStringLiteral("<script src=\"%1\"></script>").arg(slow) + kBars));
+    const ChartTrial trial =
+        Try(Page(QStringLiteral("<script src=\"%1\"></script>").arg(slow) + kBars));
     EXPECT_TRUE(trial.Completed);
     EXPECT_EQ(trial.FailedScripts, QStringList{slow});
 }

@@ -22,10 +22,13 @@ using shb::qtport::QtHttpClient;
 
 namespace {
 
-const QByteArray kBinaryBody("\xEF\xBB\xBF\xE4\xBD\xA0\x00\xFF" "end", 10);
+const QByteArray kBinaryBody(
+    "\xEF\xBB\xBF\xE4\xBD\xA0\x00\xFF"
+    "end",
+    10);
 
 class QtHttpTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         auto& routes = server_.Routes();
         routes.Get("/bytes", [](const httplib::Request&, httplib::Response& res) {
@@ -216,8 +219,9 @@ TEST_F(QtHttpTest, silentServer_timesOutWithAClearDescription) {
 }
 
 TEST_F(QtHttpTest, badUrl_throwsOnOpen) {
-    for (const QString& url : {QString(), QStringLiteral("not a url"), QStringLiteral("ftp://host/x"),
-                               QStringLiteral("http://"), QStringLiteral("http://exa mple.com/")}) {
+    for (const QString& url :
+         {QString(), QStringLiteral("not a url"), QStringLiteral("ftp://host/x"),
+          QStringLiteral("http://"), QStringLiteral("http://exa mple.com/")}) {
         auto request = client_.CreateRequest();
         try {
             request->Open(QStringLiteral("POST"), url, true);
@@ -239,7 +243,8 @@ TEST_F(QtHttpTest, endingTheRun_abortsAWaitingTransfer) {
     QtHttpClient client(&lifetime);
     // The run ends as soon as the server holds the request.
     onBlockedRequest_ = [&lifetime] {
-        QMetaObject::invokeMethod(&lifetime, [&lifetime] { lifetime.End(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &lifetime, [&lifetime] { lifetime.End(); }, Qt::QueuedConnection);
     };
     auto request = client.CreateRequest();
     request->Open(QStringLiteral("GET"), server_.Url("/block"), true);
@@ -268,8 +273,9 @@ TEST_F(QtHttpTest, cookieOfOneAnswer_isNotSentWithTheNext) {
 }
 
 TEST_F(QtHttpTest, headerValueWithLineBreakOrNul_isRefusedAndNeverSent) {
-    for (const QString& value : {QStringLiteral("Bearer k\r\nX-Injected: 1"), QStringLiteral("Bearer k\nX: 1"),
-                                 QStringLiteral("Bearer k\rX: 1"), QStringLiteral("Bearer k") + QChar(0) + u'x'}) {
+    for (const QString& value :
+         {QStringLiteral("Bearer k\r\nX-Injected: 1"), QStringLiteral("Bearer k\nX: 1"),
+          QStringLiteral("Bearer k\rX: 1"), QStringLiteral("Bearer k") + QChar(0) + u'x'}) {
         auto request = client_.CreateRequest();
         request->Open(QStringLiteral("POST"), server_.Url("/echo"), true);
         try {
@@ -278,7 +284,8 @@ TEST_F(QtHttpTest, headerValueWithLineBreakOrNul_isRefusedAndNeverSent) {
             request->WaitForResponse();
             ADD_FAILURE() << "sent " << value.toStdString();
         } catch (const Error& e) {
-            EXPECT_TRUE(e.Description().contains(QStringLiteral("Authorization"))) << e.Description().toStdString();
+            EXPECT_TRUE(e.Description().contains(QStringLiteral("Authorization")))
+                << e.Description().toStdString();
         }
     }
     std::lock_guard lock(mutex_);
@@ -317,7 +324,8 @@ TEST(QtHttpDrop, droppedConnection_sendsThePostOnceAndFailsOnce) {
         request->Send(QByteArrayLiteral("{\"model\":\"m\"}"));
         const QString description = DescriptionOf(*request);
         EXPECT_EQ(server.Posts().size(), 1U) << row.name;
-        EXPECT_TRUE(description.contains(QStringLiteral("连接"))) << row.name << ": " << description.toStdString();
+        EXPECT_TRUE(description.contains(QStringLiteral("连接")))
+            << row.name << ": " << description.toStdString();
         EXPECT_EQ(finished, 0) << row.name;
     }
 }

@@ -38,8 +38,9 @@ TEST(QtSettingsStore, textWithSeparatorsAndChinese_survives) {
     QtSettingsStore store;
     const QString value = QStringLiteral("PC-甲/乙;x=1, \"q\"");
     store.SaveSetting(QStringLiteral("PCID"), QStringLiteral("PCID"), QStringLiteral("QMX"), value);
-    EXPECT_EQ(store.GetSetting(QStringLiteral("PCID"), QStringLiteral("PCID"), QStringLiteral("QMX"), {}),
-              value);
+    EXPECT_EQ(
+        store.GetSetting(QStringLiteral("PCID"), QStringLiteral("PCID"), QStringLiteral("QMX"), {}),
+        value);
 }
 
 TEST(QtSettingsStore, endingRun_savesNothing) {
@@ -48,8 +49,8 @@ TEST(QtSettingsStore, endingRun_savesNothing) {
     lifetime.End();
     store.SaveSetting(QStringLiteral("Zirvo"), QStringLiteral("Ukey"), QStringLiteral("Sn"),
                       QStringLiteral("late"));
-    EXPECT_EQ(store.GetSetting(QStringLiteral("Zirvo"), QStringLiteral("Ukey"), QStringLiteral("Sn"),
-                               QStringLiteral("none")),
+    EXPECT_EQ(store.GetSetting(QStringLiteral("Zirvo"), QStringLiteral("Ukey"),
+                               QStringLiteral("Sn"), QStringLiteral("none")),
               QStringLiteral("none"));
 }
 
@@ -80,9 +81,10 @@ TEST(QtDialogs, msgBox_showsTextTitleAndIconModally) {
         QString title;
         QMessageBox::Icon shown;
     };
-    for (const Row& row : {Row{shb::MsgIcon::Information, QStringLiteral("数绘宝AI"), QMessageBox::Information},
-                           Row{shb::MsgIcon::Critical, QStringLiteral("保存失败"), QMessageBox::Critical},
-                           Row{shb::MsgIcon::Information, QString(), QMessageBox::Information}}) {
+    for (const Row& row :
+         {Row{shb::MsgIcon::Information, QStringLiteral("数绘宝AI"), QMessageBox::Information},
+          Row{shb::MsgIcon::Critical, QStringLiteral("保存失败"), QMessageBox::Critical},
+          Row{shb::MsgIcon::Information, QString(), QMessageBox::Information}}) {
         const QString text = QStringLiteral("第一行\r\n\r\n第二行");
         const SeenBox seen = CloseNextBox([&] { dialogs.MsgBox(text, row.icon, row.title); });
         EXPECT_EQ(seen.title, row.title);
@@ -123,13 +125,15 @@ TEST(CjkFonts, fontconfigText_aliasesSongNamesAndKeepsTheSystemConfiguration) {
     EXPECT_TRUE(text.contains(QStringLiteral(
         "<alias binding=\"same\"><family>宋体</family><prefer><family>AR PL UMing CN</family>")));
     EXPECT_TRUE(text.contains(QStringLiteral("<family>SimSun</family>")));
-    EXPECT_TRUE(text.contains(QStringLiteral("<include ignore_missing=\"yes\">/etc/fonts/fonts.conf</include>")));
+    EXPECT_TRUE(text.contains(
+        QStringLiteral("<include ignore_missing=\"yes\">/etc/fonts/fonts.conf</include>")));
 }
 
 TEST(CjkFonts, songFont_resolvesToAnInstalledCjkFont) {
     QFont font(QStringLiteral("宋体"));
     const QString family = QFontInfo(font).family();
-    EXPECT_TRUE(family.contains(QStringLiteral("UMing")) || family.contains(QStringLiteral("WenQuanYi")))
+    EXPECT_TRUE(family.contains(QStringLiteral("UMing")) ||
+                family.contains(QStringLiteral("WenQuanYi")))
         << family.toStdString();
 }
 

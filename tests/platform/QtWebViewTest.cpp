@@ -25,7 +25,7 @@ QByteArray PngBytes() {
 }
 
 class QtWebViewTest : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         server_.Routes().Get("/other", [](const httplib::Request&, httplib::Response& res) {
             res.set_content("<html><body><p id=other>other</p></body></html>", "text/html");
@@ -78,7 +78,8 @@ TEST_F(QtWebViewTest, writtenPage_passesItsOwnLoadAndReplacesTheLastOne) {
 }
 
 TEST_F(QtWebViewTest, noticeWithALongUrl_wrapsInsideTheView) {
-    const QString url = QStringLiteral("https://api.example.com/") + QStringLiteral("v1abcdefgh").repeated(30);
+    const QString url =
+        QStringLiteral("https://api.example.com/") + QStringLiteral("v1abcdefgh").repeated(30);
     ASSERT_TRUE(Write(QStringLiteral("<html><body><br><center><br><br>　　请求失败：") + url));
     EXPECT_LE(RunJs(view_, QStringLiteral("document.documentElement.scrollWidth")).toInt(),
               RunJs(view_, QStringLiteral("document.documentElement.clientWidth")).toInt());
@@ -92,15 +93,17 @@ TEST_F(QtWebViewTest, noticeWithALongUrl_wrapsInsideTheView) {
 
 TEST_F(QtWebViewTest, chartLinkClick_isCancelledAndTheViewKeepsItsPage) {
     view_.show();
-    ASSERT_TRUE(Write(QStringLiteral(
-        "<html><body><br><center><a id=chart href=http://Cshb.file.path/Tools\\Chart\\x.html >看统计图</a>")));
+    ASSERT_TRUE(
+        Write(QStringLiteral("<html><body><br><center><a id=chart "
+                             "href=http://Cshb.file.path/Tools\\Chart\\x.html >看统计图</a>")));
     const QUrl page = view_.url();
     ClickElement("chart");
     ASSERT_TRUE(WaitUntil([&] { return !seen_.isEmpty(); }));
     EXPECT_EQ(seen_.first().host(), QStringLiteral("cshb.file.path"));
     EXPECT_EQ(acted_, seen_);  // the user's click: the filter may act
     // A navigation that went ahead would now be loading; the page is still there.
-    EXPECT_EQ(RunJs(view_, QStringLiteral("document.getElementById('chart') !== null")).toBool(), true);
+    EXPECT_EQ(RunJs(view_, QStringLiteral("document.getElementById('chart') !== null")).toBool(),
+              true);
     EXPECT_EQ(view_.url(), page);
 }
 
@@ -109,11 +112,15 @@ TEST_F(QtWebViewTest, framesAndScriptedClicks_areNotTheUsers) {
     // A click on an earlier page does not count for the next one.
     ASSERT_TRUE(Write(QStringLiteral("<html><body><p id=text>上一页</p>")));
     ClickElement("text");
-    QString html = QStringLiteral("<html><body><a id=chart href=http://Cshb.file.path/Tools/Chart/x.html>看</a>");
+    QString html = QStringLiteral(
+        "<html><body><a id=chart href=http://Cshb.file.path/Tools/Chart/x.html>看</a>");
     for (int i = 0; i < 30; ++i)
-        html += QStringLiteral("<iframe src=https://weixin.qq.com/r/%1 width=10 height=10></iframe>").arg(i);
-    html += QStringLiteral("<p id=end>end</p><script>for (let i = 0; i < 5; ++i) "
-                           "document.getElementById('chart').click();</script>");
+        html +=
+            QStringLiteral("<iframe src=https://weixin.qq.com/r/%1 width=10 height=10></iframe>")
+                .arg(i);
+    html += QStringLiteral(
+        "<p id=end>end</p><script>for (let i = 0; i < 5; ++i) "
+        "document.getElementById('chart').click();</script>");
     ASSERT_TRUE(Write(html));
     ASSERT_TRUE(WaitUntil([&] { return seen_.size() >= 35; })) << seen_.size();
     EXPECT_TRUE(acted_.isEmpty()) << acted_.first().toString().toStdString();
@@ -132,11 +139,13 @@ TEST_F(QtWebViewTest, blankPageAndOrdinaryLinks_pass) {
 
     const QString other = server_.Url("/other");
     ASSERT_TRUE(Write(QStringLiteral("<html><body><a id=go href=%1>go</a>").arg(other)));
-    ASSERT_TRUE(WaitForLoad(view_, [&] { RunJs(view_, QStringLiteral("document.getElementById('go').click()")); }));
+    ASSERT_TRUE(WaitForLoad(
+        view_, [&] { RunJs(view_, QStringLiteral("document.getElementById('go').click()")); }));
     EXPECT_EQ(view_.url().toString(), other);
     EXPECT_TRUE(seen_.contains(QUrl(other)));
-    EXPECT_EQ(RunJs(view_, QStringLiteral("document.getElementById('other').textContent")).toString(),
-              QStringLiteral("other"));
+    EXPECT_EQ(
+        RunJs(view_, QStringLiteral("document.getElementById('other').textContent")).toString(),
+        QStringLiteral("other"));
 }
 
 TEST_F(QtWebViewTest, writtenPage_showsHttpPicturesButNoLocalFiles) {
@@ -146,11 +155,14 @@ TEST_F(QtWebViewTest, writtenPage_showsHttpPicturesButNoLocalFiles) {
     ASSERT_TRUE(local.open(QIODevice::WriteOnly));
     local.write(PngBytes());
     local.close();
-    ASSERT_TRUE(Write(QStringLiteral("<html><body><img id=web src=%1 width=220 border=0 >"
-                                     "<img id=local src=%2>")
-                          .arg(server_.Url("/picture.png"), QUrl::fromLocalFile(local.fileName()).toString())));
-    EXPECT_EQ(RunJs(view_, QStringLiteral("document.getElementById('web').naturalWidth")).toInt(), 8);
-    EXPECT_EQ(RunJs(view_, QStringLiteral("document.getElementById('local').naturalWidth")).toInt(), 0);
+    ASSERT_TRUE(Write(
+        QStringLiteral("<html><body><img id=web src=%1 width=220 border=0 >"
+                       "<img id=local src=%2>")
+            .arg(server_.Url("/picture.png"), QUrl::fromLocalFile(local.fileName()).toString())));
+    EXPECT_EQ(RunJs(view_, QStringLiteral("document.getElementById('web').naturalWidth")).toInt(),
+              8);
+    EXPECT_EQ(RunJs(view_, QStringLiteral("document.getElementById('local').naturalWidth")).toInt(),
+              0);
 }
 
 }  // namespace

@@ -21,7 +21,7 @@
 #include <vector>
 
 class ScriptedServer {
-public:
+  public:
     enum class Drop { None, Close, Reset, CloseLater };
     struct Step {
         Drop drop = Drop::None;
@@ -33,8 +33,8 @@ public:
     };
 
     static std::string Response(const std::string& body, const std::string& extraHeaders = {}) {
-        return "HTTP/1.1 200 OK\r\nContent-Type: application/json; charset=utf-8\r\n" + extraHeaders +
-               "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+        return "HTTP/1.1 200 OK\r\nContent-Type: application/json; charset=utf-8\r\n" +
+               extraHeaders + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
     }
 
     ScriptedServer() {
@@ -73,7 +73,7 @@ public:
         return posts_;
     }
 
-private:
+  private:
     void Run() {
         while (!stop_) {
             const int connection = ::accept(listener_, nullptr, nullptr);
@@ -92,7 +92,8 @@ private:
             const size_t end = buffer.find("\r\n\r\n");
             if (end != std::string::npos) {
                 size_t length = 0;
-                if (const size_t at = buffer.find("Content-Length: "); at != std::string::npos && at < end)
+                if (const size_t at = buffer.find("Content-Length: ");
+                    at != std::string::npos && at < end)
                     length = std::stoul(buffer.substr(at + 16));
                 if (buffer.size() >= end + 4 + length) {
                     Request request{buffer.substr(0, end + 2), buffer.substr(end + 4, length)};
@@ -106,7 +107,8 @@ private:
                         Send(connection, step.response);
                         continue;
                     }
-                    if (step.drop == Drop::CloseLater) std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                    if (step.drop == Drop::CloseLater)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(300));
                     if (step.drop == Drop::Reset) {
                         const linger hard{1, 0};
                         ::setsockopt(connection, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);

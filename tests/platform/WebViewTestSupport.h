@@ -54,9 +54,10 @@ inline QVariant RunJs(QWebEngineView& view, const QString& script) {
 // selector finds; false when there is none. A script's click() is not the user's.
 inline bool ClickElement(QWebEngineView& view, const QString& selector) {
     const QVariantList box =
-        RunJs(view, QStringLiteral("(e => e ? (r => [r.x + r.width / 2, r.y + r.height / 2])"
-                                   "(e.getBoundingClientRect()) : [])(document.querySelector(\"%1\"))")
-                        .arg(selector))
+        RunJs(view,
+              QStringLiteral("(e => e ? (r => [r.x + r.width / 2, r.y + r.height / 2])"
+                             "(e.getBoundingClientRect()) : [])(document.querySelector(\"%1\"))")
+                  .arg(selector))
             .toList();
     if (box.size() != 2 || view.focusProxy() == nullptr) return false;
     QTest::mouseClick(view.focusProxy(), Qt::LeftButton, {},

@@ -12,7 +12,7 @@
 #include <memory>
 
 class FormFixture : public testing::Test {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(folder_.isValid());
         MakeForm(shb::FormMainServices{});
@@ -35,7 +35,8 @@ protected:
         program->folder = folder_.path();
         services.program = std::move(program);
         services.quitApplicationOnEnd = false;
-        shb::ProgramSettings settingsOfRun{QStringLiteral("127.0.0.1:9"), QStringLiteral("weixin.qq.com")};
+        shb::ProgramSettings settingsOfRun{QStringLiteral("127.0.0.1:9"),
+                                           QStringLiteral("weixin.qq.com")};
         form_ = std::make_unique<shb::FormMain>(settingsOfRun, std::move(services));
         form_->State().AppFolder = folder_.path() + u'/';
     }

@@ -11,16 +11,16 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QTemporaryDir>
 #include <QWebEngineLoadingInfo>
 
 #include <future>
@@ -66,7 +66,12 @@ TEST_F(FormFixture, controls_sitAtTheirPlacesWithTheirCaptionsFontsAndStates) {
         {"cmdSend", {34, 247, 153, 30}, QStringLiteral("请 AI 绘制统计图"), 10.5, true, false},
         {"TxtInput", {8, 8, 385, 201}, QString(), 10.5, true, false},
         {"cmdNext", {218, 247, 153, 30}, QStringLiteral("提交修改要求"), 10.5, false, false},
-        {"CmdG", {440, 96, 729, 401}, QStringLiteral("数绘宝统计图智能助手 努力工作中\u3000\u2026"), 14.25, true, true},
+        {"CmdG",
+         {440, 96, 729, 401},
+         QStringLiteral("数绘宝统计图智能助手 努力工作中\u3000\u2026"),
+         14.25,
+         true,
+         true},
         {"WebOutput", {8, 288, 385, 329}, QString(), 0, true, false},
         {"Chk0", {42, 220, 81, 17}, QStringLiteral(" 柱 形 图"), 0, true, false},
         {"Chk1", {174, 220, 81, 17}, QStringLiteral(" 曲 线 图"), 0, true, false},
@@ -98,7 +103,8 @@ TEST_F(FormFixture, controls_sitAtTheirPlacesWithTheirCaptionsFontsAndStates) {
 }
 
 TEST_F(FormFixture, tabOrder_followsTheTabIndexes) {
-    const char* order[] = {"cmdSend", "TxtInput", "cmdNext", "CmdG", "WebOutput", "Chk0", "Chk1", "Chk2"};
+    const char* order[] = {"cmdSend",   "TxtInput", "cmdNext", "CmdG",
+                           "WebOutput", "Chk0",     "Chk1",    "Chk2"};
     QWidget* widget = Control(*form_, order[0]);
     for (size_t i = 1; i < std::size(order); ++i) {
         QWidget* expected = Control(*form_, order[i]);
@@ -112,7 +118,8 @@ TEST_F(FormFixture, tabOrder_followsTheTabIndexes) {
 
 QStringList Captions(const QList<QAction*>& actions) {
     QStringList captions;
-    for (QAction* action : actions) captions << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    for (QAction* action : actions)
+        captions << (action->isSeparator() ? QStringLiteral("-") : action->text());
     return captions;
 }
 
@@ -126,8 +133,9 @@ TEST_F(FormFixture, menus_standInOrderAndServerItemsGrowBeforeTheSeparator) {
     form_->AddServerMenuItem(QStringLiteral("豆包"));
     form_->AddServerMenuItem(QStringLiteral("本地"));
     const QList<QAction*> items = form_->Menu_Dmx()->actions();
-    EXPECT_EQ(Captions(items), (QStringList{QStringLiteral("DeepSeek"), QStringLiteral("豆包"), QStringLiteral("本地"),
-                                            QStringLiteral("-"), QStringLiteral("大模型接口设置")}));
+    EXPECT_EQ(Captions(items), (QStringList{QStringLiteral("DeepSeek"), QStringLiteral("豆包"),
+                                            QStringLiteral("本地"), QStringLiteral("-"),
+                                            QStringLiteral("大模型接口设置")}));
     EXPECT_FALSE(items.last()->isEnabled());
     EXPECT_EQ(form_->ServerMenuCount(), 3);
     for (int i = 0; i < 3; ++i) {
@@ -146,8 +154,12 @@ TEST_F(FormFixture, menus_standInOrderAndServerItemsGrowBeforeTheSeparator) {
 TEST_F(FormFixture, serverItemClick_ticksThatServerOnlyAndATickedItemStays) {
     SessionState& s = form_->State();
     for (const char* name : {"A", "B", "C"}) {
-        s.Servers.push_back({QLatin1String(name), QStringLiteral("http://%1/v1").arg(QLatin1String(name)),
-                             QStringLiteral("k"), QStringLiteral("m"), {}, {}});
+        s.Servers.push_back({QLatin1String(name),
+                             QStringLiteral("http://%1/v1").arg(QLatin1String(name)),
+                             QStringLiteral("k"),
+                             QStringLiteral("m"),
+                             {},
+                             {}});
     }
     s.ServerCount = 3;
     form_->AddServerMenuItem(QStringLiteral("B"));
@@ -155,7 +167,8 @@ TEST_F(FormFixture, serverItemClick_ticksThatServerOnlyAndATickedItemStays) {
     form_->Menu_AI(2)->trigger();
     EXPECT_EQ(s.ActiveServer, 3);
     EXPECT_EQ(s.ActiveEndpoint, QStringLiteral("http://C/v1"));
-    EXPECT_EQ((std::vector<bool>{form_->ServerMenuChecked(0), form_->ServerMenuChecked(1), form_->ServerMenuChecked(2)}),
+    EXPECT_EQ((std::vector<bool>{form_->ServerMenuChecked(0), form_->ServerMenuChecked(1),
+                                 form_->ServerMenuChecked(2)}),
               (std::vector<bool>{false, false, true}));
     const int writes = settings_->writes;
     form_->Menu_AI(2)->trigger();  // already ticked: nothing changes, the tick stays
@@ -164,7 +177,7 @@ TEST_F(FormFixture, serverItemClick_ticksThatServerOnlyAndATickedItemStays) {
 }
 
 class ShownForm : public FormFixture {
-protected:
+  protected:
     void SetUp() override {
         FormFixture::SetUp();
         form_->show();
@@ -178,7 +191,9 @@ protected:
 };
 
 TEST_F(ShownForm, activation_movesTheFocusToTheView) {
-    EXPECT_TRUE(WaitUntil([&] { return form_->WebOutput()->hasFocus() || form_->WebOutput()->focusProxy()->hasFocus(); }));
+    EXPECT_TRUE(WaitUntil([&] {
+        return form_->WebOutput()->hasFocus() || form_->WebOutput()->focusProxy()->hasFocus();
+    }));
     EXPECT_EQ(form_->InputText(), PlaceholderText());
 }
 
@@ -283,7 +298,8 @@ TEST(FormMainBusy, banner_coversTheWindowWhileTheAskWaitsAndHidesAfter) {
     EXPECT_TRUE(form.CmdG()->isHidden());
     EXPECT_TRUE(form.isEnabled());
     ASSERT_EQ(fakeDialogs->boxes.size(), 1U);
-    EXPECT_EQ(fakeDialogs->boxes[0].text, QStringLiteral("请检查您的电脑是否能正常打开数绘宝软件官网！"));
+    EXPECT_EQ(fakeDialogs->boxes[0].text,
+              QStringLiteral("请检查您的电脑是否能正常打开数绘宝软件官网！"));
 }
 
 TEST_F(FormFixture, chartAnswer_showsTheResultPageWhoseLinkReachesTheShell) {
@@ -295,10 +311,12 @@ TEST_F(FormFixture, chartAnswer_showsTheResultPageWhoseLinkReachesTheShell) {
     // The blank page loads first; wait for the written one.
     qtport::QtWebView& view = *form_->WebOutput();
     bool written = false;
-    QObject::connect(view.page(), &QWebEnginePage::loadingChanged, &view, [&](const QWebEngineLoadingInfo& info) {
-        written = written || (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus &&
-                              info.url().scheme() == QStringLiteral("shbpage"));
-    });
+    QObject::connect(view.page(), &QWebEnginePage::loadingChanged, &view,
+                     [&](const QWebEngineLoadingInfo& info) {
+                         written = written ||
+                                   (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus &&
+                                    info.url().scheme() == QStringLiteral("shbpage"));
+                     });
     PresentAnswer(s, form_->PortsOfRun(), QStringLiteral("<html><canvas id=c></canvas></html>"));
     ASSERT_TRUE(WaitUntil([&] { return written; }));
     ASSERT_EQ(shell_->opened.size(), 1);
@@ -308,8 +326,9 @@ TEST_F(FormFixture, chartAnswer_showsTheResultPageWhoseLinkReachesTheShell) {
     ASSERT_TRUE(ClickElement(*form_->WebOutput(), QStringLiteral("a")));
     ASSERT_TRUE(WaitUntil([&] { return shell_->opened.size() == 2; }));
     EXPECT_EQ(shell_->opened[1], stored);
-    EXPECT_EQ(RunJs(*form_->WebOutput(), QStringLiteral("document.body.innerText")).toString().trimmed(),
-              QStringLiteral("已经为您生成了统计图，点击这里查看"));
+    EXPECT_EQ(
+        RunJs(*form_->WebOutput(), QStringLiteral("document.body.innerText")).toString().trimmed(),
+        QStringLiteral("已经为您生成了统计图，点击这里查看"));
 }
 
 TEST(FormMainUnload, closingWhileARequestWaits_abortsItAndSilencesThePorts) {
@@ -318,7 +337,8 @@ TEST(FormMainUnload, closingWhileARequestWaits_abortsItAndSilencesThePorts) {
     std::shared_future<void> released = release.get_future().share();
     std::unique_ptr<FormMain> form;
     server.Routes().Get("/slow", [&](const httplib::Request&, httplib::Response& res) {
-        QMetaObject::invokeMethod(form.get(), [&form] { form->close(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            form.get(), [&form] { form->close(); }, Qt::QueuedConnection);
         released.wait();
         res.set_content("late", "text/plain");
     });
@@ -356,23 +376,27 @@ TEST(FormMainUnload, closingWhileAChartIsTried_endsTheTurnWithoutARepair) {
     std::shared_future<void> released = release.get_future().share();
     std::unique_ptr<FormMain> form;
     server.Routes().Get("/chart.js", [&](const httplib::Request&, httplib::Response& res) {
-        QMetaObject::invokeMethod(form.get(), [&form] { form->close(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            form.get(), [&form] { form->close(); }, Qt::QueuedConnection);
         released.wait();
         res.set_content("", "text/javascript");
     });
     server.Start();
-    const QString chart = QStringLiteral("<html><canvas id=c></canvas><script src=%1></script></html>")
-                              .arg(server.Url("/chart.js"));
+    const QString chart =
+        QStringLiteral("<html><canvas id=c></canvas><script src=%1></script></html>")
+            .arg(server.Url("/chart.js"));
     const QJsonObject message{{QStringLiteral("role"), QStringLiteral("assistant")},
                               {QStringLiteral("content"), chart}};
-    const QByteArray answer = QJsonDocument(QJsonObject{{QStringLiteral("choices"),
-                                                         QJsonArray{QJsonObject{{QStringLiteral("message"), message}}}}})
-                                  .toJson();
+    const QByteArray answer =
+        QJsonDocument(QJsonObject{{QStringLiteral("choices"),
+                                   QJsonArray{QJsonObject{{QStringLiteral("message"), message}}}}})
+            .toJson();
     auto http = std::make_unique<fakes::FakeHttpClient>();
     fakes::FakeHttpClient* sent = http.get();
     http->responder = [&](const fakes::SentRequest& r) {
-        return fakes::FakeAnswer::Ok(r.method == QStringLiteral("GET") ? QByteArray("<html><canvas></canvas></html>")
-                                                                      : answer);
+        return fakes::FakeAnswer::Ok(r.method == QStringLiteral("GET")
+                                         ? QByteArray("<html><canvas></canvas></html>")
+                                         : answer);
     };
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
@@ -406,7 +430,7 @@ namespace {
 
 // A window started as the program starts it, on a scripted configuration service.
 class StartedForm : public FormFixture {
-protected:
+  protected:
     void Start(fakes::FakeAnswer configuration) {
         auto http = std::make_unique<fakes::FakeHttpClient>();
         http->Queue(std::move(configuration));
@@ -420,8 +444,10 @@ protected:
 };
 
 TEST_F(StartedForm, startUp_fillsTheServerMenuAndShowsTheMenusAgain) {
-    const QString table = QStringLiteral("甲|http://a/v1|k1|m1||乙|http://b/v1|k2|m2||[SystemPrompt]你好");
-    Start(fakes::FakeAnswer::Ok((QStringLiteral("ZirvoAI:") + EncodeServicePayload(table)).toUtf8()));
+    const QString table =
+        QStringLiteral("甲|http://a/v1|k1|m1||乙|http://b/v1|k2|m2||[SystemPrompt]你好");
+    Start(
+        fakes::FakeAnswer::Ok((QStringLiteral("ZirvoAI:") + EncodeServicePayload(table)).toUtf8()));
     EXPECT_FALSE(form_->TopMenuAction(TopMenu::Dmx)->isVisible());
     EXPECT_FALSE(form_->cmdSend()->isEnabled());
     EXPECT_EQ(form_->InputText(), PlaceholderText());
@@ -437,7 +463,8 @@ TEST_F(StartedForm, startUp_fillsTheServerMenuAndShowsTheMenusAgain) {
         EXPECT_TRUE(form_->TopMenuAction(menu)->isVisible());
     }
     EXPECT_EQ(Captions(form_->Menu_Dmx()->actions()),
-              (QStringList{QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("-"), QStringLiteral("大模型接口设置")}));
+              (QStringList{QStringLiteral("甲"), QStringLiteral("乙"), QStringLiteral("-"),
+                           QStringLiteral("大模型接口设置")}));
     EXPECT_TRUE(form_->ServerMenuChecked(0));
     EXPECT_FALSE(form_->ServerMenuChecked(1));
     EXPECT_FALSE(form_->Timer1()->isActive());

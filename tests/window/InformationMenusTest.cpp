@@ -48,7 +48,7 @@ SeenWindow OpenAndClose(QAction* action) {
 }
 
 class InformationMenus : public FormFixture {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(folder_.isValid());
         windowDialogs_ = true;
@@ -58,19 +58,22 @@ protected:
 
 TEST_F(InformationMenus, copyRight_showsTheAboutBoxWithFourLines) {
     settings_->values[fakes::FakeSettings::Key(QStringLiteral("Shuhuibao"), QStringLiteral("About"),
-                                                QStringLiteral("Hotline"))] = QStringLiteral("热线号码");
+                                               QStringLiteral("Hotline"))] =
+        QStringLiteral("热线号码");
     const SeenWindow seen = OpenAndClose(form_->TopMenuAction(TopMenu::CopyRight));
     EXPECT_EQ(seen.title, QStringLiteral("关于"));
-    EXPECT_EQ(seen.text, QStringLiteral("本工具由数绘宝软件有限公司开发\r\n\r\n公司网站：127.0.0.1:9\r\n\r\n"
-                                        "客服热线：热线号码\r\n\r\n客服微信：见公司网站"));
+    EXPECT_EQ(seen.text,
+              QStringLiteral("本工具由数绘宝软件有限公司开发\r\n\r\n公司网站：127.0.0.1:9\r\n\r\n"
+                             "客服热线：热线号码\r\n\r\n客服微信：见公司网站"));
     EXPECT_TRUE(seen.modal);
 }
 
 TEST_F(InformationMenus, limit_showsTheFreeUseNote) {
     const SeenWindow seen = OpenAndClose(form_->TopMenuAction(TopMenu::Limit));
     EXPECT_EQ(seen.title, QStringLiteral("关于免费的说明"));
-    EXPECT_EQ(seen.text, QStringLiteral("本工具服务端是通过API接入DeepSeek、豆包等国内主流大模型。\r\n\r\n"
-                                        "目前您可以免费使用，但是未来不排除停用免费版的可能。"));
+    EXPECT_EQ(seen.text,
+              QStringLiteral("本工具服务端是通过API接入DeepSeek、豆包等国内主流大模型。\r\n\r\n"
+                             "目前您可以免费使用，但是未来不排除停用免费版的可能。"));
 }
 
 TEST_F(InformationMenus, kaFa_showsTheContactWindowAfreshEachTime) {
@@ -88,7 +91,8 @@ TEST_F(InformationMenus, boxWhileTheWindowIsBusy_canStillBeAnswered) {
     form_->show();
     form_->SetWindowEnabled(false);  // an ask's busy state
     const SeenWindow seen = OpenAndClose([&] {
-        form_->PortsOfRun().dialogs->MsgBox(QStringLiteral("保存失败了"), MsgIcon::Critical, QStringLiteral("保存失败"));
+        form_->PortsOfRun().dialogs->MsgBox(QStringLiteral("保存失败了"), MsgIcon::Critical,
+                                            QStringLiteral("保存失败"));
     });
     EXPECT_EQ(seen.text, QStringLiteral("保存失败了"));
     EXPECT_TRUE(seen.enabled);

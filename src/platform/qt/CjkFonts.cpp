@@ -36,9 +36,10 @@ QString PrepareSongFontAlias() {
 #ifdef Q_OS_WIN
     return {};
 #else
-    if (qEnvironmentVariableIsSet("FONTCONFIG_FILE")) return qEnvironmentVariable("FONTCONFIG_FILE");
-    const QString folder =
-        QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/shuhuibao");
+    if (qEnvironmentVariableIsSet("FONTCONFIG_FILE"))
+        return qEnvironmentVariable("FONTCONFIG_FILE");
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) +
+                           QStringLiteral("/shuhuibao");
     if (!QDir().mkpath(folder)) return {};
     const QString path = folder + QStringLiteral("/fonts.conf");
     QSaveFile file(path);
@@ -53,7 +54,8 @@ QString PrepareSongFontAlias() {
 void InstallSongFontSubstitutions() {
 #ifndef Q_OS_WIN
     for (const QString& name : SongNames()) {
-        QFont::insertSubstitutions(name, {QLatin1String(kSongFallback), QStringLiteral("WenQuanYi Micro Hei")});
+        QFont::insertSubstitutions(
+            name, {QLatin1String(kSongFallback), QStringLiteral("WenQuanYi Micro Hei")});
     }
 #endif
 }

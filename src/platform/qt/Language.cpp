@@ -9,7 +9,8 @@ namespace shb::qtport {
 
 void PrepareChineseLanguage() {
     if (QLocale::system().language() == QLocale::C)
-        QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::SimplifiedChineseScript, QLocale::China));
+        QLocale::setDefault(
+            QLocale(QLocale::Chinese, QLocale::SimplifiedChineseScript, QLocale::China));
     // Chromium takes its language from its own flags, not from Qt's locale.
     QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
     if (!flags.contains("--lang=")) {
@@ -20,8 +21,9 @@ void PrepareChineseLanguage() {
 
 void InstallQtTranslations(QCoreApplication& app) {
     const QLocale locale;
-    const QString folders[] = {QCoreApplication::applicationDirPath() + QStringLiteral("/translations"),
-                               QLibraryInfo::path(QLibraryInfo::TranslationsPath)};
+    const QString folders[] = {
+        QCoreApplication::applicationDirPath() + QStringLiteral("/translations"),
+        QLibraryInfo::path(QLibraryInfo::TranslationsPath)};
     for (const QString& catalog : {QStringLiteral("qtbase"), QStringLiteral("qtwebengine")}) {
         auto* translator = new QTranslator(&app);
         bool loaded = false;

@@ -9,7 +9,7 @@ namespace shb::qtport {
 
 class Lifetime : public QObject {
     Q_OBJECT
-public:
+  public:
     // quitApplication: End() also leaves the main loop and every nested loop.
     // Tests keep their own loops running and pass false.
     explicit Lifetime(bool quitApplication = true, QObject* parent = nullptr)
@@ -19,15 +19,17 @@ public:
     // Marks the run as ending; safe to call more than once.
     void End();
 
-Q_SIGNALS:
+  Q_SIGNALS:
     // Waits connect here to leave their loops at once.
     void ending();
 
-private:
+  private:
     bool quitApplication_;
     bool ending_ = false;
 };
 
-inline bool IsEnding(const Lifetime* lifetime) { return lifetime != nullptr && lifetime->Ending(); }
+inline bool IsEnding(const Lifetime* lifetime) {
+    return lifetime != nullptr && lifetime->Ending();
+}
 
 }  // namespace shb::qtport

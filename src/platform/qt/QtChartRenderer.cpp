@@ -95,16 +95,17 @@ QStringList Strings(const QVariant& list) {
 // A chart page shown to nobody: it keeps its console errors, navigates
 // nowhere and opens no dialog.
 class TrialPage : public QWebEnginePage {
-public:
+  public:
     using QWebEnginePage::QWebEnginePage;
 
     QStringList errors;
 
-protected:
+  protected:
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
                                   int lineNumber, const QString&) override {
         if (level != ErrorMessageLevel || errors.size() >= kMaxErrors) return;
-        errors << (lineNumber > 0 ? message + QStringLiteral("（第%1行）").arg(lineNumber) : message);
+        errors << (lineNumber > 0 ? message + QStringLiteral("（第%1行）").arg(lineNumber)
+                                  : message);
     }
     bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override {
         return IsWrittenPageUrl(url) || url.scheme() == QLatin1String("about");
@@ -138,7 +139,7 @@ struct Findings {
 // process kept for the whole run would hold its memory, and a fresh one costs
 // about as much CPU as a kept one (bench_chart).
 class Stage {
-public:
+  public:
     Stage()
         : profile_(new QWebEngineProfile),  // off the record: nothing kept on disk
           handler_(new PageSchemeHandler),
@@ -240,7 +241,7 @@ public:
         return trial;
     }
 
-private:
+  private:
     // One question at a time; the answer that comes after the settling time
     // is the last word, whatever it says.
     void Judge(const std::shared_ptr<Findings>& findings) {

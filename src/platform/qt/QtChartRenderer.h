@@ -10,14 +10,14 @@ namespace shb::qtport {
 class Lifetime;
 
 class QtChartRenderer : public ChartRenderer {
-public:
+  public:
     // lifetime may be null (never ending).
     explicit QtChartRenderer(const Lifetime* lifetime = nullptr);
     ~QtChartRenderer() override;
 
     ChartTrial TryChart(const QString& path) override;
 
-private:
+  private:
     const Lifetime* lifetime_;
 };
 

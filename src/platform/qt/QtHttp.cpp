@@ -39,11 +39,13 @@ const QString& Source() {
     throw Error(number, Source(), description);
 }
 
-QString SecondsText(int ms) { return QString::number(ms / 1000.0); }
+QString SecondsText(int ms) {
+    return QString::number(ms / 1000.0);
+}
 
 // Each request stands alone: no cookie of one answer travels with the next.
 class NoCookies final : public QNetworkCookieJar {
-public:
+  public:
     using QNetworkCookieJar::QNetworkCookieJar;
     QList<QNetworkCookie> cookiesForUrl(const QUrl&) const override { return {}; }
     bool setCookiesFromUrl(const QList<QNetworkCookie>&, const QUrl&) override { return false; }
@@ -54,14 +56,16 @@ public:
 // after rewinding the body; a body that cannot rewind makes it fail instead,
 // so one request is one POST and a paid generation is never asked for twice.
 class OneShotBody final : public QIODevice {
-public:
+  public:
     explicit OneShotBody(QByteArray bytes) : bytes_(std::move(bytes)) { open(QIODevice::ReadOnly); }
     bool isSequential() const override { return true; }
     bool reset() override { return false; }
-    qint64 bytesAvailable() const override { return bytes_.size() - read_ + QIODevice::bytesAvailable(); }
+    qint64 bytesAvailable() const override {
+        return bytes_.size() - read_ + QIODevice::bytesAvailable();
+    }
     bool atEnd() const override { return read_ >= bytes_.size() && QIODevice::atEnd(); }
 
-protected:
+  protected:
     qint64 readData(char* data, qint64 maxSize) override {
         const qint64 n = std::min(maxSize, qint64(bytes_.size()) - read_);
         if (n <= 0) return read_ >= bytes_.size() ? -1 : 0;
@@ -71,7 +75,7 @@ protected:
     }
     qint64 writeData(const char*, qint64) override { return -1; }
 
-private:
+  private:
     QByteArray bytes_;
     qint64 read_ = 0;
 };
@@ -89,7 +93,7 @@ QString Printable(QString text) {
 }
 
 class QtHttpRequest final : public HttpRequest {
-public:
+  public:
     QtHttpRequest(QNetworkAccessManager& manager, const Lifetime* lifetime)
         : manager_(manager), lifetime_(lifetime) {}
 
@@ -123,7 +127,8 @@ public:
     }
 
     void SetRequestHeader(const QString& name, const QString& value) override {
-        if (!opened_ || reply_) Fail(ErrInvalidState, QStringLiteral("请求尚未打开，不能设置请求头"));
+        if (!opened_ || reply_)
+            Fail(ErrInvalidState, QStringLiteral("请求尚未打开，不能设置请求头"));
         if (HasLineBreakOrNul(name) || HasLineBreakOrNul(value)) {
             Fail(ErrInvalidState,
                  QStringLiteral("请求头“%1”含有换行或空字符，请求未发送").arg(Printable(name)));
@@ -133,7 +138,8 @@ public:
 
     void Send(const QByteArray& body) override {
         if (!opened_ || reply_) Fail(ErrInvalidState, QStringLiteral("请求尚未打开，不能发送"));
-        if (IsEnding(lifetime_)) Fail(ErrOperationFailed, QStringLiteral("程序正在退出，请求已取消"));
+        if (IsEnding(lifetime_))
+            Fail(ErrOperationFailed, QStringLiteral("程序正在退出，请求已取消"));
         QNetworkRequest request(url_);
         for (const auto& [name, value] : headers_) request.setRawHeader(name, value);
         request.setTransferTimeout(timeoutMs_);
@@ -187,7 +193,7 @@ public:
         return decoder.decode(body_);
     }
 
-private:
+  private:
     void Collect() {
         finished_ = true;
         const QVariant status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -205,29 +211,29 @@ private:
     void Describe(QNetworkReply::NetworkError error) {
         const QString url = url_.toString();
         switch (error) {
-        case QNetworkReply::OperationCanceledError:  // only the transfer time-out aborts here
-        case QNetworkReply::TimeoutError:
-            failureNumber_ = ErrTimeout;
-            failure_ = QStringLiteral("操作超时：服务器在 %1 秒内没有响应（%2）")
-                           .arg(SecondsText(timeoutMs_), url);
-            break;
-        case QNetworkReply::ConnectionRefusedError:
-            failureNumber_ = ErrCannotConnect;
-            failure_ = QStringLiteral("无法与服务器建立连接：连接被拒绝（%1）").arg(url);
-            break;
-        case QNetworkReply::HostNotFoundError:
-            failureNumber_ = ErrNameNotResolved;
-            failure_ = QStringLiteral("无法解析服务器的名称或地址：%1").arg(url_.host());
-            break;
-        case QNetworkReply::RemoteHostClosedError:
-        case QNetworkReply::ContentReSendError:  // dropped, and not sent a second time
-            failureNumber_ = ErrConnectionReset;
-            failure_ = QStringLiteral("与服务器的连接意外中断（%1）").arg(url);
-            break;
-        default:
-            failureNumber_ = ErrOperationFailed;
-            failure_ = QStringLiteral("网络请求失败：%1（%2）").arg(reply_->errorString(), url);
-            break;
+            case QNetworkReply::OperationCanceledError:  // only the transfer time-out aborts here
+            case QNetworkReply::TimeoutError:
+                failureNumber_ = ErrTimeout;
+                failure_ = QStringLiteral("操作超时：服务器在 %1 秒内没有响应（%2）")
+                               .arg(SecondsText(timeoutMs_), url);
+                break;
+            case QNetworkReply::ConnectionRefusedError:
+                failureNumber_ = ErrCannotConnect;
+                failure_ = QStringLiteral("无法与服务器建立连接：连接被拒绝（%1）").arg(url);
+                break;
+            case QNetworkReply::HostNotFoundError:
+                failureNumber_ = ErrNameNotResolved;
+                failure_ = QStringLiteral("无法解析服务器的名称或地址：%1").arg(url_.host());
+                break;
+            case QNetworkReply::RemoteHostClosedError:
+            case QNetworkReply::ContentReSendError:  // dropped, and not sent a second time
+                failureNumber_ = ErrConnectionReset;
+                failure_ = QStringLiteral("与服务器的连接意外中断（%1）").arg(url);
+                break;
+            default:
+                failureNumber_ = ErrOperationFailed;
+                failure_ = QStringLiteral("网络请求失败：%1（%2）").arg(reply_->errorString(), url);
+                break;
         }
     }
 

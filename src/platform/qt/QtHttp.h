@@ -13,14 +13,14 @@ namespace shb::qtport {
 class Lifetime;
 
 class QtHttpClient : public HttpClient {
-public:
+  public:
     // lifetime may be null (never ending).
     explicit QtHttpClient(const Lifetime* lifetime = nullptr);
     ~QtHttpClient() override;
     std::unique_ptr<HttpRequest> CreateRequest() override;
     void Preconnect(const QString& url) override;
 
-private:
+  private:
     std::unique_ptr<QNetworkAccessManager> manager_;
     const Lifetime* lifetime_;
 };

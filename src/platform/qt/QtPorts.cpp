@@ -56,7 +56,9 @@ void QtDialogs::MsgBox(const QString& text, MsgIcon icon, const QString& title) 
     box.exec();
 }
 
-QDateTime QtClock::Now() { return QDateTime::currentDateTime(); }
+QDateTime QtClock::Now() {
+    return QDateTime::currentDateTime();
+}
 
 float QtClock::SecondsSinceMidnight() {
     return static_cast<float>(QTime(0, 0).msecsTo(QTime::currentTime()) / 1000.0);
@@ -79,7 +81,8 @@ QString QtProgramEnv::ProgramFolder() {
 }
 
 QString QtProgramEnv::DocumentsFolder() {
-    return QDir::toNativeSeparators(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    return QDir::toNativeSeparators(
+        QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
 }
 
 QString QtProgramEnv::Environment(const QString& name) {

@@ -16,7 +16,7 @@ class Lifetime;
 // (HKCU\Software\VB and VBA Program Settings\<application>\<section>),
 // elsewhere an INI file per application under the user's configuration folder.
 class QtSettingsStore : public SettingsStore {
-public:
+  public:
     explicit QtSettingsStore(const Lifetime* lifetime = nullptr) : lifetime_(lifetime) {}
     QString GetSetting(const QString& application, const QString& section, const QString& key,
                        const QString& defaultValue) override;
@@ -24,41 +24,41 @@ public:
     void SaveSetting(const QString& application, const QString& section, const QString& key,
                      const QString& value) override;
 
-private:
+  private:
     const Lifetime* lifetime_;
 };
 
 // Modal QMessageBox with an OK button over the owner window.
 class QtDialogs : public Dialogs {
-public:
+  public:
     explicit QtDialogs(QWidget* owner = nullptr, const Lifetime* lifetime = nullptr)
         : owner_(owner), lifetime_(lifetime) {}
     void MsgBox(const QString& text, MsgIcon icon, const QString& title) override;
 
-private:
+  private:
     QPointer<QWidget> owner_;
     const Lifetime* lifetime_;
 };
 
 class QtClock : public Clock {
-public:
+  public:
     QDateTime Now() override;
     float SecondsSinceMidnight() override;
 };
 
 // QDesktopServices::openUrl: URLs as they are, anything else as a local path.
 class QtShell : public Shell {
-public:
+  public:
     explicit QtShell(const Lifetime* lifetime = nullptr) : lifetime_(lifetime) {}
     void Open(const QString& fileOrUrl) override;
     static QUrl UrlFor(const QString& fileOrUrl);
 
-private:
+  private:
     const Lifetime* lifetime_;
 };
 
 class QtProgramEnv : public ProgramEnv {
-public:
+  public:
     QString ProgramFolder() override;
     QString DocumentsFolder() override;
     QString Environment(const QString& name) override;

@@ -53,7 +53,9 @@ void ApplyWrittenPageRules(QWebEnginePage* page) {
     page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
 }
 
-bool IsWrittenPageUrl(const QUrl& url) { return url.scheme() == QLatin1String(kScheme); }
+bool IsWrittenPageUrl(const QUrl& url) {
+    return url.scheme() == QLatin1String(kScheme);
+}
 
 QUrl PageSchemeHandler::Store(const QByteArray& utf8) {
     // A fresh address for every page, so the view never serves an older one.
@@ -122,13 +124,13 @@ void QtWebView::childEvent(QChildEvent* event) {
 
 bool QtWebView::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
-    case QEvent::MouseButtonRelease:
-    case QEvent::KeyPress:
-    case QEvent::TouchEnd:
-        page_->NoteUserInput();
-        break;
-    default:
-        break;
+        case QEvent::MouseButtonRelease:
+        case QEvent::KeyPress:
+        case QEvent::TouchEnd:
+            page_->NoteUserInput();
+            break;
+        default:
+            break;
     }
     return QWebEngineView::eventFilter(watched, event);
 }

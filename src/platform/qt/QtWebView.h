@@ -36,14 +36,14 @@ bool IsWrittenPageUrl(const QUrl& url);
 // Serves the page last written into one view.
 class PageSchemeHandler : public QWebEngineUrlSchemeHandler {
     Q_OBJECT
-public:
+  public:
     using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
     // Keeps the page and returns the address that serves it.
     QUrl Store(const QString& html) { return Store(html.toUtf8()); }
     QUrl Store(const QByteArray& utf8);
     void requestStarted(QWebEngineUrlRequestJob* job) override;
 
-private:
+  private:
     quint64 serial_ = 0;
     QString path_;
     QByteArray page_;
@@ -56,7 +56,7 @@ using NavigationFilter = std::function<bool(const QUrl& url, bool userStarted)>;
 
 class WebOutputPage : public QWebEnginePage {
     Q_OBJECT
-public:
+  public:
     WebOutputPage(QWebEngineProfile* profile, QObject* parent);
     void SetNavigationFilter(NavigationFilter filter) { filter_ = std::move(filter); }
     // A click or key press of the user reached the page: the next link
@@ -64,17 +64,17 @@ public:
     void NoteUserInput() { userInput_ = true; }
     void ForgetUserInput() { userInput_ = false; }  // a new page: earlier clicks were on another
 
-protected:
+  protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
 
-private:
+  private:
     NavigationFilter filter_;
     bool userInput_ = false;
 };
 
 class QtWebView : public QWebEngineView, public WebView {
     Q_OBJECT
-public:
+  public:
     explicit QtWebView(QWidget* parent = nullptr, const Lifetime* lifetime = nullptr);
     ~QtWebView() override;
 
@@ -84,11 +84,11 @@ public:
     void WritePage(const QString& html) override;
     void Focus() override;
 
-protected:
+  protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void childEvent(QChildEvent* event) override;
 
-private:
+  private:
     void OnLoadingChanged(const QWebEngineLoadingInfo& info);
 
     const Lifetime* lifetime_;

@@ -35,15 +35,18 @@ QImage Icon(int size) {
     const qreal base = s * 0.82;
     const qreal barWidth = s * 0.17;
     const qreal heights[] = {0.30, 0.52, 0.40};
-    const QColor colors[] = {QColor(0xFF, 0xFF, 0xFF), QColor(0xFF, 0xD1, 0x4A), QColor(0xFF, 0xFF, 0xFF)};
+    const QColor colors[] = {QColor(0xFF, 0xFF, 0xFF), QColor(0xFF, 0xD1, 0x4A),
+                             QColor(0xFF, 0xFF, 0xFF)};
     for (int i = 0; i < 3; ++i) {
         const qreal left = s * 0.17 + i * s * 0.24;
         p.fillRect(QRectF(left, base - heights[i] * s, barWidth, heights[i] * s), colors[i]);
     }
     // A trend line over the bars.
-    QPen pen(QColor(0xFF, 0x6B, 0x5B), qMax(1.0, s * 0.07), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    QPen pen(QColor(0xFF, 0x6B, 0x5B), qMax(1.0, s * 0.07), Qt::SolidLine, Qt::RoundCap,
+             Qt::RoundJoin);
     p.setPen(pen);
-    const QPointF line[] = {{s * 0.16, s * 0.40}, {s * 0.42, s * 0.22}, {s * 0.62, s * 0.34}, {s * 0.86, s * 0.14}};
+    const QPointF line[] = {
+        {s * 0.16, s * 0.40}, {s * 0.42, s * 0.22}, {s * 0.62, s * 0.34}, {s * 0.86, s * 0.14}};
     p.drawPolyline(line, 4);
     return image;
 }
@@ -62,7 +65,8 @@ QImage ContactPicture(const QImage& qr) {
     p.setPen(Qt::white);
     p.drawText(QRect(0, 0, 706, 120), Qt::AlignCenter, QStringLiteral("微信扫一扫"));
     const int side = 560;
-    p.drawImage(QRect((706 - side) / 2, 180, side, side), qr.scaled(side, side, Qt::KeepAspectRatio, Qt::FastTransformation));
+    p.drawImage(QRect((706 - side) / 2, 180, side, side),
+                qr.scaled(side, side, Qt::KeepAspectRatio, Qt::FastTransformation));
     QFont caption(QStringLiteral("WenQuanYi Micro Hei"));
     caption.setPixelSize(38);
     p.setFont(caption);
@@ -87,7 +91,10 @@ bool SaveIco(const QList<QImage>& images, const QString& path) {
     }
     QByteArray ico;
     auto put16 = [&ico](quint16 v) { ico.append(char(v & 0xFF)).append(char(v >> 8)); };
-    auto put32 = [&put16](quint32 v) { put16(quint16(v & 0xFFFF)); put16(quint16(v >> 16)); };
+    auto put32 = [&put16](quint32 v) {
+        put16(quint16(v & 0xFFFF));
+        put16(quint16(v >> 16));
+    };
     put16(0);
     put16(1);  // icon
     put16(quint16(images.size()));
@@ -96,8 +103,8 @@ bool SaveIco(const QList<QImage>& images, const QString& path) {
         const int side = images[i].width();
         ico.append(char(side >= 256 ? 0 : side)).append(char(side >= 256 ? 0 : side));
         ico.append(char(0)).append(char(0));  // no palette, reserved
-        put16(1);   // planes
-        put16(32);  // bits per pixel
+        put16(1);                             // planes
+        put16(32);                            // bits per pixel
         put32(quint32(pngs[i].size()));
         put32(offset);
         offset += quint32(pngs[i].size());
