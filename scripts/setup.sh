@@ -14,7 +14,7 @@ RUNTIME_PACKAGES=(
 TEST_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   rapidjson-dev clang libclang-rt-14-dev
-  dpkg-dev file
+  dpkg-dev file clang-format
   nginx
 )
 
