@@ -17,7 +17,7 @@ namespace {
 // Where a period starts: "2021年", "1月", "Q1", "一季度", "周一", "上半年".
 const QRegularExpression& PeriodStart() {
     static const QRegularExpression re(
-        uR"((?:19|20)\d\d年|\d{1,2}月|[QH][1-4]|第?[一二三四1-4]季度|[一二三四五六七八九十]{1,2}月|)"
+        uR"((?:19|20)\d\d年|\d{1,2}月(?:\d{1,2}[日号])?|[QH][1-4]|第?[一二三四1-4]季度|[一二三四五六七八九十]{1,2}月|)"
         uR"((?:周|星期)[一二三四五六日天]|[上下]半年|第(?:\d{1,2}|[一二三四五六七八九十]{1,2})[周天])"_s);
     return re;
 }
@@ -210,9 +210,116 @@ std::optional<ChartData> NamedRows(const QString& text) {
     return d;
 }
 
+// "华为出货量分别为1160、1080、1350万台", "一班78、81、80": a name and a list of figures at
+// the end of a clause; a unit after the last figure counts for the whole list.
+struct ListClause {
+    QString name;
+    QList<double> values;
+    QString unit;
+};
+
+// "我国汽车2019年、2020年的产量" → "产量", "…分别为：张三" → "张三", "2023年甲店" → "甲店".
+QString ListName(QString name) {
+    static const QRegularExpression connector(uR"((?:分别)?(?:考了|为|是|有|达到)?\s*[：:]?\s*$)"_s);
+    static const QRegularExpression listed(u"^.*[、的：:]"_s);
+    name.remove(connector);
+    name.remove(listed);
+    QRegularExpressionMatch last;
+    for (auto it = PeriodStart().globalMatch(name); it.hasNext();) last = it.next();
+    if (last.hasMatch() && last.capturedEnd() < name.size()) name = name.mid(last.capturedEnd());
+    return name.trimmed();
+}
+
+std::optional<ListClause> ListClauseIn(const QString& piece) {
+    static const QRegularExpression list(
+        uR"((-?\d+(?:\.\d+)?)\s*([^\d\s、，,；;。/：:]{0,4})(?:\s*[、/]\s*(-?\d+(?:\.\d+)?)\s*([^\d\s、，,；;。/：:]{0,4}))+\s*$)"_s);
+    static const QRegularExpression figure(uR"((-?\d+(?:\.\d+)?)\s*([^\d\s、/]{0,4}))"_s);
+    const QRegularExpressionMatch m = list.match(piece);
+    if (!m.hasMatch()) return std::nullopt;
+    ListClause c;
+    for (auto it = figure.globalMatch(m.captured(0)); it.hasNext();) {
+        const QRegularExpressionMatch f = it.next();
+        c.values.append(f.captured(1).toDouble());
+        if (!f.captured(2).isEmpty()) c.unit = f.captured(2);
+    }
+    c.name = ListName(piece.left(m.capturedStart()));
+    return c;
+}
+
+// Items of equal length in a list written before the figures ("语文、数学、英语成绩"): the
+// last item loses a word (two characters or more) that runs into the words after it.
+QStringList TrimmedItems(QStringList items) {
+    if (items.size() < 3) return items;
+    const qsizetype size = items[1].size();
+    for (qsizetype i = 1; i + 1 < items.size(); ++i)
+        if (items[i].size() != size) return items;
+    if (items.last().size() >= size + 2) items.last() = items.last().left(size);
+    return items;
+}
+
+// The labels a heading names for n figures a list: its periods, or else an 、-list that
+// does not name the series.
+QStringList HeadLabels(const QString& head, qsizetype n, const QStringList& names) {
+    QStringList periods;
+    for (auto it = PeriodStart().globalMatch(head); it.hasNext();) periods.append(it.next().captured());
+    if (periods.size() == n) return periods;
+    static const QRegularExpression chunk(u"[，,；;。：:的\\s]"_s);
+    for (const QString& part : head.split(chunk, Qt::SkipEmptyParts)) {
+        const QStringList items = TrimmedItems(part.split(u'、', Qt::SkipEmptyParts));
+        if (items.size() == n && items != names) return items;
+    }
+    return {};
+}
+
+// The lists after the first "分别", one a clause; empty when a clause with figures holds none.
+QList<ListClause> ListsAfter(const QString& text, qsizetype at) {
+    static const QRegularExpression stop(u"[，,；;。\\n]"_s);
+    static const QRegularExpression digit(u"\\d"_s);
+    QList<ListClause> lists;
+    qsizetype offset = 0;
+    for (const QString& piece : text.split(stop)) {
+        const qsizetype end = offset + piece.size();
+        offset = end + 1;
+        if (end < at) continue;  // the heading
+        if (std::optional<ListClause> c = ListClauseIn(piece)) {
+            if (!lists.isEmpty() && c->values.size() != lists.first().values.size()) return {};
+            lists.append(*c);
+        } else if (piece.contains(digit) || lists.isEmpty()) {
+            return {};
+        }
+    }
+    return lists;
+}
+
+// "张三、李四1月、2月、3月的业绩分别为：张三12、15、18，李四10、14、13", "Q1、Q2、Q3三个季度，
+// 华为分别为1160、1080、1220万台，苹果分别为…": one list a series, named by the words before
+// it, over the items the heading lists.
+std::optional<ChartData> ListsPerSubject(const QString& text) {
+    const qsizetype at = text.indexOf(u"分别"_s);
+    if (at < 0) return std::nullopt;
+    const QList<ListClause> lists = ListsAfter(text, at);
+    if (lists.size() < 2 || lists.first().values.size() < 2) return std::nullopt;
+    ChartData d;
+    QStringList names;
+    for (const ListClause& c : lists) {
+        if (c.name.isEmpty()) return std::nullopt;
+        d.series.append(Series{c.name, c.values});
+        names.append(c.name);
+        if (d.unit.isEmpty()) d.unit = c.unit;
+    }
+    d.labels = HeadLabels(text.left(at), lists.first().values.size(), names);
+    if (d.labels.isEmpty()) return std::nullopt;
+    // "中国队、美国队、日本队金牌分别为…": the last item runs into the first name.
+    QString& first = d.series.first().name;
+    if (first.startsWith(d.labels.last()) && first.size() > d.labels.last().size())
+        first = first.mid(d.labels.last().size());
+    return d;
+}
+
 }  // namespace
 
 std::optional<ChartData> ReadSubjects(const QString& text) {
+    if (std::optional<ChartData> d = ListsPerSubject(text)) return d;
     if (std::optional<ChartData> d = NamedRows(text)) return d;
     if (std::optional<ChartData> d = FromToPerSubject(text)) return d;
     return SubjectsUnderHeading(text);
