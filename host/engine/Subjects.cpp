@@ -105,11 +105,24 @@ std::optional<Change> ChangeIn(const QString& clause) {
     return c;
 }
 
+// "北京人均收入从…，上海从…，广州从…": the first subject carries the metric the others leave
+// out; names of one length elsewhere tell where the subject ends.
+void SubjectOutOfMetric(ChartData& d) {
+    if (d.series.size() < 2) return;
+    const qsizetype size = d.series[1].name.size();
+    for (qsizetype i = 2; i < d.series.size(); ++i)
+        if (d.series[i].name.size() != size) return;
+    QString& first = d.series.first().name;
+    if (size == 0 || first.size() < size + 2) return;
+    if (d.title.isEmpty()) d.title = first.mid(size);
+    first.truncate(size);
+}
+
 // "中国从2010年的20%增长到了2020年的25%，印度从20%增长至23%": one series per subject over
 // the periods the first clause names.
 std::optional<ChartData> FromToPerSubject(const QString& text) {
     static const QRegularExpression stop(u"[，,；;。\\n]"_s);
-    static const QRegularExpression heading(u"^([^\\d：:\\n]{2,30})[：:]\\s*"_s);
+    static const QRegularExpression heading(u"^([^：:\\n]{2,40})[：:]\\s*"_s);
     const QRegularExpressionMatch h = heading.match(text);
     QList<Change> changes;
     for (const QString& clause : text.mid(h.hasMatch() ? h.capturedEnd() : 0).split(stop, Qt::SkipEmptyParts)) {
@@ -123,8 +136,14 @@ std::optional<ChartData> FromToPerSubject(const QString& text) {
         if (d.unit.isEmpty()) d.unit = c.unit;
         d.series.append(Series{c.subject, {c.a, c.b}});
     }
+    // "各省城镇化率从2010年到2020年的变化：广东从66.2%提高到74.2%": the heading names the periods.
+    if (d.labels.isEmpty() && h.hasMatch()) {
+        for (auto it = PeriodStart().globalMatch(h.captured(1)); it.hasNext();) d.labels.append(it.next().captured());
+        if (d.labels.size() != 2) return std::nullopt;
+    }
     if (d.labels.isEmpty()) return std::nullopt;
     if (h.hasMatch()) d.title = TitleFromWords(h.captured(1), &d.unit);
+    SubjectOutOfMetric(d);
     return d;
 }
 
