@@ -307,6 +307,8 @@ qsizetype MatchBaseUnit(const QString& s, qsizetype p, bool glued) {
     if (glued) latin = std::max(latin, MatchAny(s, p, kGluedLatinUnits));
     // A Latin unit must end where the word ends: "5G" is a name, "5GB" a size.
     if (latin && p + latin < s.size() && IsLatin(s[p + latin])) latin = 0;
+    // "收入80万支出62万": a unit that begins a longer metric word is that word.
+    if (n && MatchAny(s, p, kMetricWords) > n) n = 0;
     return std::max(n, latin);
 }
 
