@@ -53,7 +53,29 @@ QString GroupText(const QStringList& group) {
     return out;
 }
 
+// Figures in a clause, periods ("2021年", "3月") not counted.
+qsizetype FigureCount(const QString& clause) {
+    static const QRegularExpression figure(uR"(\d+(?:\.\d+)?(?![\d.]|\s*(?:年|月|日|号|季|周)))"_s);
+    qsizetype n = 0;
+    for (auto it = figure.globalMatch(clause); it.hasNext(); it.next()) ++n;
+    return n;
+}
+
 }  // namespace
+
+QString AlikeClausesAsSentences(const QString& text) {
+    static const QRegularExpression sentenceStop(u"[；;。\\n]"_s);
+    static const QRegularExpression clauseStop(u"[，,]"_s);
+    const qsizetype colon = std::max(text.indexOf(u'：'), text.indexOf(u':'));
+    const QString body = text.mid(colon + 1);
+    if (body.contains(sentenceStop)) return text;
+    const QStringList clauses = body.split(clauseStop, Qt::SkipEmptyParts);
+    if (clauses.size() < 2) return text;
+    const qsizetype k = FigureCount(clauses.first());
+    for (const QString& clause : clauses)
+        if (k < 2 || FigureCount(clause) != k) return text;
+    return text.left(colon + 1) + clauses.join(u'；');
+}
 
 QString BlankPairsAsLines(const QString& text) {
     QStringList lines = text.split(u'\n');

@@ -56,7 +56,8 @@ ChartData ExtractChartData(const QString& input) {
     else if (std::optional<ChartData> subjects = engine::ReadSubjects(text))
         d = *subjects;
     else
-        d = engine::ReadProse(engine::BlankPairsAsLines(engine::TotalBeforeColonAsClause(text)));
+        d = engine::ReadProse(
+            engine::BlankPairsAsLines(engine::AlikeClausesAsSentences(engine::TotalBeforeColonAsClause(text))));
     if (d.IsEmpty()) return d;
     if (d.unit.isEmpty()) d.unit = ask.unit;
     if (d.title.isEmpty()) d.title = ask.topic;
