@@ -1,6 +1,7 @@
 #include "Prose.h"
 
 #include "Extract.h"
+#include "Lexicon.h"
 #include "ProseParts.h"
 
 #include <QHash>
@@ -68,6 +69,16 @@ ChartData FromAlikeSentences(const QList<QList<Pair>>& groups, const Found& foun
     return data;
 }
 
+// Where a metric that ends every label begins, counted from the end: "男生" as long as the
+// other names, unless a word that leads metrics ("平均时效") runs across the cut.
+qsizetype MetricStart(const QString& label, qsizetype size, qsizetype most) {
+    const engine::Lexicon& lex = engine::Lexicon::Builtin();
+    for (qsizetype longer = size + 1; longer <= most; ++longer)
+        for (const QString& word : lex.Words(u"metric-prefix"_s))
+            if (label.right(longer).startsWith(word) && word.size() > longer - size) return longer;
+    return size;
+}
+
 // "一班男生20人，女生22人；二班男生18人，女生25人": the first figure of each sentence
 // names its item; the others are series.
 std::optional<ChartData> FromLeadingItems(const QList<QList<Pair>>& groups, const Found& found) {
@@ -97,17 +108,20 @@ std::optional<ChartData> FromLeadingItems(const QList<QList<Pair>>& groups, cons
         common = std::min(k, t.size() - 1);
     }
     const QString& otherName = groups.first()[1].label.text;
+    const qsizetype shared = common;
     common = std::min(common, otherName.size());
     if (common > 0 &&
         std::all_of(groups.first().begin() + 1, groups.first().end(),
                     [&](const Pair& p) { return p.label.text.size() == common; }) &&
         !MatchSuffixAny(u" "_s + firstText.right(common), kLabelSuffixes) &&
         std::all_of(main.pairs.begin(), main.pairs.end(),
-                    [](const Pair& p) { return p.label.metric.isEmpty(); }))
+                    [](const Pair& p) { return p.label.metric.isEmpty(); })) {
+        common = MetricStart(firstText, common, shared);
         for (Pair& p : main.pairs) {
             p.label.metric = p.label.text.right(common);
             p.label.text.chop(common);
         }
+    }
     ChartData data = FromPairs(main);
     if (data.labels.size() != groups.size()) return std::nullopt;
     for (qsizetype j = 1; j < groups.first().size(); ++j) {
