@@ -22,7 +22,8 @@ Piece PieceOf(const QString& token) {
 
 // "周一3.5", "2019年350", "收入8500": a name or a period with its figure, an item alone.
 bool NamedFigure(const QString& token) {
-    static const QRegularExpression named(uR"(^(?:(?:19|20)\d\d年|\d{1,2}月|[^\d\s.,+\-−¥$])[^\s]*\d(?:\.\d+)?[^\d\s]{0,3}$)"_s);
+    static const QRegularExpression named(
+        uR"(^(?:(?:19|20)\d\d年|\d{1,2}月|[^\d\s.,+\-−¥$])[^\s]*\d(?:\.\d+)?[^\d\s]{0,3}$)"_s);
     return named.match(token).hasMatch();
 }
 

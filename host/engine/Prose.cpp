@@ -30,22 +30,38 @@ QStringList NamesOf(const QList<Pair>& group) {
     return list;
 }
 
+// Percentages that add up to a whole (100, give or take rounding).
+bool AddUpToWhole(const QList<Pair>& group) {
+    double sum = 0;
+    for (const Pair& p : group) {
+        if (p.unit.Text() != u"%"_s) return false;
+        sum += p.value;
+    }
+    return group.size() >= 2 && std::abs(sum - 100) <= 1.5;
+}
+
 // "北京：最高气温32℃，最低气温22℃\n广州：最高气温35℃，最低气温27℃": the same names
 // in every sentence; the heading of each, if any, names its item, else each
 // sentence is a series.
 ChartData FromAlikeSentences(const QList<QList<Pair>>& groups, const Found& found) {
     const auto names = NamesOf;
     QStringList headings;
-    for (const QList<Pair>& g : groups)
-        headings.append(StripConnectors(g.first().label.heading));
-    const bool headed = !headings.contains(QString()) && headings.removeDuplicates() == 0;
+    for (const QList<Pair>& g : groups) headings.append(StripConnectors(g.first().label.heading));
+    bool headed = !headings.contains(QString()) && headings.removeDuplicates() == 0;
+    // "技术部：非常满意32%、满意41%…；销售部：…": shares of a whole under each heading make
+    // the heading a series.
+    const bool shares = headed && std::all_of(groups.begin(), groups.end(), AddUpToWhole);
+    if (shares) headed = false;
     ChartData data;
     const qsizetype across = headed ? groups.first().size() : groups.size();
     const qsizetype along = headed ? groups.size() : groups.first().size();
     data.labels = headed ? headings : names(groups.first());
     QList<QList<Unit>> units;
     for (qsizetype j = 0; j < across; ++j) {
-        Series s{headed ? groups.first()[j].label.text : SharedMetric(groups[j]), {}};
+        Series s{headed   ? groups.first()[j].label.text
+                 : shares ? headings[j]
+                          : SharedMetric(groups[j]),
+                 {}};
         if (s.name.isEmpty()) s.name = u"系列%1"_s.arg(j + 1);
         units.append(QList<Unit>());
         for (qsizetype i = 0; i < along; ++i) {
@@ -235,7 +251,8 @@ void TrimFirstItem(QList<Pair>& pairs) {
     // item is picked from is no part of its name.
     if (pairs.size() >= 2) {
         const qsizetype k = std::max(first.text.lastIndexOf(u'中'), first.text.lastIndexOf(u'里'));
-        if (k >= 2 && first.text.size() - k > 2 && !In(first.text[k + 1], u"小学心部间央等型年国文") &&
+        if (k >= 2 && first.text.size() - k > 2 &&
+            !In(first.text[k + 1], u"小学心部间央等型年国文") &&
             std::none_of(pairs.begin() + 1, pairs.end(),
                          [&](const Pair& p) { return p.label.text.contains(first.text[k]); })) {
             first.heading += first.text.left(k + 1);
@@ -487,8 +504,7 @@ ChartData FromPairs(Found& found) {
     TrimFirstItem(pairs);
     SeparateLikeItems(pairs);
     DropSharedWords(pairs);
-    const QString headingText =
-        found.title + pairs.first().label.heading + found.headingTitle;
+    const QString headingText = found.title + pairs.first().label.heading + found.headingTitle;
     CommonMetricOut(pairs, headingText);
     if (pairs.isEmpty()) return {};
     LoneMetricOut(pairs);
@@ -501,7 +517,6 @@ namespace shb::host {
 
 using namespace Qt::StringLiterals;
 using namespace prose;
-
 
 std::optional<double> ParseNumberText(const QString& text) {
     const QString s = Normalize(text).trimmed();
@@ -526,7 +541,9 @@ ChartData engine::ReadProse(const QString& input) {
         for (qsizetype drop = 0; drop <= 2 && skip + drop + 2 <= lines.size(); ++drop)
             if (std::optional<Table> t = FindTable(lines.mid(skip, lines.size() - skip - drop)))
                 return FromTable(*t, found,
-                                 skip ? lines.first() : drop ? lines.at(lines.size() - drop) : QString());
+                                 skip   ? lines.first()
+                                 : drop ? lines.at(lines.size() - drop)
+                                        : QString());
     const auto take = [&](QString sentence) {
         for (QString rest; TakeRespectively(sentence, found, rest); rest.clear()) {
             if (rest.isEmpty()) return;

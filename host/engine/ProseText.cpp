@@ -96,12 +96,14 @@ QString TenthsAsPercent(const QString& s) {
         if (out[i] != u'成') continue;
         const qsizetype d = QStringView(u"一二三四五六七八九").indexOf(out[i - 1]);
         const qsizetype two = out[i - 1] == u'两' ? 1 : -1;
-        const int tenth = d >= 0    ? int(d) + 1
+        const int tenth = d >= 0     ? int(d) + 1
                           : two >= 0 ? 2
                                      : (IsDigit(out[i - 1]) ? out[i - 1].digitValue() : 0);
         if (tenth <= 0 ||
-            (i >= 2 && (In(out[i - 2], u"〇零一二两三四五六七八九十百千万") || IsDigit(out[i - 2]))) ||
-            (i + 1 < out.size() && In(out[i + 1], u"绩本交员立功长果为熟品就型年人都市分语效像形败不新")))
+            (i >= 2 &&
+             (In(out[i - 2], u"〇零一二两三四五六七八九十百千万") || IsDigit(out[i - 2]))) ||
+            (i + 1 < out.size() &&
+             In(out[i + 1], u"绩本交员立功长果为熟品就型年人都市分语效像形败不新")))
             continue;
         out.replace(i - 1, 2, QString::number(tenth * 10) + u'%');
     }

@@ -60,12 +60,14 @@ AskParts SplitRequest(const QString& input) {
     // heading, before the colon that opens the data.
     static const QRegularExpression innerNote(
         uR"([（(]\s*单位\s*[:：为是]?\s*([^\s\d（）()，,。；;]{1,8})\s*[)）]|[，,]\s*单位\s*[为是]?\s*([^\s\d，,。；;、:：（）()]{1,8})\s*(?=[：:]))"_s);
-    if (const QRegularExpressionMatch m = innerNote.match(text); m.hasMatch() && parts.unit.isEmpty()) {
+    if (const QRegularExpressionMatch m = innerNote.match(text);
+        m.hasMatch() && parts.unit.isEmpty()) {
         parts.unit = m.captured(1).isEmpty() ? m.captured(2) : m.captured(1);
         text.remove(m.capturedStart(), m.capturedLength());
     }
     // "…Q4 40（万元）", "…5.9（万亿元）": a unit in brackets after the last figure.
-    static const QRegularExpression lastUnit(uR"((?<=[\d\s])[（(]\s*([^\d\s（）()，,]{1,5})\s*[)）]\s*$)"_s);
+    static const QRegularExpression lastUnit(
+        uR"((?<=[\d\s])[（(]\s*([^\d\s（）()，,]{1,5})\s*[)）]\s*$)"_s);
     if (const QRegularExpressionMatch m = lastUnit.match(text); m.hasMatch()) {
         parts.unit = m.captured(1);
         text.truncate(m.capturedStart());

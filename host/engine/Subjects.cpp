@@ -100,8 +100,12 @@ std::optional<Change> ChangeIn(const QString& clause) {
         uR"((?:((?:19|20)\d\d年(?:\d{1,2}月)?)的?)?(-?\d+(?:\.\d+)?)\s*(%|[^\d\s，,。]{0,3}))"_s);
     const QRegularExpressionMatch m = re.match(clause);
     if (!m.hasMatch()) return std::nullopt;
-    Change c{m.captured(1).trimmed(), m.captured(2), m.captured(5), m.captured(3).toDouble(),
-             m.captured(6).toDouble(), m.captured(7).isEmpty() ? m.captured(4) : m.captured(7)};
+    Change c{m.captured(1).trimmed(),
+             m.captured(2),
+             m.captured(5),
+             m.captured(3).toDouble(),
+             m.captured(6).toDouble(),
+             m.captured(7).isEmpty() ? m.captured(4) : m.captured(7)};
     return c;
 }
 
@@ -125,7 +129,8 @@ std::optional<ChartData> FromToPerSubject(const QString& text) {
     static const QRegularExpression heading(u"^([^：:\\n]{2,40})[：:]\\s*"_s);
     const QRegularExpressionMatch h = heading.match(text);
     QList<Change> changes;
-    for (const QString& clause : text.mid(h.hasMatch() ? h.capturedEnd() : 0).split(stop, Qt::SkipEmptyParts)) {
+    for (const QString& clause :
+         text.mid(h.hasMatch() ? h.capturedEnd() : 0).split(stop, Qt::SkipEmptyParts)) {
         const std::optional<Change> c = ChangeIn(clause);
         if (c) changes.append(*c);
     }
@@ -138,7 +143,8 @@ std::optional<ChartData> FromToPerSubject(const QString& text) {
     }
     // "各省城镇化率从2010年到2020年的变化：广东从66.2%提高到74.2%": the heading names the periods.
     if (d.labels.isEmpty() && h.hasMatch()) {
-        for (auto it = PeriodStart().globalMatch(h.captured(1)); it.hasNext();) d.labels.append(it.next().captured());
+        for (auto it = PeriodStart().globalMatch(h.captured(1)); it.hasNext();)
+            d.labels.append(it.next().captured());
         if (d.labels.size() != 2) return std::nullopt;
     }
     if (d.labels.isEmpty()) return std::nullopt;
@@ -239,7 +245,8 @@ struct ListClause {
 
 // "我国汽车2019年、2020年的产量" → "产量", "…分别为：张三" → "张三", "2023年甲店" → "甲店".
 QString ListName(QString name) {
-    static const QRegularExpression connector(uR"((?:分别)?(?:考了|为|是|有|达到)?\s*[：:]?\s*$)"_s);
+    static const QRegularExpression connector(
+        uR"((?:分别)?(?:考了|为|是|有|达到)?\s*[：:]?\s*$)"_s);
     static const QRegularExpression listed(u"^.*[、的：:]"_s);
     name.remove(connector);
     name.remove(listed);
@@ -280,7 +287,8 @@ QStringList TrimmedItems(QStringList items) {
 // does not name the series.
 QStringList HeadLabels(const QString& head, qsizetype n, const QStringList& names) {
     QStringList periods;
-    for (auto it = PeriodStart().globalMatch(head); it.hasNext();) periods.append(it.next().captured());
+    for (auto it = PeriodStart().globalMatch(head); it.hasNext();)
+        periods.append(it.next().captured());
     if (periods.size() == n) return periods;
     static const QRegularExpression chunk(u"[，,；;。：:的\\s]"_s);
     for (const QString& part : head.split(chunk, Qt::SkipEmptyParts)) {
