@@ -25,7 +25,15 @@ const QRegularExpression& PeriodStart() {
 // "A店1月销售额120万元，2月135万元" → subject "A店" and the rest "1月销售额…".
 std::optional<std::pair<QString, QString>> SubjectAndRest(const QString& sentence) {
     const QRegularExpressionMatch m = PeriodStart().match(sentence);
-    if (!m.hasMatch() || m.capturedStart() == 0) return std::nullopt;
+    if (!m.hasMatch()) return std::nullopt;
+    // "2022年Q1 120、Q2 135": a period that heads periods of another kind is the subject.
+    if (m.capturedStart() == 0) {
+        const QRegularExpressionMatch inner = PeriodStart().match(sentence, m.capturedEnd());
+        if (!inner.hasMatch() || inner.capturedStart() != m.capturedEnd() ||
+            inner.captured().back() == m.captured().back())
+            return std::nullopt;
+        return std::pair{m.captured(), sentence.mid(inner.capturedStart())};
+    }
     QString subject = sentence.left(m.capturedStart()).trimmed();
     static const QRegularExpression tail(u"(?:的|在|于|，|,|：|:|\\s)+$"_s);
     subject.remove(tail);
@@ -60,7 +68,7 @@ std::optional<ChartData> SubjectSentences(const QStringList& sentences) {
 // "两个项目各季度利润：项目甲 Q1 -120 …；项目乙 …": subjects after a heading, one a
 // sentence (or one a clause when the text has one sentence).
 std::optional<ChartData> SubjectsUnderHeading(const QString& text) {
-    static const QRegularExpression headingEnd(u"^([^\\d：:\\n]{2,30})[：:]\\s*"_s);
+    static const QRegularExpression headingEnd(u"^([^：:\\n]{2,30})[：:]\\s*"_s);
     static const QRegularExpression sentenceStop(u"[；;。\\n]"_s);
     static const QRegularExpression clauseStop(u"[，,]"_s);
     const auto read = [&](const QString& body) {
