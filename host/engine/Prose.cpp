@@ -30,6 +30,12 @@ QStringList NamesOf(const QList<Pair>& group) {
     return list;
 }
 
+// "其余", "剩下": the rest, whatever the other items are called.
+const QStringList& RestWords() {
+    static const QStringList words = engine::Lexicon::Builtin().Words(u"remainder"_s);
+    return words;
+}
+
 // Percentages that add up to a whole (100, give or take rounding).
 bool AddUpToWhole(const QList<Pair>& group) {
     double sum = 0;
@@ -201,7 +207,8 @@ void DropTotalsAndRemarks(QList<Pair>& pairs) {
     const auto unnamed = [](const Pair& p) { return p.label.text.isEmpty(); };
     const bool named = !std::all_of(pairs.begin(), pairs.end(), unnamed);
     pairs.removeIf([&](const Pair& p) {
-        return kTotalWords.contains(p.label.text) || (named && p.label.text.isEmpty());
+        return engine::Lexicon::Builtin().Is(u"total"_s, p.label.text) ||
+               (named && p.label.text.isEmpty());
     });
     pairs.removeIf([](const Pair& p) { return p.remark; });
     if (!std::all_of(pairs.begin(), pairs.end(), [](const Pair& p) { return p.total; }))
@@ -306,7 +313,7 @@ void SeparateLikeItems(QList<Pair>& pairs) {
     if (pairs.size() >= 2) {
         QStringList others;
         for (qsizetype i = 1; i < pairs.size(); ++i)
-            if (!MatchAny(pairs[i].label.text, 0, kRestWords)) others.append(pairs[i].label.text);
+            if (!MatchAny(pairs[i].label.text, 0, RestWords())) others.append(pairs[i].label.text);
         if (const Span item = LikeItemIn(first.text, others); item.Found()) {
             first.heading += first.text.left(item.start) + first.text.mid(item.end);
             first.text = StripConnectors(first.text.mid(item.start, item.end - item.start));
@@ -324,7 +331,7 @@ void SeparateLikeItems(QList<Pair>& pairs) {
     for (const qsizetype k : longer) {
         QStringList others;
         for (qsizetype i = 0; i < pairs.size(); ++i)
-            if (i != k && !MatchAny(pairs[i].label.text, 0, kRestWords))
+            if (i != k && !MatchAny(pairs[i].label.text, 0, RestWords()))
                 others.append(pairs[i].label.text);
         Label& label = pairs[k].label;
         if (const Span item = LikeItemIn(label.text, others); item.Found() && item.start == 0) {
