@@ -1,6 +1,7 @@
 #include "Subjects.h"
 
 #include "Blanks.h"
+#include "Lexicon.h"
 #include "Prose.h"
 #include "Records.h"
 #include "Shape.h"
@@ -247,6 +248,7 @@ std::optional<ChartData> NamedRows(const QString& text) {
 // the end of a clause; a unit after the last figure counts for the whole list.
 struct ListClause {
     QString name;
+    QString words;  // all the words before the figures
     QList<double> values;
     QString unit;
 };
@@ -258,6 +260,9 @@ QString ListName(QString name) {
     static const QRegularExpression listed(u"^.*[、的：:]"_s);
     name.remove(connector);
     name.remove(listed);
+    // "其中城镇人口": a word that leads into the clause names nothing.
+    for (const QString& word : Lexicon::Builtin().Words(u"lead-in"_s))
+        if (name.startsWith(word)) name.remove(0, word.size());
     QRegularExpressionMatch last;
     for (auto it = PeriodStart().globalMatch(name); it.hasNext();) last = it.next();
     if (last.hasMatch() && last.capturedEnd() < name.size()) name = name.mid(last.capturedEnd());
@@ -276,7 +281,8 @@ std::optional<ListClause> ListClauseIn(const QString& piece) {
         c.values.append(f.captured(1).toDouble());
         if (!f.captured(2).isEmpty()) c.unit = f.captured(2);
     }
-    c.name = ListName(piece.left(m.capturedStart()));
+    c.words = piece.left(m.capturedStart());
+    c.name = ListName(c.words);
     return c;
 }
 
@@ -341,6 +347,14 @@ std::optional<ChartData> ListsPerSubject(const QString& text) {
         d.series.append(Series{c.name, c.values});
         names.append(c.name);
         if (d.unit.isEmpty()) d.unit = c.unit;
+    }
+    // "北京、上海三地2022年GDP分别为…，2023年分别为…": lists named by periods after the
+    // first make the first one's period its name.
+    if (std::all_of(names.begin() + 1, names.end(), IsPeriodText)) {
+        QRegularExpressionMatch last;
+        for (auto it = PeriodStart().globalMatch(lists.first().words); it.hasNext();)
+            last = it.next();
+        if (last.hasMatch()) d.series.first().name = names.first() = last.captured();
     }
     d.labels = HeadLabels(text.left(at), lists.first().values.size(), names);
     if (d.labels.isEmpty()) return std::nullopt;
