@@ -263,9 +263,18 @@ QString ListName(QString name) {
     // "其中城镇人口": a word that leads into the clause names nothing.
     for (const QString& word : Lexicon::Builtin().Words(u"lead-in"_s))
         if (name.startsWith(word)) name.remove(0, word.size());
-    QRegularExpressionMatch last;
-    for (auto it = PeriodStart().globalMatch(name); it.hasNext();) last = it.next();
-    if (last.hasMatch() && last.capturedEnd() < name.size()) name = name.mid(last.capturedEnd());
+    QRegularExpressionMatch first, last;
+    for (auto it = PeriodStart().globalMatch(name); it.hasNext();) {
+        last = it.next();
+        if (!first.hasMatch()) first = last;
+    }
+    if (last.hasMatch() && last.capturedEnd() < name.size()) {
+        // "A产品7-12月销量": a metric after the periods leaves the name before them.
+        static const QRegularExpression rangeStart(uR"([\d\s\-~～到至]+$)"_s);
+        const QString before = name.left(first.capturedStart()).remove(rangeStart);
+        const QString after = name.mid(last.capturedEnd());
+        name = Lexicon::Builtin().Is(u"metric"_s, after) && !before.isEmpty() ? before : after;
+    }
     return name.trimmed();
 }
 
@@ -304,6 +313,16 @@ QStringList HeadLabels(const QString& head, qsizetype n, const QStringList& name
     for (auto it = PeriodStart().globalMatch(head); it.hasNext();)
         periods.append(it.next().captured());
     if (periods.size() == n) return periods;
+    // "7-12月": a range of months counted out.
+    static const QRegularExpression months(uR"((\d{1,2})\s*[-~～到至]\s*(\d{1,2})月)"_s);
+    if (const QRegularExpressionMatch m = months.match(head); m.hasMatch()) {
+        const int from = m.captured(1).toInt(), to = m.captured(2).toInt();
+        if (to - from + 1 == n && from >= 1 && to <= 12) {
+            periods.clear();
+            for (int i = from; i <= to; ++i) periods.append(QString::number(i) + u'月');
+            return periods;
+        }
+    }
     static const QRegularExpression chunk(u"[，,；;。：:的\\s]"_s);
     for (const QString& part : head.split(chunk, Qt::SkipEmptyParts)) {
         const QStringList items = TrimmedItems(part.split(u'、', Qt::SkipEmptyParts));
