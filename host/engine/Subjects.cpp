@@ -19,7 +19,8 @@ namespace {
 const QRegularExpression& PeriodStart() {
     static const QRegularExpression re(
         uR"((?:19|20)\d\d年|\d{1,2}月(?:\d{1,2}[日号])?|[QH][1-4]|第?[一二三四1-4]季度|[一二三四五六七八九十]{1,2}月|)"
-        uR"((?:周|星期)[一二三四五六日天]|[上下]半年|第(?:\d{1,2}|[一二三四五六七八九十]{1,2})[周天])"_s);
+        uR"((?:周|星期)[一二三四五六日天]|[上下]半年|第(?:\d{1,2}|[一二三四五六七八九十]{1,2})[周天]|)"
+        uR"([前去今明]年|[上本下]个?月|[上本下]周|[昨今明]天)"_s);
     return re;
 }
 
@@ -77,12 +78,14 @@ std::optional<ChartData> SubjectsUnderHeading(const QString& text) {
         if (sentences.size() < 2) sentences = body.split(clauseStop, Qt::SkipEmptyParts);
         return SubjectSentences(sentences);
     };
-    std::optional<ChartData> d = read(text);
+    // The heading first: "各产品线去年和今年的销量：手机 去年…" names no subject.
+    std::optional<ChartData> d;
     QString heading;
-    if (const QRegularExpressionMatch m = headingEnd.match(text); !d && m.hasMatch()) {
-        heading = m.captured(1);
+    if (const QRegularExpressionMatch m = headingEnd.match(text); m.hasMatch()) {
         d = read(text.mid(m.capturedEnd()));
+        if (d) heading = m.captured(1);
     }
+    if (!d) d = read(text);
     if (d && !heading.isEmpty()) {
         QString unit;
         const QString title = TitleFromWords(heading, &unit);
