@@ -83,17 +83,24 @@ AskParts SplitRequest(const QString& input) {
             continue;
         }
         clause.remove(trailer);
-        if (IsRequest(clause)) continue;
+        // A clause taken out keeps the line break after it: the rows below stay rows.
+        const QString lineBreak = whole.endsWith(u'\n') ? u"\n"_s : QString();
+        if (IsRequest(clause)) {
+            out += lineBreak;
+            continue;
+        }
         if (const QRegularExpressionMatch m = UnitNote().match(clause);
             m.hasMatch() && !m.captured(1).contains(digit)) {
             parts.unit = m.captured(2);
             parts.topic = m.captured(1);
+            out += lineBreak;
             continue;
         }
         if (const QRegularExpressionMatch m = BracketUnit().match(clause); m.hasMatch()) {
             static const QRegularExpression unitWord(u"^单位\\s*[:：为是]?\\s*"_s);
             parts.unit = m.captured(2).remove(unitWord);
             parts.topic = m.captured(1).trimmed();
+            out += lineBreak;
             continue;
         }
         out += whole;
