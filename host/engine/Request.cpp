@@ -65,6 +65,14 @@ AskParts SplitRequest(const QString& input) {
         parts.unit = m.captured(1).isEmpty() ? m.captured(2) : m.captured(1);
         text.remove(m.capturedStart(), m.capturedLength());
     }
+    // "各城市优良天数比例（%）北京：85；…": a unit in brackets ends the heading before the data.
+    static const QRegularExpression headingUnit(
+        uR"(^([^\d\n（）()：:，,。；;]{2,30})[（(]\s*([^\d\s（）()，,：:]{1,5})\s*[)）](?=[^\s\d，,。；;：:]))"_s);
+    if (const QRegularExpressionMatch m = headingUnit.match(text);
+        m.hasMatch() && parts.unit.isEmpty()) {
+        parts.unit = m.captured(2);
+        text.replace(m.capturedStart(), m.capturedLength(), m.captured(1) + u'：');
+    }
     // "…Q4 40（万元）", "…5.9（万亿元）": a unit in brackets after the last figure.
     static const QRegularExpression lastUnit(
         uR"((?<=[\d\s])[（(]\s*([^\d\s（）()，,]{1,5})\s*[)）]\s*$)"_s);
