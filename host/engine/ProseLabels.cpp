@@ -13,7 +13,7 @@ namespace shb::host::prose {
 bool IsLabelNumber(const QString& s, const Number& n, bool numberFollows) {
     const QChar before = n.start > 0 ? s[n.start - 1] : QChar(u' ');
     if (IsLatin(before) && numberFollows) return true;  // "Q1 120", but "OPPO15%" is a value
-    if (In(before, u"-/.~～") && DigitAt(s, n.start - 2)) return true;
+    if (In(before, u"-/.~～到至") && DigitAt(s, n.start - 2)) return true;
     qsizetype b = n.start - 1;
     while (b >= 0 && IsBlank(s[b])) --b;
     if (b >= 0 && In(s[b], u"第每")) return true;
@@ -21,7 +21,7 @@ bool IsLabelNumber(const QString& s, const Number& n, bool numberFollows) {
     while (a < s.size() && IsBlank(s[a])) ++a;
     if (a < s.size()) {
         if (MatchAny(s, a, kLabelSuffixes)) return true;
-        if (a == n.end && In(s[a], u"-/~～") && DigitAt(s, a + 1)) return true;
+        if (a == n.end && In(s[a], u"-/~～到至") && DigitAt(s, a + 1)) return true;
         if (a == n.end && IsLatin(s[a]) && !MatchBaseUnit(s, a, true) && !IsWanLetter(s, a))
             return true;
     }
