@@ -62,6 +62,7 @@ ChartData ExtractChartData(const QString& input) {
     if (d.unit.isEmpty()) d.unit = ask.unit;
     if (d.title.isEmpty()) d.title = ask.topic;
     engine::TrimNames(d);
+    engine::NamesFromTitle(d);
     engine::MetricOutOfSeriesNames(d);
     engine::LabelsFromRange(d, text);
     engine::PutPeriodsOnAxis(d);
