@@ -36,16 +36,6 @@ const QStringList& RestWords() {
     return words;
 }
 
-// Percentages that add up to a whole (100, give or take rounding).
-bool AddUpToWhole(const QList<Pair>& group) {
-    double sum = 0;
-    for (const Pair& p : group) {
-        if (p.unit.Text() != u"%"_s) return false;
-        sum += p.value;
-    }
-    return group.size() >= 2 && std::abs(sum - 100) <= 1.5;
-}
-
 // "北京：最高气温32℃，最低气温22℃\n广州：最高气温35℃，最低气温27℃": the same names
 // in every sentence; the heading of each, if any, names its item, else each
 // sentence is a series.

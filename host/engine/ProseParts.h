@@ -323,6 +323,9 @@ std::optional<Table> FindTable(const QStringList& lines);
 // One unit for the chart: the common one, or values scaled to the most used multiplier.
 QString UnifyUnits(QList<QList<double>*> values, const QList<QList<Unit>>& units);
 
+// Percentages that add up to a whole (100, give or take rounding).
+bool AddUpToWhole(const QList<Pair>& group);
+
 // Where the item lies in a first label that carries more than the others ("小明语文"
 // among "数学", "英语"; "某公司A产品" or "A产品手机" among "B产品"; "数学成绩 小明"
 // among "小红"); not found when it is all item.
