@@ -64,9 +64,10 @@ QString GroupText(const QStringList& group) {
     return out;
 }
 
-// Figures in a clause, periods ("2021年", "3月") not counted.
+// Figures in a clause, periods ("2021年", "3月"), ages and the starts of ranges not counted.
 qsizetype FigureCount(const QString& clause) {
-    static const QRegularExpression figure(uR"(\d+(?:\.\d+)?(?![\d.]|\s*(?:年|月|日|号|季|周)))"_s);
+    static const QRegularExpression figure(
+        uR"(\d+(?:\.\d+)?(?![\d.]|\s*(?:年|月|日|号|季|周|岁|[-~～到至]\d)))"_s);
     qsizetype n = 0;
     for (auto it = figure.globalMatch(clause); it.hasNext(); it.next()) ++n;
     return n;
