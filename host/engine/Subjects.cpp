@@ -359,7 +359,10 @@ QList<ListClause> ListsAfter(const QString& text, qsizetype at) {
 // it, over the items the heading lists.
 std::optional<ChartData> ListsPerSubject(const QString& text) {
     const qsizetype at = text.indexOf(u"分别"_s);
-    if (at < 0) return std::nullopt;
+    // The heading lists the labels: periods or items joined by 、.
+    if (at < 0 ||
+        (!text.left(at).contains(u'、') && !PeriodStart().match(text.left(at)).hasMatch()))
+        return std::nullopt;
     const QList<ListClause> lists = ListsAfter(text, at);
     if (lists.size() < 2 || lists.first().values.size() < 2) return std::nullopt;
     ChartData d;
