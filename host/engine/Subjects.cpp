@@ -37,7 +37,7 @@ std::optional<std::pair<QString, QString>> SubjectAndRest(const QString& sentenc
         return std::pair{m.captured(), sentence.mid(inner.capturedStart())};
     }
     QString subject = sentence.left(m.capturedStart()).trimmed();
-    static const QRegularExpression tail(u"(?:的|在|于|，|,|：|:|\\s)+$"_s);
+    static const QRegularExpression tail(u"(?:的|在|于|分别|为|是|，|,|：|:|\\s)+$"_s);
     subject.remove(tail);
     static const QRegularExpression digit(u"\\d"_s);
     if (subject.isEmpty() || subject.size() > 10 || subject.contains(digit) ||
