@@ -78,10 +78,14 @@ std::optional<ChartData> SubjectsUnderHeading(const QString& text) {
         if (sentences.size() < 2) sentences = body.split(clauseStop, Qt::SkipEmptyParts);
         return SubjectSentences(sentences);
     };
-    // The heading first: "各产品线去年和今年的销量：手机 去年…" names no subject.
+    // The heading first: "各产品线去年和今年的销量：手机 去年…" names no subject; else a first
+    // clause without figures ("北京和上海的月均气温，北京1月-3℃、…").
+    static const QRegularExpression headingClause(u"^([^\\d：:\\n，,；;。]{2,30})[，,]\\s*"_s);
     std::optional<ChartData> d;
     QString heading;
-    if (const QRegularExpressionMatch m = headingEnd.match(text); m.hasMatch()) {
+    for (const QRegularExpression* re : {&headingEnd, &headingClause}) {
+        const QRegularExpressionMatch m = re->match(text);
+        if (d || !m.hasMatch()) continue;
         d = read(text.mid(m.capturedEnd()));
         if (d) heading = m.captured(1);
     }
@@ -316,13 +320,17 @@ QStringList HeadLabels(const QString& head, qsizetype n, const QStringList& name
     for (auto it = PeriodStart().globalMatch(head); it.hasNext();)
         periods.append(it.next().captured());
     if (periods.size() == n) return periods;
-    // "7-12月": a range of months counted out.
-    static const QRegularExpression months(uR"((\d{1,2})\s*[-~～到至]\s*(\d{1,2})月)"_s);
-    if (const QRegularExpressionMatch m = months.match(head); m.hasMatch()) {
-        const int from = m.captured(1).toInt(), to = m.captured(2).toInt();
-        if (to - from + 1 == n && from >= 1 && to <= 12) {
+    // "7-12月", "2021年至2023年": a range of months or years counted out.
+    static const QRegularExpression range(
+        uR"((?<!\d)(\d{1,2}|(?:19|20)\d\d)([年月]?)\s*[-~～到至]\s*(\d{1,2}|(?:19|20)\d\d)([年月]))"_s);
+    if (const QRegularExpressionMatch m = range.match(head); m.hasMatch()) {
+        const int from = m.captured(1).toInt(), to = m.captured(3).toInt();
+        const bool months = m.captured(4) == u"月"_s && from >= 1 && to <= 12;
+        const bool years = m.captured(4) == u"年"_s && from >= 1900;
+        if (to - from + 1 == n && (months || years) &&
+            (m.captured(2).isEmpty() || m.captured(2) == m.captured(4))) {
             periods.clear();
-            for (int i = from; i <= to; ++i) periods.append(QString::number(i) + u'月');
+            for (int i = from; i <= to; ++i) periods.append(QString::number(i) + m.captured(4));
             return periods;
         }
     }
