@@ -20,6 +20,13 @@ Piece PieceOf(const QString& token) {
     return token.contains(digit) ? Piece::Glued : Piece::Word;
 }
 
+// "周一3.5", "2019年350", "收入8500": a name or a period with its figure, an item alone.
+bool NamedFigure(const QString& token) {
+    static const QRegularExpression named(
+        uR"(^(?:(?:19|20)\d\d年|\d{1,2}月|[^\d\s.,+\-−¥$])[^\s]*\d(?:\.\d+)?[^\d\s]{0,3}$)"_s);
+    return named.match(token).hasMatch();
+}
+
 // One line of blank-separated pieces in groups, each starting at a word that follows
 // figures: "周一 156 周二 132" → [周一 156] [周二 132]; empty when the line is no such line.
 QList<QStringList> BlankGroups(const QString& line) {
@@ -27,12 +34,16 @@ QList<QStringList> BlankGroups(const QString& line) {
     if (line.contains(punctuation)) return {};
     QList<QStringList> groups;
     bool figureSeen = false;
+    bool namedItems = false;
     static const QRegularExpression blanks(u"[ \\x{3000}]+"_s);
     for (const QString& token : line.split(blanks, Qt::SkipEmptyParts)) {
         const Piece piece = PieceOf(token);
-        if (piece == Piece::Word && (figureSeen || groups.isEmpty())) {
+        // "周一3.5 周二2.8": a line that starts with a named figure has one an item.
+        const bool named = piece == Piece::Glued && NamedFigure(token);
+        if (groups.isEmpty()) namedItems = named;
+        if ((piece == Piece::Word || (named && namedItems)) && (figureSeen || groups.isEmpty())) {
             groups.append({token});
-            figureSeen = false;
+            figureSeen = named;
             continue;
         }
         if (groups.isEmpty()) return {};
@@ -53,7 +64,30 @@ QString GroupText(const QStringList& group) {
     return out;
 }
 
+// Figures in a clause, periods ("2021年", "3月"), ages and the starts of ranges not counted.
+qsizetype FigureCount(const QString& clause) {
+    static const QRegularExpression figure(
+        uR"(\d+(?:\.\d+)?(?![\d.]|\s*(?:年|月|日|号|季|周|岁|[-~～到至]\d)))"_s);
+    qsizetype n = 0;
+    for (auto it = figure.globalMatch(clause); it.hasNext(); it.next()) ++n;
+    return n;
+}
+
 }  // namespace
+
+QString AlikeClausesAsSentences(const QString& text) {
+    static const QRegularExpression sentenceStop(u"[；;。\\n]"_s);
+    static const QRegularExpression clauseStop(u"[，,]"_s);
+    const qsizetype colon = std::max(text.indexOf(u'：'), text.indexOf(u':'));
+    const QString body = text.mid(colon + 1);
+    if (body.contains(sentenceStop)) return text;
+    const QStringList clauses = body.split(clauseStop, Qt::SkipEmptyParts);
+    if (clauses.size() < 2) return text;
+    const qsizetype k = FigureCount(clauses.first());
+    for (const QString& clause : clauses)
+        if (k < 2 || FigureCount(clause) != k) return text;
+    return text.left(colon + 1) + clauses.join(u'；');
+}
 
 QString BlankPairsAsLines(const QString& text) {
     QStringList lines = text.split(u'\n');

@@ -9,4 +9,8 @@ namespace shb::host::engine {
 // blank-separated items becomes one item a line, figures glued to words a clause each.
 QString BlankPairsAsLines(const QString& text);
 
+// "销售部预算50万实际56万，市场部预算35万实际29万": clauses alike, each with the same number
+// of figures (two or more), are sentences of their own.
+QString AlikeClausesAsSentences(const QString& text);
+
 }  // namespace shb::host::engine

@@ -1,7 +1,7 @@
 // The extraction pipeline: structured data first, then prose; totals set aside and
 // the wishes of the ask applied to whatever was read.
-#include "Extract.h"
 #include "Blanks.h"
+#include "Extract.h"
 #include "Lexicon.h"
 #include "Prose.h"
 #include "Records.h"
@@ -42,8 +42,8 @@ ChartData ExtractChartData(const QString& input) {
     QString plain = input;
     for (QChar& c : plain) {
         const char16_t u = c.unicode();
-        if ((u >= 0xFF10 && u <= 0xFF19) || (u >= 0xFF21 && u <= 0xFF3A) || (u >= 0xFF41 && u <= 0xFF5A) ||
-            u == 0xFF05 || u == 0xFF0E)
+        if ((u >= 0xFF10 && u <= 0xFF19) || (u >= 0xFF21 && u <= 0xFF3A) ||
+            (u >= 0xFF41 && u <= 0xFF5A) || u == 0xFF05 || u == 0xFF0E)
             c = QChar(char16_t(u - 0xFEE0));
     }
     // "投票结果——张三45票": a dash after a heading stands for a colon.
@@ -56,11 +56,13 @@ ChartData ExtractChartData(const QString& input) {
     else if (std::optional<ChartData> subjects = engine::ReadSubjects(text))
         d = *subjects;
     else
-        d = engine::ReadProse(engine::BlankPairsAsLines(engine::TotalBeforeColonAsClause(text)));
+        d = engine::ReadProse(engine::BlankPairsAsLines(
+            engine::AlikeClausesAsSentences(engine::TotalBeforeColonAsClause(text))));
     if (d.IsEmpty()) return d;
     if (d.unit.isEmpty()) d.unit = ask.unit;
     if (d.title.isEmpty()) d.title = ask.topic;
     engine::TrimNames(d);
+    engine::NamesFromTitle(d);
     engine::MetricOutOfSeriesNames(d);
     engine::LabelsFromRange(d, text);
     engine::PutPeriodsOnAxis(d);

@@ -1,6 +1,7 @@
 #include "Prose.h"
 
 #include "Extract.h"
+#include "Lexicon.h"
 #include "ProseParts.h"
 
 #include <QHash>
@@ -29,22 +30,34 @@ QStringList NamesOf(const QList<Pair>& group) {
     return list;
 }
 
+// "其余", "剩下": the rest, whatever the other items are called.
+const QStringList& RestWords() {
+    static const QStringList words = engine::Lexicon::Builtin().Words(u"remainder"_s);
+    return words;
+}
+
 // "北京：最高气温32℃，最低气温22℃\n广州：最高气温35℃，最低气温27℃": the same names
 // in every sentence; the heading of each, if any, names its item, else each
 // sentence is a series.
 ChartData FromAlikeSentences(const QList<QList<Pair>>& groups, const Found& found) {
     const auto names = NamesOf;
     QStringList headings;
-    for (const QList<Pair>& g : groups)
-        headings.append(StripConnectors(g.first().label.heading));
-    const bool headed = !headings.contains(QString()) && headings.removeDuplicates() == 0;
+    for (const QList<Pair>& g : groups) headings.append(StripConnectors(g.first().label.heading));
+    bool headed = !headings.contains(QString()) && headings.removeDuplicates() == 0;
+    // "技术部：非常满意32%、满意41%…；销售部：…": shares of a whole under each heading make
+    // the heading a series.
+    const bool shares = headed && std::all_of(groups.begin(), groups.end(), AddUpToWhole);
+    if (shares) headed = false;
     ChartData data;
     const qsizetype across = headed ? groups.first().size() : groups.size();
     const qsizetype along = headed ? groups.size() : groups.first().size();
     data.labels = headed ? headings : names(groups.first());
     QList<QList<Unit>> units;
     for (qsizetype j = 0; j < across; ++j) {
-        Series s{headed ? groups.first()[j].label.text : SharedMetric(groups[j]), {}};
+        Series s{headed   ? groups.first()[j].label.text
+                 : shares ? headings[j]
+                          : SharedMetric(groups[j]),
+                 {}};
         if (s.name.isEmpty()) s.name = u"系列%1"_s.arg(j + 1);
         units.append(QList<Unit>());
         for (qsizetype i = 0; i < along; ++i) {
@@ -66,6 +79,16 @@ ChartData FromAlikeSentences(const QList<QList<Pair>>& groups, const Found& foun
         !found.title.isEmpty() ? found.title : CleanTitle(found.headingTitle, &bracketUnit);
     if (data.unit.isEmpty()) data.unit = bracketUnit;
     return data;
+}
+
+// Where a metric that ends every label begins, counted from the end: "男生" as long as the
+// other names, unless a word that leads metrics ("平均时效") runs across the cut.
+qsizetype MetricStart(const QString& label, qsizetype size, qsizetype most) {
+    const engine::Lexicon& lex = engine::Lexicon::Builtin();
+    for (qsizetype longer = size + 1; longer <= most; ++longer)
+        for (const QString& word : lex.Words(u"metric-prefix"_s))
+            if (label.right(longer).startsWith(word) && word.size() > longer - size) return longer;
+    return size;
 }
 
 // "一班男生20人，女生22人；二班男生18人，女生25人": the first figure of each sentence
@@ -97,17 +120,20 @@ std::optional<ChartData> FromLeadingItems(const QList<QList<Pair>>& groups, cons
         common = std::min(k, t.size() - 1);
     }
     const QString& otherName = groups.first()[1].label.text;
+    const qsizetype shared = common;
     common = std::min(common, otherName.size());
     if (common > 0 &&
         std::all_of(groups.first().begin() + 1, groups.first().end(),
                     [&](const Pair& p) { return p.label.text.size() == common; }) &&
         !MatchSuffixAny(u" "_s + firstText.right(common), kLabelSuffixes) &&
         std::all_of(main.pairs.begin(), main.pairs.end(),
-                    [](const Pair& p) { return p.label.metric.isEmpty(); }))
+                    [](const Pair& p) { return p.label.metric.isEmpty(); })) {
+        common = MetricStart(firstText, common, shared);
         for (Pair& p : main.pairs) {
             p.label.metric = p.label.text.right(common);
             p.label.text.chop(common);
         }
+    }
     ChartData data = FromPairs(main);
     if (data.labels.size() != groups.size()) return std::nullopt;
     for (qsizetype j = 1; j < groups.first().size(); ++j) {
@@ -171,7 +197,8 @@ void DropTotalsAndRemarks(QList<Pair>& pairs) {
     const auto unnamed = [](const Pair& p) { return p.label.text.isEmpty(); };
     const bool named = !std::all_of(pairs.begin(), pairs.end(), unnamed);
     pairs.removeIf([&](const Pair& p) {
-        return kTotalWords.contains(p.label.text) || (named && p.label.text.isEmpty());
+        return engine::Lexicon::Builtin().Is(u"total"_s, p.label.text) ||
+               (named && p.label.text.isEmpty());
     });
     pairs.removeIf([](const Pair& p) { return p.remark; });
     if (!std::all_of(pairs.begin(), pairs.end(), [](const Pair& p) { return p.total; }))
@@ -221,7 +248,8 @@ void TrimFirstItem(QList<Pair>& pairs) {
     // item is picked from is no part of its name.
     if (pairs.size() >= 2) {
         const qsizetype k = std::max(first.text.lastIndexOf(u'中'), first.text.lastIndexOf(u'里'));
-        if (k >= 2 && first.text.size() - k > 2 && !In(first.text[k + 1], u"小学心部间央等型年国文") &&
+        if (k >= 2 && first.text.size() - k > 2 &&
+            !In(first.text[k + 1], u"小学心部间央等型年国文") &&
             std::none_of(pairs.begin() + 1, pairs.end(),
                          [&](const Pair& p) { return p.label.text.contains(first.text[k]); })) {
             first.heading += first.text.left(k + 1);
@@ -275,7 +303,7 @@ void SeparateLikeItems(QList<Pair>& pairs) {
     if (pairs.size() >= 2) {
         QStringList others;
         for (qsizetype i = 1; i < pairs.size(); ++i)
-            if (!MatchAny(pairs[i].label.text, 0, kRestWords)) others.append(pairs[i].label.text);
+            if (!MatchAny(pairs[i].label.text, 0, RestWords())) others.append(pairs[i].label.text);
         if (const Span item = LikeItemIn(first.text, others); item.Found()) {
             first.heading += first.text.left(item.start) + first.text.mid(item.end);
             first.text = StripConnectors(first.text.mid(item.start, item.end - item.start));
@@ -293,7 +321,7 @@ void SeparateLikeItems(QList<Pair>& pairs) {
     for (const qsizetype k : longer) {
         QStringList others;
         for (qsizetype i = 0; i < pairs.size(); ++i)
-            if (i != k && !MatchAny(pairs[i].label.text, 0, kRestWords))
+            if (i != k && !MatchAny(pairs[i].label.text, 0, RestWords()))
                 others.append(pairs[i].label.text);
         Label& label = pairs[k].label;
         if (const Span item = LikeItemIn(label.text, others); item.Found() && item.start == 0) {
@@ -473,8 +501,7 @@ ChartData FromPairs(Found& found) {
     TrimFirstItem(pairs);
     SeparateLikeItems(pairs);
     DropSharedWords(pairs);
-    const QString headingText =
-        found.title + pairs.first().label.heading + found.headingTitle;
+    const QString headingText = found.title + pairs.first().label.heading + found.headingTitle;
     CommonMetricOut(pairs, headingText);
     if (pairs.isEmpty()) return {};
     LoneMetricOut(pairs);
@@ -487,7 +514,6 @@ namespace shb::host {
 
 using namespace Qt::StringLiterals;
 using namespace prose;
-
 
 std::optional<double> ParseNumberText(const QString& text) {
     const QString s = Normalize(text).trimmed();
@@ -512,7 +538,9 @@ ChartData engine::ReadProse(const QString& input) {
         for (qsizetype drop = 0; drop <= 2 && skip + drop + 2 <= lines.size(); ++drop)
             if (std::optional<Table> t = FindTable(lines.mid(skip, lines.size() - skip - drop)))
                 return FromTable(*t, found,
-                                 skip ? lines.first() : drop ? lines.at(lines.size() - drop) : QString());
+                                 skip   ? lines.first()
+                                 : drop ? lines.at(lines.size() - drop)
+                                        : QString());
     const auto take = [&](QString sentence) {
         for (QString rest; TakeRespectively(sentence, found, rest); rest.clear()) {
             if (rest.isEmpty()) return;

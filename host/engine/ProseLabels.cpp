@@ -13,7 +13,7 @@ namespace shb::host::prose {
 bool IsLabelNumber(const QString& s, const Number& n, bool numberFollows) {
     const QChar before = n.start > 0 ? s[n.start - 1] : QChar(u' ');
     if (IsLatin(before) && numberFollows) return true;  // "Q1 120", but "OPPO15%" is a value
-    if (In(before, u"-/.~～") && DigitAt(s, n.start - 2)) return true;
+    if (In(before, u"-/.~～到至") && DigitAt(s, n.start - 2)) return true;
     qsizetype b = n.start - 1;
     while (b >= 0 && IsBlank(s[b])) --b;
     if (b >= 0 && In(s[b], u"第每")) return true;
@@ -21,7 +21,7 @@ bool IsLabelNumber(const QString& s, const Number& n, bool numberFollows) {
     while (a < s.size() && IsBlank(s[a])) ++a;
     if (a < s.size()) {
         if (MatchAny(s, a, kLabelSuffixes)) return true;
-        if (a == n.end && In(s[a], u"-/~～") && DigitAt(s, a + 1)) return true;
+        if (a == n.end && In(s[a], u"-/~～到至") && DigitAt(s, a + 1)) return true;
         if (a == n.end && IsLatin(s[a]) && !MatchBaseUnit(s, a, true) && !IsWanLetter(s, a))
             return true;
     }
@@ -46,8 +46,9 @@ bool IsLabelNumber(const QString& s, const Number& n, bool numberFollows) {
         return true;
     // "小米14：3999元": a number before the colon is part of the name.
     if (numberFollows && a < s.size() && In(s[a], u":：")) return true;
-    // "产品1销售额101万元": a number between a name and what is measured.
-    if (numberFollows && n.start > 0 &&
+    // "产品1销售额101万元": a number between a name and what is measured; not after a
+    // metric ("收入100利润20": the figure of 收入).
+    if (numberFollows && n.start > 0 && !MatchSuffixAny(u" "_s + s.left(n.start), kMetricWords) &&
         (IsIdeograph(before) || (IsBlank(before) && n.start > 1 && IsLatin(s[n.start - 2]))) &&
         a == n.end && MatchAny(s, a, kMetricWords) && ReadUnit(s, n.end).end == n.end)
         return true;
@@ -246,8 +247,8 @@ Label TimeLabel(Label l, const QString& s, const Span& t) {
     // one glued character stays ("1号楼").
     // "星期一跑了3公里": a verb after the time, not part of it.
     const qsizetype w = l.words.indexOf(s.mid(t.start, t.end - t.start)) + (t.end - t.start);
-    const bool verb = w > 0 && w + 1 < l.words.size() && suffix.size() == 1 &&
-                      In(l.words[w + 1], u"了过着");
+    const bool verb =
+        w > 0 && w + 1 < l.words.size() && suffix.size() == 1 && In(l.words[w + 1], u"了过着");
     if (strippedSuffix.isEmpty() || suffix.startsWith(u' ') || suffix.startsWith(u'的') || verb ||
         MatchSuffixAny(u" "_s + strippedSuffix, kMetricWords) ||
         kMetricWords.contains(strippedSuffix) ||
@@ -255,9 +256,8 @@ Label TimeLabel(Label l, const QString& s, const Span& t) {
         l.metric = strippedSuffix;
         suffix.clear();
     }
-    if (!prefix.isEmpty() &&
-        (In(prefix.back(), u"在于从自的是为 ,，") || prefix.trimmed().isEmpty() ||
-         MatchSuffixAny(prefix, kConnectors))) {
+    if (!prefix.isEmpty() && (In(prefix.back(), u"在于从自的是为 ,，") ||
+                              prefix.trimmed().isEmpty() || MatchSuffixAny(prefix, kConnectors))) {
         l.heading = l.heading.isEmpty() ? prefix : l.heading;
         prefix.clear();
     }

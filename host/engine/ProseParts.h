@@ -80,11 +80,6 @@ inline const QStringList kLeadingFillers = Words(
     u"每天 "
     u"每周 每月 每年 平均每天 今天 目前 现在 而 又 再 则 但 的"_s);
 
-// "其他", "其余品牌": the rest, whatever the other items are called.
-inline const QStringList kRestWords = Words(u"其他 其它 其余 剩余 剩下"_s);
-
-inline const QStringList kTotalWords = Words(u"合计 总计 总和 共计 总数 总量 总共 小计 全部 总额 汇总"_s);
-
 constexpr QStringView kEdgePunctuation =
     u" \t:：,，、;；.。!！?？=~～—-…\"'“”‘’「」『』《》【】•●▪◦■□◆◇*·";
 
@@ -327,6 +322,9 @@ std::optional<Table> FindTable(const QStringList& lines);
 
 // One unit for the chart: the common one, or values scaled to the most used multiplier.
 QString UnifyUnits(QList<QList<double>*> values, const QList<QList<Unit>>& units);
+
+// Percentages that add up to a whole (100, give or take rounding).
+bool AddUpToWhole(const QList<Pair>& group);
 
 // Where the item lies in a first label that carries more than the others ("小明语文"
 // among "数学", "英语"; "某公司A产品" or "A产品手机" among "B产品"; "数学成绩 小明"

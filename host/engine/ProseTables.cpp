@@ -146,7 +146,8 @@ std::optional<Table> UnderHeader(const QStringList& header, const QList<QStringL
         labelsAreTimes = labelsAreTimes && LooksLikeTime(row.first());
     if ((body.size() == 1 && names.size() >= 2) || (namesAreTimes && !labelsAreTimes)) {
         t.labels = names;
-        for (const QStringList& row : body) AddRowSeries(t, row, 1, HeaderName(row.first(), &t.unit));
+        for (const QStringList& row : body)
+            AddRowSeries(t, row, 1, HeaderName(row.first(), &t.unit));
         return t;
     }
     for (const QStringList& row : body) t.labels.append(row.first());
@@ -251,6 +252,16 @@ QString UnifyUnits(QList<QList<double>*> values, const QList<QList<Unit>>& units
             }
         }
     return multiplier + base;
+}
+
+// Percentages that add up to a whole (100, give or take rounding).
+bool AddUpToWhole(const QList<Pair>& group) {
+    double sum = 0;
+    for (const Pair& p : group) {
+        if (p.unit.Text() != u"%"_s) return false;
+        sum += p.value;
+    }
+    return group.size() >= 2 && std::abs(sum - 100) <= 1.5;
 }
 
 // ---------------------------------------------------------------- putting it together

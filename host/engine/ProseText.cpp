@@ -96,12 +96,14 @@ QString TenthsAsPercent(const QString& s) {
         if (out[i] != u'成') continue;
         const qsizetype d = QStringView(u"一二三四五六七八九").indexOf(out[i - 1]);
         const qsizetype two = out[i - 1] == u'两' ? 1 : -1;
-        const int tenth = d >= 0    ? int(d) + 1
+        const int tenth = d >= 0     ? int(d) + 1
                           : two >= 0 ? 2
                                      : (IsDigit(out[i - 1]) ? out[i - 1].digitValue() : 0);
         if (tenth <= 0 ||
-            (i >= 2 && (In(out[i - 2], u"〇零一二两三四五六七八九十百千万") || IsDigit(out[i - 2]))) ||
-            (i + 1 < out.size() && In(out[i + 1], u"绩本交员立功长果为熟品就型年人都市分语效像形败不新")))
+            (i >= 2 &&
+             (In(out[i - 2], u"〇零一二两三四五六七八九十百千万") || IsDigit(out[i - 2]))) ||
+            (i + 1 < out.size() &&
+             In(out[i + 1], u"绩本交员立功长果为熟品就型年人都市分语效像形败不新")))
             continue;
         out.replace(i - 1, 2, QString::number(tenth * 10) + u'%');
     }
@@ -307,6 +309,8 @@ qsizetype MatchBaseUnit(const QString& s, qsizetype p, bool glued) {
     if (glued) latin = std::max(latin, MatchAny(s, p, kGluedLatinUnits));
     // A Latin unit must end where the word ends: "5G" is a name, "5GB" a size.
     if (latin && p + latin < s.size() && IsLatin(s[p + latin])) latin = 0;
+    // "收入80万支出62万": a unit that begins a longer metric word is that word.
+    if (n && MatchAny(s, p, kMetricWords) > n) n = 0;
     return std::max(n, latin);
 }
 

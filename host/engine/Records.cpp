@@ -75,8 +75,65 @@ std::optional<Records> FromList(const Value& list) {
     return r;
 }
 
+// {"name": "预算", "data": [50, 60]}: a series told as a name and its figures.
+std::optional<std::pair<QString, QList<Value>>> NamedFigures(const Value& v) {
+    if (v.kind != Value::Kind::Object) return std::nullopt;
+    QString name;
+    const QList<Value>* figures = nullptr;
+    for (const auto& [key, x] : v.fields) {
+        static const QStringList nameKeys{u"label"_s, u"name"_s, u"名称"_s, u"系列"_s};
+        if (x.kind == Value::Kind::Text && (name.isEmpty() || nameKeys.contains(key.toLower())))
+            name = x.text;
+        if (x.kind == Value::Kind::List && !x.items.isEmpty() &&
+            AllOf(x.items, Value::Kind::Number))
+            figures = &x.items;
+    }
+    if (!figures) return std::nullopt;
+    return std::pair{name, *figures};
+}
+
+// The scalars of a list as long as n, at the top or one level down ({"xAxis": {"data": […]}}).
+const QList<Value>* ScalarList(const Value& object, qsizetype n) {
+    for (const auto& [key, x] : object.fields) {
+        if (x.kind == Value::Kind::List && x.items.size() == n &&
+            std::all_of(x.items.begin(), x.items.end(),
+                        [](const Value& i) { return i.IsScalar(); }))
+            return &x.items;
+        if (x.kind == Value::Kind::Object)
+            if (const QList<Value>* inner = ScalarList(x, n)) return inner;
+    }
+    return nullptr;
+}
+
+// {"labels": ["1月", …], "datasets": [{"label": "预算", "data": [50, …]}, …]} as chart
+// libraries take it: names of the items beside a list of named series.
+std::optional<Records> FromSeriesList(const Value& object) {
+    for (const auto& [key, x] : object.fields) {
+        if (x.kind != Value::Kind::List || x.items.isEmpty()) continue;
+        QList<std::pair<QString, QList<Value>>> series;
+        for (const Value& item : x.items)
+            if (auto s = NamedFigures(item)) series.append(*s);
+        if (series.size() != x.items.size()) continue;
+        const qsizetype n = series.first().second.size();
+        const QList<Value>* labels = ScalarList(object, n);
+        if (!labels) continue;
+        Records r;
+        r.fields.append(QString());
+        for (const auto& s : series) r.fields.append(s.first);
+        for (qsizetype i = 0; i < n; ++i) {
+            QList<Cell> row{Cell{std::nullopt, (*labels)[i].text}};
+            for (const auto& s : series)
+                row.append(i < s.second.size() ? CellOf(s.second[i]) : Cell{});
+            r.rows.append(row);
+        }
+        return r;
+    }
+    return std::nullopt;
+}
+
 // {"北美":5000, …}, {"产品A":{"Q1":5000, …}, …} or {"月份":["1月", …], "销量":[…]}
 std::optional<Records> FromObject(const Value& object) {
+    if (std::optional<Records> r = FromSeriesList(object)) return r;
     Records r;
     const auto& fields = object.fields;
     const auto holds = [&](Value::Kind kind) {
@@ -138,7 +195,8 @@ bool IsPeriodText(const QString& text) {
 }
 
 QString NameWithoutUnit(const QString& name, QString* unit) {
-    static const QRegularExpression bracket(uR"(^(.*?)\s*[（(\[【]\s*(?:单位[:：]?)?\s*([^()（）\[\]【】]{1,6})\s*[)）\]】]\s*$)"_s);
+    static const QRegularExpression bracket(
+        uR"(^(.*?)\s*[（(\[【]\s*(?:单位[:：]?)?\s*([^()（）\[\]【】]{1,6})\s*[)）\]】]\s*$)"_s);
     const QRegularExpressionMatch m = bracket.match(name);
     if (!m.hasMatch() || m.captured(1).isEmpty()) return name.trimmed();
     if (unit) *unit = m.captured(2).trimmed();

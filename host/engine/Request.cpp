@@ -56,8 +56,26 @@ AskParts SplitRequest(const QString& input) {
         if (const QRegularExpressionMatch u = UnitNote().match(unitPart); u.hasMatch())
             parts.unit = u.captured(2);
     }
+    // "游客人数（单位：万人次）：黄山…", "…的时间，单位小时：我…": a unit note inside a
+    // heading, before the colon that opens the data.
+    static const QRegularExpression innerNote(
+        uR"([（(]\s*单位\s*[:：为是]?\s*([^\s\d（）()，,。；;]{1,8})\s*[)）]|[，,]\s*单位\s*[为是]?\s*([^\s\d，,。；;、:：（）()]{1,8})\s*(?=[：:]))"_s);
+    if (const QRegularExpressionMatch m = innerNote.match(text);
+        m.hasMatch() && parts.unit.isEmpty()) {
+        parts.unit = m.captured(1).isEmpty() ? m.captured(2) : m.captured(1);
+        text.remove(m.capturedStart(), m.capturedLength());
+    }
+    // "各城市优良天数比例（%）北京：85；…": a unit in brackets ends the heading before the data.
+    static const QRegularExpression headingUnit(
+        uR"(^([^\d\n（）()：:，,。；;]{2,30})[（(]\s*([^\d\s（）()，,：:]{1,5})\s*[)）](?=[^\s\d，,。；;：:]))"_s);
+    if (const QRegularExpressionMatch m = headingUnit.match(text);
+        m.hasMatch() && parts.unit.isEmpty()) {
+        parts.unit = m.captured(2);
+        text.replace(m.capturedStart(), m.capturedLength(), m.captured(1) + u'：');
+    }
     // "…Q4 40（万元）", "…5.9（万亿元）": a unit in brackets after the last figure.
-    static const QRegularExpression lastUnit(uR"((?<=[\d\s])[（(]\s*([^\d\s（）()，,]{1,5})\s*[)）]\s*$)"_s);
+    static const QRegularExpression lastUnit(
+        uR"((?<=[\d\s])[（(]\s*([^\d\s（）()，,]{1,5})\s*[)）]\s*$)"_s);
     if (const QRegularExpressionMatch m = lastUnit.match(text); m.hasMatch()) {
         parts.unit = m.captured(1);
         text.truncate(m.capturedStart());
@@ -73,17 +91,24 @@ AskParts SplitRequest(const QString& input) {
             continue;
         }
         clause.remove(trailer);
-        if (IsRequest(clause)) continue;
+        // A clause taken out keeps the line break after it: the rows below stay rows.
+        const QString lineBreak = whole.endsWith(u'\n') ? u"\n"_s : QString();
+        if (IsRequest(clause)) {
+            out += lineBreak;
+            continue;
+        }
         if (const QRegularExpressionMatch m = UnitNote().match(clause);
             m.hasMatch() && !m.captured(1).contains(digit)) {
             parts.unit = m.captured(2);
             parts.topic = m.captured(1);
+            out += lineBreak;
             continue;
         }
         if (const QRegularExpressionMatch m = BracketUnit().match(clause); m.hasMatch()) {
             static const QRegularExpression unitWord(u"^单位\\s*[:：为是]?\\s*"_s);
             parts.unit = m.captured(2).remove(unitWord);
             parts.topic = m.captured(1).trimmed();
+            out += lineBreak;
             continue;
         }
         out += whole;

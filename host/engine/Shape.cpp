@@ -84,6 +84,28 @@ void MetricOutOfSeriesNames(ChartData& d) {
     if (d.title.isEmpty()) d.title = metric;
 }
 
+void NamesFromTitle(ChartData& d) {
+    if (d.series.size() < 2) return;
+    static const QRegularExpression word(u"[\\p{L}\\d]"_s);
+    static const QRegularExpression conjunction(u"[和与及、]"_s);
+    static const QRegularExpression onlyJoins(u"^[和与及、\\s]*$"_s);
+    // "17.9%和16.9%", "8 / 8.5": figures joined by a word or a mark name nothing.
+    const bool unnamed = std::any_of(d.series.begin(), d.series.end(), [&](const Series& s) {
+        return !s.name.contains(word) || onlyJoins.match(s.name).hasMatch() || s.name == d.title;
+    });
+    if (!unnamed) return;
+    QStringList parts = d.title.split(conjunction, Qt::SkipEmptyParts);
+    // The title may have been read as the first series' name.
+    if (parts.size() != d.series.size())
+        parts = d.series.first().name.split(conjunction, Qt::SkipEmptyParts);
+    if (parts.size() != d.series.size()) return;
+    if (d.title.isEmpty()) d.title = d.series.first().name;
+    // "男生和女生每天的时间分配": the last name is as long as the first.
+    const qsizetype size = parts.first().size();
+    if (parts.last().size() > size) parts.last().truncate(size);
+    for (qsizetype i = 0; i < parts.size(); ++i) d.series[i].name = parts[i].trimmed();
+}
+
 void TrimNames(ChartData& d) {
     for (QString& l : d.labels) l = l.trimmed();
     for (Series& s : d.series) s.name = s.name.trimmed();

@@ -26,6 +26,10 @@ void LabelsFromRange(ChartData& d, const QString& text);
 // not the series.
 void MetricOutOfSeriesNames(ChartData& d);
 
+// "男生和女生每天的时间分配" over series named "/" or by the title: the title's parts
+// joined by 和/与/及 name the series.
+void NamesFromTitle(ChartData& d);
+
 // Labels and series names without blanks at their ends.
 void TrimNames(ChartData& d);
 

@@ -1,6 +1,7 @@
 #include "Subjects.h"
 
 #include "Blanks.h"
+#include "Lexicon.h"
 #include "Prose.h"
 #include "Records.h"
 #include "Shape.h"
@@ -17,17 +18,26 @@ namespace {
 // Where a period starts: "2021年", "1月", "Q1", "一季度", "周一", "上半年".
 const QRegularExpression& PeriodStart() {
     static const QRegularExpression re(
-        uR"((?:19|20)\d\d年|\d{1,2}月|[QH][1-4]|第?[一二三四1-4]季度|[一二三四五六七八九十]{1,2}月|)"
-        uR"((?:周|星期)[一二三四五六日天]|[上下]半年|第(?:\d{1,2}|[一二三四五六七八九十]{1,2})[周天])"_s);
+        uR"((?:19|20)\d\d年|\d{1,2}月(?:\d{1,2}[日号])?|[QH][1-4]|第?[一二三四1-4]季度|[一二三四五六七八九十]{1,2}月|)"
+        uR"((?:周|星期)[一二三四五六日天]|[上下]半年|第(?:\d{1,2}|[一二三四五六七八九十]{1,2})[周天]|)"
+        uR"([前去今明]年|[上本下]个?月|[上本下]周|[昨今明]天)"_s);
     return re;
 }
 
 // "A店1月销售额120万元，2月135万元" → subject "A店" and the rest "1月销售额…".
 std::optional<std::pair<QString, QString>> SubjectAndRest(const QString& sentence) {
     const QRegularExpressionMatch m = PeriodStart().match(sentence);
-    if (!m.hasMatch() || m.capturedStart() == 0) return std::nullopt;
+    if (!m.hasMatch()) return std::nullopt;
+    // "2022年Q1 120、Q2 135": a period that heads periods of another kind is the subject.
+    if (m.capturedStart() == 0) {
+        const QRegularExpressionMatch inner = PeriodStart().match(sentence, m.capturedEnd());
+        if (!inner.hasMatch() || inner.capturedStart() != m.capturedEnd() ||
+            inner.captured().back() == m.captured().back())
+            return std::nullopt;
+        return std::pair{m.captured(), sentence.mid(inner.capturedStart())};
+    }
     QString subject = sentence.left(m.capturedStart()).trimmed();
-    static const QRegularExpression tail(u"(?:的|在|于|，|,|：|:|\\s)+$"_s);
+    static const QRegularExpression tail(u"(?:的|在|于|分别|为|是|，|,|：|:|\\s)+$"_s);
     subject.remove(tail);
     static const QRegularExpression digit(u"\\d"_s);
     if (subject.isEmpty() || subject.size() > 10 || subject.contains(digit) ||
@@ -60,7 +70,7 @@ std::optional<ChartData> SubjectSentences(const QStringList& sentences) {
 // "两个项目各季度利润：项目甲 Q1 -120 …；项目乙 …": subjects after a heading, one a
 // sentence (or one a clause when the text has one sentence).
 std::optional<ChartData> SubjectsUnderHeading(const QString& text) {
-    static const QRegularExpression headingEnd(u"^([^\\d：:\\n]{2,30})[：:]\\s*"_s);
+    static const QRegularExpression headingEnd(u"^([^：:\\n]{2,30})[：:]\\s*"_s);
     static const QRegularExpression sentenceStop(u"[；;。\\n]"_s);
     static const QRegularExpression clauseStop(u"[，,]"_s);
     const auto read = [&](const QString& body) {
@@ -68,12 +78,18 @@ std::optional<ChartData> SubjectsUnderHeading(const QString& text) {
         if (sentences.size() < 2) sentences = body.split(clauseStop, Qt::SkipEmptyParts);
         return SubjectSentences(sentences);
     };
-    std::optional<ChartData> d = read(text);
+    // The heading first: "各产品线去年和今年的销量：手机 去年…" names no subject; else a first
+    // clause without figures ("北京和上海的月均气温，北京1月-3℃、…").
+    static const QRegularExpression headingClause(u"^([^\\d：:\\n，,；;。]{2,30})[，,]\\s*"_s);
+    std::optional<ChartData> d;
     QString heading;
-    if (const QRegularExpressionMatch m = headingEnd.match(text); !d && m.hasMatch()) {
-        heading = m.captured(1);
+    for (const QRegularExpression* re : {&headingEnd, &headingClause}) {
+        const QRegularExpressionMatch m = re->match(text);
+        if (d || !m.hasMatch()) continue;
         d = read(text.mid(m.capturedEnd()));
+        if (d) heading = m.captured(1);
     }
+    if (!d) d = read(text);
     if (d && !heading.isEmpty()) {
         QString unit;
         const QString title = TitleFromWords(heading, &unit);
@@ -95,24 +111,42 @@ struct Change {
 std::optional<Change> ChangeIn(const QString& clause) {
     static const QRegularExpression re(
         uR"(^\s*([^\d，,从]{1,10}?)(?:的\S{0,6}?)?从(?:((?:19|20)\d\d年(?:\d{1,2}月)?)的?)?)"
-        uR"((-?\d+(?:\.\d+)?)\s*(%|[^\d\s，,到至增降上下提减]{0,3}?)\s*)"
+        uR"((-?\d+(?:\.\d+)?)\s*(%|[^\d\s，,到至增降上下提减]{0,4}?)\s*)"
         uR"((?:增长|上升|下降|提高|减少|降低|增加|上涨|下跌|升|降|涨|跌|变化|变)?了?(?:到|至|为)了?)"
-        uR"((?:((?:19|20)\d\d年(?:\d{1,2}月)?)的?)?(-?\d+(?:\.\d+)?)\s*(%|[^\d\s，,。]{0,3}))"_s);
+        uR"((?:((?:19|20)\d\d年(?:\d{1,2}月)?)的?)?(-?\d+(?:\.\d+)?)\s*(%|[^\d\s，,。]{0,4}))"_s);
     const QRegularExpressionMatch m = re.match(clause);
     if (!m.hasMatch()) return std::nullopt;
-    Change c{m.captured(1).trimmed(), m.captured(2), m.captured(5), m.captured(3).toDouble(),
-             m.captured(6).toDouble(), m.captured(7).isEmpty() ? m.captured(4) : m.captured(7)};
+    Change c{m.captured(1).trimmed(),
+             m.captured(2),
+             m.captured(5),
+             m.captured(3).toDouble(),
+             m.captured(6).toDouble(),
+             m.captured(7).isEmpty() ? m.captured(4) : m.captured(7)};
     return c;
+}
+
+// "北京人均收入从…，上海从…，广州从…": the first subject carries the metric the others leave
+// out; names of one length elsewhere tell where the subject ends.
+void SubjectOutOfMetric(ChartData& d) {
+    if (d.series.size() < 2) return;
+    const qsizetype size = d.series[1].name.size();
+    for (qsizetype i = 2; i < d.series.size(); ++i)
+        if (d.series[i].name.size() != size) return;
+    QString& first = d.series.first().name;
+    if (size == 0 || first.size() < size + 2) return;
+    if (d.title.isEmpty()) d.title = first.mid(size);
+    first.truncate(size);
 }
 
 // "中国从2010年的20%增长到了2020年的25%，印度从20%增长至23%": one series per subject over
 // the periods the first clause names.
 std::optional<ChartData> FromToPerSubject(const QString& text) {
     static const QRegularExpression stop(u"[，,；;。\\n]"_s);
-    static const QRegularExpression heading(u"^([^\\d：:\\n]{2,30})[：:]\\s*"_s);
+    static const QRegularExpression heading(u"^([^：:\\n]{2,40})[：:]\\s*"_s);
     const QRegularExpressionMatch h = heading.match(text);
     QList<Change> changes;
-    for (const QString& clause : text.mid(h.hasMatch() ? h.capturedEnd() : 0).split(stop, Qt::SkipEmptyParts)) {
+    for (const QString& clause :
+         text.mid(h.hasMatch() ? h.capturedEnd() : 0).split(stop, Qt::SkipEmptyParts)) {
         const std::optional<Change> c = ChangeIn(clause);
         if (c) changes.append(*c);
     }
@@ -123,8 +157,15 @@ std::optional<ChartData> FromToPerSubject(const QString& text) {
         if (d.unit.isEmpty()) d.unit = c.unit;
         d.series.append(Series{c.subject, {c.a, c.b}});
     }
+    // "各省城镇化率从2010年到2020年的变化：广东从66.2%提高到74.2%": the heading names the periods.
+    if (d.labels.isEmpty() && h.hasMatch()) {
+        for (auto it = PeriodStart().globalMatch(h.captured(1)); it.hasNext();)
+            d.labels.append(it.next().captured());
+        if (d.labels.size() != 2) return std::nullopt;
+    }
     if (d.labels.isEmpty()) return std::nullopt;
     if (h.hasMatch()) d.title = TitleFromWords(h.captured(1), &d.unit);
+    SubjectOutOfMetric(d);
     return d;
 }
 
@@ -210,9 +251,157 @@ std::optional<ChartData> NamedRows(const QString& text) {
     return d;
 }
 
+// "华为出货量分别为1160、1080、1350万台", "一班78、81、80": a name and a list of figures at
+// the end of a clause; a unit after the last figure counts for the whole list.
+struct ListClause {
+    QString name;
+    QString words;  // all the words before the figures
+    QList<double> values;
+    QString unit;
+};
+
+// "我国汽车2019年、2020年的产量" → "产量", "…分别为：张三" → "张三", "2023年甲店" → "甲店".
+QString ListName(QString name) {
+    static const QRegularExpression connector(
+        uR"((?:分别)?(?:考了|为|是|有|达到)?\s*[：:]?\s*$)"_s);
+    static const QRegularExpression listed(u"^.*[、的：:]"_s);
+    name.remove(connector);
+    name.remove(listed);
+    // "其中城镇人口": a word that leads into the clause names nothing.
+    for (const QString& word : Lexicon::Builtin().Words(u"lead-in"_s))
+        if (name.startsWith(word)) name.remove(0, word.size());
+    QRegularExpressionMatch first, last;
+    for (auto it = PeriodStart().globalMatch(name); it.hasNext();) {
+        last = it.next();
+        if (!first.hasMatch()) first = last;
+    }
+    if (last.hasMatch() && last.capturedEnd() < name.size()) {
+        // "A产品7-12月销量": a metric after the periods leaves the name before them.
+        static const QRegularExpression rangeStart(uR"([\d\s\-~～到至]+$)"_s);
+        const QString before = name.left(first.capturedStart()).remove(rangeStart);
+        const QString after = name.mid(last.capturedEnd());
+        name = Lexicon::Builtin().Is(u"metric"_s, after) && !before.isEmpty() ? before : after;
+    }
+    return name.trimmed();
+}
+
+std::optional<ListClause> ListClauseIn(const QString& piece) {
+    static const QRegularExpression list(
+        uR"((-?\d+(?:\.\d+)?)\s*([^\d\s、，,；;。/：:]{0,4})(?:\s*[、/]\s*(-?\d+(?:\.\d+)?)\s*([^\d\s、，,；;。/：:]{0,4}))+\s*$)"_s);
+    static const QRegularExpression figure(uR"((-?\d+(?:\.\d+)?)\s*([^\d\s、/]{0,4}))"_s);
+    const QRegularExpressionMatch m = list.match(piece);
+    if (!m.hasMatch()) return std::nullopt;
+    ListClause c;
+    for (auto it = figure.globalMatch(m.captured(0)); it.hasNext();) {
+        const QRegularExpressionMatch f = it.next();
+        c.values.append(f.captured(1).toDouble());
+        if (!f.captured(2).isEmpty()) c.unit = f.captured(2);
+    }
+    c.words = piece.left(m.capturedStart());
+    c.name = ListName(c.words);
+    return c;
+}
+
+// Items of equal length in a list written before the figures ("语文、数学、英语成绩"): the
+// last item loses a word (two characters or more) that runs into the words after it.
+QStringList TrimmedItems(QStringList items) {
+    if (items.size() < 3) return items;
+    const qsizetype size = items[1].size();
+    for (qsizetype i = 1; i + 1 < items.size(); ++i)
+        if (items[i].size() != size) return items;
+    if (items.last().size() >= size + 2) items.last() = items.last().left(size);
+    return items;
+}
+
+// The labels a heading names for n figures a list: its periods, or else an 、-list that
+// does not name the series.
+QStringList HeadLabels(const QString& head, qsizetype n, const QStringList& names) {
+    QStringList periods;
+    for (auto it = PeriodStart().globalMatch(head); it.hasNext();)
+        periods.append(it.next().captured());
+    if (periods.size() == n) return periods;
+    // "7-12月", "2021年至2023年": a range of months or years counted out.
+    static const QRegularExpression range(
+        uR"((?<!\d)(\d{1,2}|(?:19|20)\d\d)([年月]?)\s*[-~～到至]\s*(\d{1,2}|(?:19|20)\d\d)([年月]))"_s);
+    if (const QRegularExpressionMatch m = range.match(head); m.hasMatch()) {
+        const int from = m.captured(1).toInt(), to = m.captured(3).toInt();
+        const bool months = m.captured(4) == u"月"_s && from >= 1 && to <= 12;
+        const bool years = m.captured(4) == u"年"_s && from >= 1900;
+        if (to - from + 1 == n && (months || years) &&
+            (m.captured(2).isEmpty() || m.captured(2) == m.captured(4))) {
+            periods.clear();
+            for (int i = from; i <= to; ++i) periods.append(QString::number(i) + m.captured(4));
+            return periods;
+        }
+    }
+    static const QRegularExpression chunk(u"[，,；;。：:的\\s]"_s);
+    for (const QString& part : head.split(chunk, Qt::SkipEmptyParts)) {
+        const QStringList items = TrimmedItems(part.split(u'、', Qt::SkipEmptyParts));
+        if (items.size() == n && items != names) return items;
+    }
+    return {};
+}
+
+// The lists after the first "分别", one a clause; empty when a clause with figures holds none.
+QList<ListClause> ListsAfter(const QString& text, qsizetype at) {
+    static const QRegularExpression stop(u"[，,；;。\\n]"_s);
+    static const QRegularExpression digit(u"\\d"_s);
+    QList<ListClause> lists;
+    qsizetype offset = 0;
+    for (const QString& piece : text.split(stop)) {
+        const qsizetype end = offset + piece.size();
+        offset = end + 1;
+        if (end < at) continue;  // the heading
+        if (std::optional<ListClause> c = ListClauseIn(piece)) {
+            if (!lists.isEmpty() && c->values.size() != lists.first().values.size()) return {};
+            lists.append(*c);
+        } else if (piece.contains(digit) || lists.isEmpty()) {
+            return {};
+        }
+    }
+    return lists;
+}
+
+// "张三、李四1月、2月、3月的业绩分别为：张三12、15、18，李四10、14、13", "Q1、Q2、Q3三个季度，
+// 华为分别为1160、1080、1220万台，苹果分别为…": one list a series, named by the words before
+// it, over the items the heading lists.
+std::optional<ChartData> ListsPerSubject(const QString& text) {
+    const qsizetype at = text.indexOf(u"分别"_s);
+    // The heading lists the labels: periods or items joined by 、.
+    if (at < 0 ||
+        (!text.left(at).contains(u'、') && !PeriodStart().match(text.left(at)).hasMatch()))
+        return std::nullopt;
+    const QList<ListClause> lists = ListsAfter(text, at);
+    if (lists.size() < 2 || lists.first().values.size() < 2) return std::nullopt;
+    ChartData d;
+    QStringList names;
+    for (const ListClause& c : lists) {
+        if (c.name.isEmpty()) return std::nullopt;
+        d.series.append(Series{c.name, c.values});
+        names.append(c.name);
+        if (d.unit.isEmpty()) d.unit = c.unit;
+    }
+    // "北京、上海三地2022年GDP分别为…，2023年分别为…": lists named by periods after the
+    // first make the first one's period its name.
+    if (std::all_of(names.begin() + 1, names.end(), IsPeriodText)) {
+        QRegularExpressionMatch last;
+        for (auto it = PeriodStart().globalMatch(lists.first().words); it.hasNext();)
+            last = it.next();
+        if (last.hasMatch()) d.series.first().name = names.first() = last.captured();
+    }
+    d.labels = HeadLabels(text.left(at), lists.first().values.size(), names);
+    if (d.labels.isEmpty()) return std::nullopt;
+    // "中国队、美国队、日本队金牌分别为…": the last item runs into the first name.
+    QString& first = d.series.first().name;
+    if (first.startsWith(d.labels.last()) && first.size() > d.labels.last().size())
+        first = first.mid(d.labels.last().size());
+    return d;
+}
+
 }  // namespace
 
 std::optional<ChartData> ReadSubjects(const QString& text) {
+    if (std::optional<ChartData> d = ListsPerSubject(text)) return d;
     if (std::optional<ChartData> d = NamedRows(text)) return d;
     if (std::optional<ChartData> d = FromToPerSubject(text)) return d;
     return SubjectsUnderHeading(text);

@@ -61,7 +61,8 @@ std::optional<qsizetype> TotalItem(const ChartData& d, const QString& text, QStr
 std::optional<QString> NamedRest(const QString& text) {
     static const QRegularExpression digit(u"\\d"_s);
     static const QRegularExpression end(u"[。.\\s]+$"_s);
-    static const QRegularExpression lead(u"^(?:的|都|则|部分|全|均)*(?:是|为|归|属于|用于|给)?(?:了)?"_s);
+    static const QRegularExpression lead(
+        u"^(?:的|都|则|部分|全|均)*(?:是|为|归|属于|用于|给)?(?:了)?"_s);
     const Lexicon& lex = Lexicon::Builtin();
     for (const QString& clause : text.split(ClauseBreak(), Qt::SkipEmptyParts)) {
         const QString word = lex.FindIn(u"remainder"_s, clause);
@@ -77,13 +78,17 @@ std::optional<QString> NamedRest(const QString& text) {
 // A total stated in a clause that is no item ("今年预算共50万元，其中…"): its figure
 // when written in the unit of the items.
 std::optional<double> StatedTotal(const ChartData& d, const QStringList& clauses, QString* clause) {
-    static const QRegularExpression figure(u"(\\d[\\d,]*(?:\\.\\d+)?)\\s*([^\\d\\s，,。；;]{0,4})"_s);
+    static const QRegularExpression figure(
+        u"(\\d[\\d,]*(?:\\.\\d+)?)\\s*([^\\d\\s，,。；;]{0,4})"_s);
+    const Lexicon& lex = Lexicon::Builtin();
     for (const QString& c : clauses) {
         const QRegularExpressionMatch m = figure.match(c);
         if (!m.hasMatch()) continue;
         bool ok = false;
         const double value = m.captured(1).remove(u',').toDouble(&ok);
-        const bool sameUnit = d.unit.isEmpty() || m.captured(2).startsWith(d.unit);
+        const bool sameUnit =
+            d.unit.isEmpty() || m.captured(2).startsWith(d.unit) ||
+            (lex.Is(u"person-unit"_s, d.unit) && lex.Is(u"person-unit"_s, m.captured(2).left(1)));
         if (!ok || !sameUnit || value < Sum(d.series.first().values, -1) * 0.999) continue;
         *clause = c;
         return value;
@@ -109,6 +114,11 @@ void SetTotalAside(ChartData& d, const QString& text) {
     if (d.subtitle.isEmpty()) d.subtitle = clause;
     const std::optional<QString> rest = NamedRest(text);
     if (!rest || d.labels.contains(*rest)) return;
+    // "我一天24小时是这么过的：睡觉8小时，…剩下的是自由时间": a heading that states the whole.
+    if (const qsizetype colon = text.indexOf(QRegularExpression(u"[：:]"_s)); !total && colon > 0) {
+        total = StatedTotal(d, {text.left(colon)}, &clause);
+        if (total && d.subtitle.isEmpty()) d.subtitle = clause;
+    }
     const double sum = Sum(values, -1);
     const double whole = d.unit == u"%" ? 100.0 : total.value_or(0);
     if (whole - sum > 1e-9 * std::max(1.0, whole)) {

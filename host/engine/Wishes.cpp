@@ -135,9 +135,11 @@ std::optional<QString> NewTitle(const QString& text) {
         const QString rest = text.mid(at + key.size()).trimmed();
         const auto verb = std::find_if(verbs.begin(), verbs.end(),
                                        [&](const QString& v) { return rest.startsWith(v); });
-        if (verb == verbs.end()) continue;
-        if (std::optional<QString> title = TitleAfter(rest.mid(verb->size()).trimmed()))
-            return title;
+        // "标题“…”": a quoted title needs no verb.
+        const bool quoted = !rest.isEmpty() && QStringView(u"“\"「《‘").contains(rest.front());
+        if (verb == verbs.end() && !quoted) continue;
+        const qsizetype skip = verb == verbs.end() ? 0 : verb->size();
+        if (std::optional<QString> title = TitleAfter(rest.mid(skip).trimmed())) return title;
     }
     return std::nullopt;
 }
