@@ -101,7 +101,8 @@ ChartData Pivot(const Records& r, const FieldEvidence& label, const FieldEvidenc
     for (const QString& g : groups) d.series.append(Series{g, QList<double>(d.labels.size())});
     for (const QList<Cell>& row : r.rows)
         d.series[groups.indexOf(CellText(row[group.index]))]
-            .values[d.labels.indexOf(CellText(row[label.index]))] = row[value.index].number.value_or(0);
+            .values[d.labels.indexOf(CellText(row[label.index]))] =
+            row[value.index].number.value_or(0);
     return d;
 }
 
@@ -112,20 +113,24 @@ ChartData ChartFromRecords(const Records& r) {
     QList<FieldEvidence> others;
     for (qsizetype col = 0; col < r.fields.size(); ++col) {
         const FieldEvidence e = Evidence(r, col);
-        if (e.IsValue()) values.append(e);
-        else if (e.filled > 0) others.append(e);
+        if (e.IsValue())
+            values.append(e);
+        else if (e.filled > 0)
+            others.append(e);
     }
     if (values.isEmpty() || r.rows.isEmpty()) return {};
-    std::stable_sort(others.begin(), others.end(), [](const FieldEvidence& a, const FieldEvidence& b) {
-        return a.LabelScore() > b.LabelScore();
-    });
+    std::stable_sort(others.begin(), others.end(),
+                     [](const FieldEvidence& a, const FieldEvidence& b) {
+                         return a.LabelScore() > b.LabelScore();
+                     });
     const FieldEvidence* label = others.isEmpty() ? nullptr : &others.first();
     if (label && !label->distinct && others.size() >= 2)
         return Pivot(r, *label, others[1], values.first());
     ChartData d = Plain(r, label, values);
-    const bool periodsAcross = std::all_of(values.begin(), values.end(), [&](const FieldEvidence& v) {
-        return IsPeriodText(NameWithoutUnit(r.fields[v.index], nullptr));
-    });
+    const bool periodsAcross =
+        std::all_of(values.begin(), values.end(), [&](const FieldEvidence& v) {
+            return IsPeriodText(NameWithoutUnit(r.fields[v.index], nullptr));
+        });
     if (values.size() >= 2 && periodsAcross && !(label && label->IsPeriod())) return Transposed(d);
     return d;
 }

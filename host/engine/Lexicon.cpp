@@ -34,9 +34,9 @@ Lexicon Lexicon::Parse(const QString& text) {
                          [](const QString& a, const QString& b) { return a.size() > b.size(); });
         QStringList escaped;
         for (const QString& w : words) escaped.append(QRegularExpression::escape(w));
-        lexicon.finders_.insert(it.key(),
-                                QRegularExpression(escaped.join(u'|'),
-                                                   QRegularExpression::CaseInsensitiveOption));
+        lexicon.finders_.insert(
+            it.key(),
+            QRegularExpression(escaped.join(u'|'), QRegularExpression::CaseInsensitiveOption));
     }
     return lexicon;
 }

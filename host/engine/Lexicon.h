@@ -9,7 +9,7 @@
 namespace shb::host::engine {
 
 class Lexicon {
-public:
+  public:
     // The lexicon built into the program.
     static const Lexicon& Builtin();
     // Parses "class: word word …" lines; "#" starts a comment line.
@@ -23,7 +23,7 @@ public:
     // Words filed in more than one class, with their classes ("共: total, remainder").
     QStringList Conflicts() const;
 
-private:
+  private:
     QHash<QString, QStringList> classes_;
     QHash<QString, QStringList> classesOfWord_;
     QHash<QString, QRegularExpression> finders_;  // one alternation a class, built once

@@ -11,7 +11,7 @@ namespace {
 constexpr int kMaxDepth = 32;
 
 class Parser {
-public:
+  public:
     Parser(const QString& s, qsizetype at) : s_(s), at_(at) {}
     qsizetype At() const { return at_; }
 
@@ -32,11 +32,9 @@ public:
         return ParseBare(false);
     }
 
-private:
+  private:
     static bool IsQuote(QChar c) { return c == u'"' || c == u'\'' || c == u'“' || c == u'‘'; }
-    static QChar CloseOf(QChar c) {
-        return c == u'“' ? u'”' : c == u'‘' ? u'’' : c;
-    }
+    static QChar CloseOf(QChar c) { return c == u'“' ? u'”' : c == u'‘' ? u'’' : c; }
 
     void Blank() {
         while (at_ < s_.size() && (s_[at_].isSpace() || s_[at_] == u'\u3000')) ++at_;
@@ -108,8 +106,10 @@ private:
             if (at_ < s_.size() && s_[at_] == u'}') return ++at_, v;
             if (at_ >= s_.size()) return std::nullopt;
             std::optional<QString> key;
-            if (IsQuote(s_[at_])) key = ParseQuoted();
-            else if (std::optional<Value> bare = ParseBare(true)) key = bare->text;
+            if (IsQuote(s_[at_]))
+                key = ParseQuoted();
+            else if (std::optional<Value> bare = ParseBare(true))
+                key = bare->text;
             Blank();
             if (!key || at_ >= s_.size() || (s_[at_] != u':' && s_[at_] != u'：'))
                 return std::nullopt;

@@ -15,8 +15,8 @@ struct Value {
     enum class Kind { Null, Bool, Number, Text, List, Object };
     Kind kind = Kind::Null;
     double number = 0;
-    QString text;  // Text; for Number the figure as written
-    QList<Value> items;                      // List
+    QString text;                             // Text; for Number the figure as written
+    QList<Value> items;                       // List
     QList<std::pair<QString, Value>> fields;  // Object, in the order written
 
     bool IsScalar() const { return kind != Kind::List && kind != Kind::Object; }

@@ -115,7 +115,8 @@ QStringList ImpliedLabels(const QString& text, qsizetype count) {
     }
     if (count == 4 && text.contains(u"季度")) {
         // As the text writes them: "第一季度" or "一季度".
-        const QString lead = text.contains(u"第一季度") || !text.contains(u"一季度") ? u"第"_s : QString();
+        const QString lead =
+            text.contains(u"第一季度") || !text.contains(u"一季度") ? u"第"_s : QString();
         for (const QChar n : QStringView(u"一二三四")) labels.append(lead + n + u"季度"_s);
     } else if ((count == 12 && text.contains(u'月')) || (count == 6 && text.contains(u"上半年"))) {
         for (qsizetype m = 1; m <= count; ++m) labels.append(u"%1月"_s.arg(m));
@@ -223,7 +224,7 @@ bool TakeRangeList(const QString& left, const Values& values, const QString& ver
 // "香蕉和橘子" holds two items, "及格率" none: a joining word splits only while
 // items are missing.
 QStringList SplitItems(const QString& text, qsizetype count) {
-        QStringList list;
+    QStringList list;
     for (const QString& item : SplitAny(text, u"、，,/", Qt::SkipEmptyParts))
         if (!StripEdges(item).isEmpty()) list.append(item);
     for (qsizetype i = 0; i < list.size() && list.size() < count; ++i) {
@@ -262,8 +263,7 @@ QStringList ChooseItems(const QString& left, qsizetype count, Found& found, QStr
         // "今年，北京、上海和广州的房价分别为…": before the first comma, when.
         items = split(left.mid(firstComma + 1));
         if (found.headingTitle.isEmpty() && found.pairs.isEmpty()) found.headingTitle = preamble;
-    } else if (items.size() != count && lastComma > 0 &&
-               !left.mid(lastComma).contains(u'、') &&
+    } else if (items.size() != count && lastComma > 0 && !left.mid(lastComma).contains(u'、') &&
                split(left.left(lastComma)).size() == count) {
         // "种了白菜、萝卜、青菜、菠菜，面积分别为…": after the last comma, what is measured.
         items = split(left.left(lastComma));
@@ -319,7 +319,6 @@ bool AddListed(QStringList items, const Values& values, QString metricWord, Foun
     }
     return ListTaken(found, items.size());
 }
-
 
 bool TakeRespectively(const QString& sentence, Found& found, QString& rest) {
     qsizetype at = sentence.indexOf(u"分别");

@@ -19,8 +19,8 @@ struct Cell {
 };
 
 struct Records {
-    QStringList fields;        // one name per column; "" when the data names none
-    QList<QList<Cell>> rows;   // each row has one cell per field
+    QStringList fields;       // one name per column; "" when the data names none
+    QList<QList<Cell>> rows;  // each row has one cell per field
 };
 
 // The records a literal holds; nullopt when its shape is none of the known ones.

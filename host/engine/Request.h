@@ -7,9 +7,9 @@
 namespace shb::host::engine {
 
 struct AskParts {
-    QString data;  // the text without the request clauses
-    QString unit;  // a unit stated on its own ("单位：万元", "（%）"), or empty
-    QString topic; // what a unit note names ("市场份额（%）" → "市场份额"), or empty
+    QString data;   // the text without the request clauses
+    QString unit;   // a unit stated on its own ("单位：万元", "（%）"), or empty
+    QString topic;  // what a unit note names ("市场份额（%）" → "市场份额"), or empty
 };
 
 AskParts SplitRequest(const QString& text);

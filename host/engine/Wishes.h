@@ -38,7 +38,9 @@ struct Wishes {
     std::optional<bool> showPercent;
     std::optional<bool> showValues;
 
-    bool Any() const { return order != Order::None || title || colors || showPercent || showValues; }
+    bool Any() const {
+        return order != Order::None || title || colors || showPercent || showValues;
+    }
 };
 
 // The wishes of a text; in a new ask a bare "排序" is no wish.

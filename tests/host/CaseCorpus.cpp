@@ -64,8 +64,7 @@ std::optional<QList<ExtractCase>> ReadCases(const QString& path, QString* error)
         ++lineNumber;
         if (line.isEmpty()) continue;
         const QJsonDocument doc = QJsonDocument::fromJson(line);
-        const std::optional<ExtractCase> c =
-            doc.isObject() ? CaseFrom(doc.object()) : std::nullopt;
+        const std::optional<ExtractCase> c = doc.isObject() ? CaseFrom(doc.object()) : std::nullopt;
         if (!c) {
             if (error) *error = u"%1:%2: not a case"_s.arg(path).arg(lineNumber);
             return std::nullopt;
@@ -78,12 +77,15 @@ std::optional<QList<ExtractCase>> ReadCases(const QString& path, QString* error)
 QString Mismatch(const ExtractCase& c, const ChartData& d) {
     QStringList out;
     if (d.labels != c.labels)
-        out.append(u"labels: want [%1] got [%2]"_s.arg(c.labels.join(u", "_s), d.labels.join(u", "_s)));
+        out.append(
+            u"labels: want [%1] got [%2]"_s.arg(c.labels.join(u", "_s), d.labels.join(u", "_s)));
     if (d.series.size() != c.series.size()) {
         QStringList names;
-        for (const Series& s : d.series) names.append(s.name + u" ["_s + Numbers(s.values) + u"]"_s);
-        out.append(u"series: want %1 got %2: %3"_s.arg(c.series.size()).arg(d.series.size()).arg(
-            names.join(u"; "_s)));
+        for (const Series& s : d.series)
+            names.append(s.name + u" ["_s + Numbers(s.values) + u"]"_s);
+        out.append(u"series: want %1 got %2: %3"_s.arg(c.series.size())
+                       .arg(d.series.size())
+                       .arg(names.join(u"; "_s)));
     }
     for (qsizetype i = 0; i < std::min(d.series.size(), c.series.size()); ++i) {
         const ExpectedSeries& want = c.series[i];
@@ -95,7 +97,7 @@ QString Mismatch(const ExtractCase& c, const ChartData& d) {
             same = SameValue(want.values[k], got.values[k]);
         if (!same)
             out.append(u"series %1 values: want [%2] got [%3]"_s.arg(i).arg(Numbers(want.values),
-                                                                       Numbers(got.values)));
+                                                                            Numbers(got.values)));
     }
     if (c.unit && *c.unit != d.unit)
         out.append(u"unit: want \"%1\" got \"%2\""_s.arg(*c.unit, d.unit));

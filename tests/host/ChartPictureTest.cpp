@@ -26,11 +26,11 @@ using testsupport::WaitUntil;
 namespace {
 
 class RecordingPage : public QWebEnginePage {
-public:
+  public:
     using QWebEnginePage::QWebEnginePage;
     QStringList errors;
 
-protected:
+  protected:
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message,
                                   int line, const QString&) override {
         if (level == ErrorMessageLevel) errors.append(u"%1 (line %2)"_s.arg(message).arg(line));
@@ -38,7 +38,8 @@ protected:
 };
 
 // Runs before the page's own script: notes every text drawn and every colour filled.
-const QString kSpy = uR"(
+const QString kSpy =
+    uR"(
 window.drawn = { texts: [], fills: [] };
 const proto = CanvasRenderingContext2D.prototype, fillText = proto.fillText, fill = proto.fill;
 proto.fillText = function (t, ...rest) { drawn.texts.push(String(t)); return fillText.call(this, t, ...rest); };
@@ -46,7 +47,8 @@ proto.fill = function (...rest) { drawn.fills.push(this.fillStyle); return fill.
 )"_s;
 
 // Share of the canvas's pixels that hold some paint.
-const QString kPainted = uR"((() => {
+const QString kPainted =
+    uR"((() => {
   const c = document.querySelector('canvas'), d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
   let n = 0;
   for (let i = 3; i < d.length; i += 4) if (d[i]) n++;
@@ -94,10 +96,12 @@ Drawn Render(const QString& html, const QString& name) {
     d.fills = RunJs(view, u"drawn.fills"_s).toStringList();
     // The compositor shows the first frame a moment after the load.
     QImage shot;
-    WaitUntil([&] {
-        shot = view.grab().toImage();
-        return Inked(shot) > 100;
-    }, 5000);
+    WaitUntil(
+        [&] {
+            shot = view.grab().toImage();
+            return Inked(shot) > 100;
+        },
+        5000);
     const QString dir = QStringLiteral(SHB_ARTIFACT_DIR);
     QDir().mkpath(dir);
     shot.save(dir + u"/chart-"_s + name + u".png"_s);
@@ -124,8 +128,10 @@ const QStringList kProvinces = Split(
     u"广东 江苏 山东 浙江 河南 四川 湖北 福建 湖南 安徽 上海 河北 北京 陕西 江西 辽宁 重庆 云南 广西 内蒙古"_s);
 
 const QStringList kCities = Split(
-    u"北京 上海 广州 深圳 天津 重庆 成都 杭州 武汉 西安 南京 苏州 郑州 长沙 东莞 沈阳 青岛 合肥 佛山 宁波 "
-    u"昆明 福州 无锡 厦门 济南 大连 哈尔滨 温州 石家庄 南宁 长春 泉州 贵阳 南昌 金华 常州 惠州 嘉兴 南通 徐州 "
+    u"北京 上海 广州 深圳 天津 重庆 成都 杭州 武汉 西安 南京 苏州 郑州 长沙 东莞 沈阳 青岛 合肥 "
+    u"佛山 宁波 "
+    u"昆明 福州 无锡 厦门 济南 大连 哈尔滨 温州 石家庄 南宁 长春 泉州 贵阳 南昌 金华 常州 惠州 "
+    u"嘉兴 南通 徐州 "
     u"太原 台州 绍兴 烟台 兰州 潍坊 临沂 珠海 海口 扬州"_s);
 
 QList<double> Fifty() {
@@ -160,7 +166,8 @@ const Case kCases[] = {
      [](const Drawn& d) { EXPECT_TRUE(HasText(d, u"华为 25%"_s)) << Texts(d); }},
     {"bar-negatives",
      [] {
-         return Own(Data(u"bar"_s, u"2024年上半年各月利润"_s, u"万元"_s, Split(u"1月 2月 3月 4月 5月 6月"_s),
+         return Own(Data(u"bar"_s, u"2024年上半年各月利润"_s, u"万元"_s,
+                         Split(u"1月 2月 3月 4月 5月 6月"_s),
                          {{u"利润"_s, {120, -35, 48, -12.5, 86, 30}}}));
      },
      [](const Drawn& d) {
@@ -170,8 +177,10 @@ const Case kCases[] = {
     // Population in the millions: shortened with 万, the axis near the data rather than at 0.
     {"line-millions",
      [] {
-         return Own(Data(u"line"_s, u"某市常住人口"_s, u"人"_s, Split(u"2018 2019 2020 2021 2022 2023 2024"_s),
-                         {{u"人口"_s, {21536000, 21705000, 21886000, 21893000, 21843000, 21858000, 21850000}}}));
+         return Own(Data(
+             u"line"_s, u"某市常住人口"_s, u"人"_s, Split(u"2018 2019 2020 2021 2022 2023 2024"_s),
+             {{u"人口"_s,
+               {21536000, 21705000, 21886000, 21893000, 21843000, 21858000, 21850000}}}));
      },
      [](const Drawn& d) {
          EXPECT_TRUE(HasText(d, u"2153.6万"_s)) << Texts(d);
@@ -180,7 +189,8 @@ const Case kCases[] = {
      }},
     {"line-readings",
      [] {
-         return Own(Data(u"line"_s, u"一周血压读数"_s, u"mmHg"_s, Split(u"周一 周二 周三 周四 周五 周六 周日"_s),
+         return Own(Data(u"line"_s, u"一周血压读数"_s, u"mmHg"_s,
+                         Split(u"周一 周二 周三 周四 周五 周六 周日"_s),
                          {{u"收缩压"_s, {118, 132, 150, 141, 125, 137, 129}}}));
      },
      [](const Drawn& d) { EXPECT_FALSE(HasText(d, u"0"_s)) << Texts(d); }},
@@ -205,29 +215,36 @@ const Case kCases[] = {
     // A pasted table without a heading.
     {"bar-no-title",
      [] {
-         return Own(Data(u"bar"_s, QString(), QString(), Split(u"张三 李四 王五 赵六"_s), {{u"得分"_s, {86, 92, 78, 95}}}));
+         return Own(Data(u"bar"_s, QString(), QString(), Split(u"张三 李四 王五 赵六"_s),
+                         {{u"得分"_s, {86, 92, 78, 95}}}));
      },
      [](const Drawn& d) { EXPECT_TRUE(HasText(d, u"数据对比"_s)); }},
     {"bar-20-provinces",
      [] {
-         return Own(Data(u"bar"_s, u"2023年各省地区生产总值"_s, u"元"_s, kProvinces,
-                         {{u"生产总值"_s, {13567300000000, 12822200000000, 9206900000000, 8255300000000,
-                                          5913200000000, 6013300000000, 5580300000000, 5435500000000,
-                                          5001300000000, 4705000000000, 4721900000000, 4394400000000,
-                                          4376100000000, 3378600000000, 3207500000000, 3020900000000,
-                                          3014600000000, 3002100000000, 2720200000000, 2462700000000}}}));
+         return Own(Data(
+             u"bar"_s, u"2023年各省地区生产总值"_s, u"元"_s, kProvinces,
+             {{u"生产总值"_s,
+               {13567300000000, 12822200000000, 9206900000000, 8255300000000, 5913200000000,
+                6013300000000,  5580300000000,  5435500000000, 5001300000000, 4705000000000,
+                4721900000000,  4394400000000,  4376100000000, 3378600000000, 3207500000000,
+                3020900000000,  3014600000000,  3002100000000, 2720200000000, 2462700000000}}}));
      },
      [](const Drawn& d) { EXPECT_TRUE(HasText(d, u"10万亿"_s)) << Texts(d); }},
     {"bar-50-items",
-     [] { return Own(Data(u"bar"_s, u"50个城市的指数"_s, QString(), kCities, {{u"指数"_s, Fifty()}})); }},
+     [] {
+         return Own(
+             Data(u"bar"_s, u"50个城市的指数"_s, QString(), kCities, {{u"指数"_s, Fifty()}}));
+     }},
     {"pie-20-slices",
      [] {
          return Own(Data(u"pie"_s, u"2023年各省地区生产总值"_s, u"亿元"_s, kProvinces,
-                         {{u"生产总值"_s, {135673, 128222, 92069, 82553, 59132, 60133, 55803, 54355, 50013, 47050,
-                                          47219, 43944, 43761, 33786, 32075, 30209, 30146, 30021, 27202, 24627}}}));
+                         {{u"生产总值"_s, {135673, 128222, 92069, 82553, 59132, 60133, 55803,
+                                           54355,  50013,  47050, 47219, 43944, 43761, 33786,
+                                           32075,  30209,  30146, 30021, 27202, 24627}}}));
      },
      [](const Drawn& d) {
-         EXPECT_EQ(std::set<QString>(d.fills.begin(), d.fills.end()).size(), 20u) << d.fills.join(u' ').toStdString();
+         EXPECT_EQ(std::set<QString>(d.fills.begin(), d.fills.end()).size(), 20u)
+             << d.fills.join(u' ').toStdString();
      }},
     // Given percentages are shown as given even when they do not add up to 100.
     {"pie-given-percentages",
@@ -238,7 +255,8 @@ const Case kCases[] = {
      [](const Drawn& d) { EXPECT_TRUE(HasText(d, u"研发 40%"_s)) << Texts(d); }},
     {"pie-tiny-slices",
      [] {
-         return Own(Data(u"pie"_s, u"办公室月支出"_s, u"元"_s, Split(u"工资 房租 电费 网费 水费 快递 文具 茶水 绿植"_s),
+         return Own(Data(u"pie"_s, u"办公室月支出"_s, u"元"_s,
+                         Split(u"工资 房租 电费 网费 水费 快递 文具 茶水 绿植"_s),
                          {{u"支出"_s, {30000, 12000, 5200, 80, 60, 45, 30, 25, 20}}}));
      }},
     {"pie-stated-total",
@@ -255,8 +273,8 @@ const Case kCases[] = {
     // The stored file, indented by the program after every line break.
     {"stored-bar",
      [] {
-         return AsStored(Own(Data(u"bar"_s, u"2024年上半年各月利润"_s, u"万元"_s, Split(u"1月 2月 3月"_s),
-                                  {{u"利润"_s, {120, -35, 48}}})));
+         return AsStored(Own(Data(u"bar"_s, u"2024年上半年各月利润"_s, u"万元"_s,
+                                  Split(u"1月 2月 3月"_s), {{u"利润"_s, {120, -35, 48}}})));
      },
      [](const Drawn& d) { EXPECT_TRUE(HasText(d, u"-35"_s)); }},
     // A model may write the data block over several lines.

@@ -123,8 +123,10 @@ const BrokenFile kBroken[] = {
     {"emptyKeyBeforeModel", kRow + u"model = m\n"_s, 1, "key is empty while a later field is set"},
     {"lineBreakInKeyEnv", kRow + u"key_env = SHB_CRLF_KEY\n"_s, 4, "key must not contain control"},
     {"controlInField", kRow + u"key = a\rb\n"_s, 4, "key must not contain control"},
-    {"tabInEndpoint", u"[server]\nname = a\nendpoint = http://x/\tv1\n"_s, 3, "endpoint must not contain control"},
-    {"controlInNotice", u"min_version = 2.1\nnotice = a\x01b\n"_s + kRow, 2, "notice must not contain control"},
+    {"tabInEndpoint", u"[server]\nname = a\nendpoint = http://x/\tv1\n"_s, 3,
+     "endpoint must not contain control"},
+    {"controlInNotice", u"min_version = 2.1\nnotice = a\x01b\n"_s + kRow, 2,
+     "notice must not contain control"},
     {"badVersion", u"min_version = two\n"_s + kRow, 1, "dotted numbers"},
     {"badListen", u"listen = localhost\n"_s + kRow, 1, "HOST:PORT"},
     {"noticeWithoutVersion", u"notice = x\n"_s + kRow, 1, "min_version="},
@@ -165,8 +167,9 @@ TEST(ConfigurationReply, decodesToRowsWithoutTrailingEmptyFields) {
         u"DeepSeek|https://api.deepseek.com/chat/completions|sk-from-env|deepseek-chat|five|six||"_s);
     const QList<QStringList> rows = shb::table::ParseServerTable(payload.tableText, 100);
     ASSERT_EQ(rows.size(), 2);
-    EXPECT_EQ(rows[0], (QStringList{u"本机"_s, u"http://127.0.0.1:8930/v1/chat/completions"_s, {},
-                                    {}, {}, {}}));
+    EXPECT_EQ(
+        rows[0],
+        (QStringList{u"本机"_s, u"http://127.0.0.1:8930/v1/chat/completions"_s, {}, {}, {}, {}}));
     EXPECT_EQ(rows[1][5], u"six"_s);
     EXPECT_EQ(payload.prompt, *c.prompt);
 }
@@ -207,8 +210,10 @@ TEST(ConfigurationReply, olderClientGetsUpdateNotice) {
     const HostConfig c = Parse(u"min_version = 2.1\nnotice = 请升级\n"_s + kRow);
     EXPECT_EQ(ConfigurationReply(c, u"http://h:1"_s, u"2.0"_s), u"NewVer:请升级"_s);
     EXPECT_EQ(ConfigurationReply(c, u"http://h:1"_s, u"garbage"_s), u"NewVer:请升级"_s);
-    EXPECT_TRUE(ConfigurationReply(c, u"http://h:1"_s, u"2.1"_s).startsWith(shb::table::kConfigPrefix));
-    EXPECT_TRUE(ConfigurationReply(c, u"http://h:1"_s, u"10.0"_s).startsWith(shb::table::kConfigPrefix));
+    EXPECT_TRUE(
+        ConfigurationReply(c, u"http://h:1"_s, u"2.1"_s).startsWith(shb::table::kConfigPrefix));
+    EXPECT_TRUE(
+        ConfigurationReply(c, u"http://h:1"_s, u"10.0"_s).startsWith(shb::table::kConfigPrefix));
 }
 
 TEST(CompareVersions, comparesDottedNumbers) {

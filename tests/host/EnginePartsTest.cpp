@@ -46,9 +46,10 @@ TEST(Literal, brokenOrDeepTextIsNoLiteral) {
 }
 
 TEST(Records, periodsAreLabelsWhicheverWayTheyStand) {
-    for (const QString& text : {u"[{\"季度\":\"Q1\",\"A\":1,\"B\":2},{\"季度\":\"Q2\",\"A\":3,\"B\":4}]"_s,
-                                u"{\"A\":{\"Q1\":1,\"Q2\":3},\"B\":{\"Q1\":2,\"Q2\":4}}"_s,
-                                u"[{\"店\":\"A\",\"Q1\":1,\"Q2\":3},{\"店\":\"B\",\"Q1\":2,\"Q2\":4}]"_s}) {
+    for (const QString& text :
+         {u"[{\"季度\":\"Q1\",\"A\":1,\"B\":2},{\"季度\":\"Q2\",\"A\":3,\"B\":4}]"_s,
+          u"{\"A\":{\"Q1\":1,\"Q2\":3},\"B\":{\"Q1\":2,\"Q2\":4}}"_s,
+          u"[{\"店\":\"A\",\"Q1\":1,\"Q2\":3},{\"店\":\"B\",\"Q1\":2,\"Q2\":4}]"_s}) {
         const std::optional<FoundLiteral> found = FindLiteral(text);
         ASSERT_TRUE(found) << text.toStdString();
         const shb::host::ChartData d = ChartFromRecords(*RecordsOf(found->value));

@@ -119,7 +119,6 @@ TEST(ExtractNothing, oddTextEndsWithoutHarm) {
         EXPECT_TRUE(ExtractChartData(text).IsEmpty()) << qPrintable(text);
 }
 
-
 TEST(ExtractSeries, subjectOrRepeatedMetricNamesTheSeries) {
     EXPECT_EQ(ExtractChartData(u"小明语文90分，数学85分，英语78分"_s).series.first().name,
               u"小明"_s);

@@ -60,8 +60,7 @@ QStringList Variants(const QStringList& items) {
     for (const QStringList& order : {reversed, rotated})
         for (const QString& sep : {u"，"_s, u"、"_s, u"；"_s, u"\n"_s, u", "_s})
             // "2,050, 西区 980": a half-width comma is no separator among thousands commas.
-            if (sep != u", " || !items.join(QString()).contains(u','))
-                out.append(order.join(sep));
+            if (sep != u", " || !items.join(QString()).contains(u',')) out.append(order.join(sep));
     out.append(FullWidthDigits(rotated.join(u"，"_s)));
     return out;
 }
