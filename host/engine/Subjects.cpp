@@ -108,6 +108,13 @@ struct Change {
     QString unit;
 };
 
+// "C产品则从…", "小李依次为…": an adverb between a subject and its figures is no part of its name.
+QString WithoutNameTail(QString name) {
+    for (const QString& word : Lexicon::Builtin().Words(u"name-tail"_s))
+        if (name.size() > word.size() && name.endsWith(word)) name.chop(word.size());
+    return name;
+}
+
 std::optional<Change> ChangeIn(const QString& clause) {
     static const QRegularExpression re(
         uR"(^\s*([^\d，,从]{1,10}?)(?:的\S{0,6}?)?从(?:((?:19|20)\d\d年(?:\d{1,2}月)?)的?)?)"
@@ -116,7 +123,7 @@ std::optional<Change> ChangeIn(const QString& clause) {
         uR"((?:((?:19|20)\d\d年(?:\d{1,2}月)?)的?)?(-?\d+(?:\.\d+)?)\s*(%|[^\d\s，,。]{0,4}))"_s);
     const QRegularExpressionMatch m = re.match(clause);
     if (!m.hasMatch()) return std::nullopt;
-    Change c{m.captured(1).trimmed(),
+    Change c{WithoutNameTail(m.captured(1).trimmed()),
              m.captured(2),
              m.captured(5),
              m.captured(3).toDouble(),
@@ -265,6 +272,8 @@ QString ListName(QString name) {
     static const QRegularExpression connector(
         uR"((?:分别)?(?:考了|为|是|有|达到)?\s*[：:]?\s*$)"_s);
     static const QRegularExpression listed(u"^.*[、的：:]"_s);
+    name.remove(connector);
+    name = WithoutNameTail(name);
     name.remove(connector);
     name.remove(listed);
     // "其中城镇人口": a word that leads into the clause names nothing.
