@@ -35,6 +35,16 @@ QString TotalBeforeColonAsClause(const QString& text) {
     return out;
 }
 
+// "计划产量依次为500、520件": words that mean the same for the readers read as the first
+// word of their class.
+QString SynonymsAsOne(QString text) {
+    for (const QString& cls : {u"respectively"_s}) {
+        const QStringList words = Lexicon::Builtin().Words(cls);
+        for (qsizetype k = 1; k < words.size(); ++k) text.replace(words[k], words.front());
+    }
+    return text;
+}
+
 }  // namespace engine
 
 ChartData ExtractChartData(const QString& input) {
@@ -49,7 +59,7 @@ ChartData ExtractChartData(const QString& input) {
     // "投票结果——张三45票": a dash after a heading stands for a colon.
     plain.replace(u"——"_s, u"："_s);
     const engine::AskParts ask = engine::SplitRequest(plain);
-    const QString& text = ask.data.trimmed().isEmpty() ? plain : ask.data;
+    const QString text = engine::SynonymsAsOne(ask.data.trimmed().isEmpty() ? plain : ask.data);
     ChartData d;
     if (std::optional<ChartData> structured = engine::ReadStructured(text))
         d = *structured;
