@@ -40,16 +40,11 @@ bool IsRequest(const QString& clause) {
            sort.match(clause).hasMatch();
 }
 
-}  // namespace
-
-AskParts SplitRequest(const QString& input) {
-    AskParts parts;
+// The quoted title and the unit notes taken out of the text; the units go to parts.
+QString TakeUnitNotes(const QString& input, AskParts& parts) {
     static const QRegularExpression title(
         uR"((?:标题|题目)\S{0,4}?[“"《「‘][^”"》」’]*[”"》」’]\s*[：:，,]?)"_s);
     static const QRegularExpression remark(uR"([（(]([^（）()]*单位[^（）()]*)[)）]\s*$)"_s);
-    static const QRegularExpression piece(u"[^，。；;\\n]+[，。；;\\n]*"_s);
-    static const QRegularExpression trailer(u"[，。；;\\n]+$"_s);
-    static const QRegularExpression digit(u"\\d"_s);
     QString text = input;
     text.remove(title);
     // "（1月份，单位℃）" at the end: a remark whose unit is kept.
@@ -84,6 +79,17 @@ AskParts SplitRequest(const QString& input) {
         parts.unit = m.captured(1);
         text.truncate(m.capturedStart());
     }
+    return text;
+}
+
+}  // namespace
+
+AskParts SplitRequest(const QString& input) {
+    AskParts parts;
+    static const QRegularExpression piece(u"[^，。；;\\n]+[，。；;\\n]*"_s);
+    static const QRegularExpression trailer(u"[，。；;\\n]+$"_s);
+    static const QRegularExpression digit(u"\\d"_s);
+    const QString text = TakeUnitNotes(input, parts);
     QString out;
     for (auto it = piece.globalMatch(text); it.hasNext();) {
         const QString whole = it.next().captured();
@@ -99,6 +105,14 @@ AskParts SplitRequest(const QString& input) {
         const QString lineBreak = whole.endsWith(u'\n') ? u"\n"_s : QString();
         if (IsRequest(clause)) {
             out += lineBreak;
+            continue;
+        }
+        // "…（公里），按从大到小排：上海 896": a request before the colon that opens the data;
+        // the heading before it then opens the data.
+        if (const qsizetype colon = clause.indexOf(u'：');
+            colon > 0 && IsRequest(clause.left(colon))) {
+            while (out.endsWith(u'，') || out.endsWith(u',')) out.chop(1);
+            out += whole.mid(colon);
             continue;
         }
         if (const QRegularExpressionMatch m = UnitNote().match(clause);
