@@ -5,6 +5,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace shb::host::engine {
@@ -109,6 +111,16 @@ void NamesFromTitle(ChartData& d) {
 void TrimNames(ChartData& d) {
     for (QString& l : d.labels) l = l.trimmed();
     for (Series& s : d.series) s.name = s.name.trimmed();
+    // "选A的有320人，选B的有180人": a verb of choice every label starts with names nothing.
+    for (const QString& lead : Lexicon::Builtin().Words(u"choice-verb"_s)) {
+        const bool all = d.labels.size() >= 2 &&
+                         std::all_of(d.labels.begin(), d.labels.end(), [&](const QString& l) {
+                             return l.size() > lead.size() && l.startsWith(lead);
+                         });
+        if (!all) continue;
+        for (QString& l : d.labels) l.remove(0, lead.size());
+        break;
+    }
 }
 
 }  // namespace shb::host::engine
