@@ -98,6 +98,7 @@ ChartData ExtractChartData(const QString& input) {
     engine::MetricOutOfSeriesNames(d);
     engine::LabelsFromRange(d, text);
     engine::PutPeriodsOnAxis(d);
+    engine::PutStatesInSeries(d);
     engine::SetTotalAside(d, text);
     engine::ApplyWishes(d, engine::WishesIn(input, false));
     return d;

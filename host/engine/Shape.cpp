@@ -34,6 +34,24 @@ void PutPeriodsOnAxis(ChartData& d) {
     if (periods(names) && !periods(d.labels)) d = Transposed(d);
 }
 
+// "改版前跳出率58%…，改版后…", "男生…，女生…": states of one thing (before/after, plan/
+// actual, male/female) are the series and what they measure the labels.
+void PutStatesInSeries(ChartData& d) {
+    if (d.series.size() < 2 || d.labels.size() < 2 || d.labels.size() > 4) return;
+    const QStringList states = Lexicon::Builtin().Words(u"state"_s);
+    const auto isState = [&](const QString& name) {
+        return std::any_of(states.begin(), states.end(), [&](const QString& w) {
+            return name.size() > w.size() ? name.endsWith(w) || name.startsWith(w) : name == w;
+        });
+    };
+    QStringList names;
+    for (const Series& s : d.series) names.append(s.name);
+    if (std::all_of(d.labels.begin(), d.labels.end(), isState) &&
+        std::none_of(names.begin(), names.end(), isState) &&
+        !std::any_of(d.labels.begin(), d.labels.end(), IsPeriodText))
+        d = Transposed(d);
+}
+
 QStringList RangeLabels(const QString& text) {
     static const QRegularExpression weekdays(
         uR"((周|星期)([一二三四五六日天])\s*(?:到|至|-|~|～)\s*(?:周|星期)?([一二三四五六日天]))"_s);

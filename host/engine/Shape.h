@@ -14,6 +14,8 @@ ChartData Transposed(const ChartData& d);
 // Periods run along the axis: when every series is named by a period ("2021年", "Q1")
 // and the labels are not periods, the chart is turned around.
 void PutPeriodsOnAxis(ChartData& d);
+// States of one thing (改版前/改版后, 计划/实际, 男/女) as series, not labels.
+void PutStatesInSeries(ChartData& d);
 
 // The names of a range of days the text gives ("从周一到周日", "3月1日到3月10日"), or none.
 QStringList RangeLabels(const QString& text);
