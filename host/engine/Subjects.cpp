@@ -371,6 +371,49 @@ QList<ListClause> ListsAfter(const QString& text, qsizetype at) {
     return lists;
 }
 
+// "2022年Q1、Q2…的销售额分别是…，2023年对应是…": a period before the first label is no
+// part of it but the first list's name when the others are named by periods;
+// "北京店1月、2月的营业额分别是…，上海店分别是…": the subject before 的 names the first list.
+void FirstSubjectOfLists(ChartData& d, const QString& words) {
+    QString& label = d.labels.first();
+    const QString& second = d.labels.value(1);
+    const qsizetype cut = label.size() - second.size();
+    QString name;
+    if (cut > 0) {
+        const QString prefix = label.left(cut);
+        const QRegularExpressionMatch m = PeriodStart().match(prefix);
+        if (m.hasMatch() && m.capturedStart() == 0 && m.capturedLength() == prefix.size() &&
+            PeriodStart().match(label.mid(cut)).hasMatch()) {
+            label = label.mid(cut);
+            name = prefix;
+        }
+    }
+    QStringList others;
+    for (qsizetype i = 1; i < d.series.size(); ++i) others.append(d.series[i].name);
+    if (!name.isEmpty() && std::all_of(others.begin(), others.end(), IsPeriodText)) {
+        d.series.first().name = name;
+        return;
+    }
+    // The words after the last label: "北京的最高气温", "的营业额".
+    const qsizetype after = words.lastIndexOf(d.labels.last());
+    const QString rest = after < 0 ? QString() : words.mid(after + d.labels.last().size());
+    const QString head = after < 0 ? QString() : words.left(words.indexOf(label));
+    const qsizetype of = rest.indexOf(u'的');
+    QString subject = of > 0 ? rest.left(of) : head.trimmed();
+    static const QRegularExpression digit(u"\\d"_s);
+    if (subject.isEmpty() || subject.size() > 8 || subject.contains(digit) ||
+        others.contains(subject) || subject.contains(u'，') ||
+        std::any_of(others.begin(), others.end(), IsPeriodText))
+        return;
+    // Only a first list named by the heading's metric ("的营业额分别是") takes the subject.
+    const Lexicon& lex = Lexicon::Builtin();
+    if (of < 0 || !rest.mid(of + 1).startsWith(d.series.first().name) ||
+        std::any_of(others.begin(), others.end(),
+                    [&](const QString& o) { return lex.Is(u"metric"_s, o); }))
+        return;
+    d.series.first().name = subject;
+}
+
 // "张三、李四1月、2月、3月的业绩分别为：张三12、15、18，李四10、14、13", "Q1、Q2、Q3三个季度，
 // 华为分别为1160、1080、1220万台，苹果分别为…": one list a series, named by the words before
 // it, over the items the heading lists.
@@ -400,6 +443,7 @@ std::optional<ChartData> ListsPerSubject(const QString& text) {
     }
     d.labels = HeadLabels(text.left(at), lists.first().values.size(), names);
     if (d.labels.isEmpty()) return std::nullopt;
+    FirstSubjectOfLists(d, lists.first().words);
     // "中国队、美国队、日本队金牌分别为…": the last item runs into the first name.
     QString& first = d.series.first().name;
     if (first.startsWith(d.labels.last()) && first.size() > d.labels.last().size())
