@@ -98,6 +98,18 @@ QString AlikeClausesAsSentences(const QString& text) {
     return text.left(colon + 1) + clauses.join(u'；');
 }
 
+QString PeriodOutOfHeading(const QString& text) {
+    static const QString period =
+        uR"(((?:19|20)\d\d年|[上本下]个?月|[前去今明]年|[上本下]周|\d{1,2}月|[QH][1-4]|第?[一二三四1-4]季度))"_s;
+    static const QRegularExpression heading(u"^\\s*"_s + period +
+                                            uR"((各[^\d：:，,；;。]{1,12})[：:])"_s);
+    // Only when a later sentence opens with a period of its own.
+    static const QRegularExpression next(u"[；;\\n]\\s*"_s + period);
+    const QRegularExpressionMatch m = heading.match(text);
+    if (!m.hasMatch() || !next.match(text, m.capturedEnd()).hasMatch()) return text;
+    return m.captured(2) + u'，' + m.captured(1) + text.mid(m.capturedEnd());
+}
+
 QString BlankPairsAsLines(const QString& text) {
     QStringList lines = text.split(u'\n');
     const bool oneLine = text.trimmed().count(u'\n') == 0;

@@ -80,8 +80,8 @@ ChartData ExtractChartData(const QString& input) {
     // "投票结果——张三45票": a dash after a heading stands for a colon.
     plain.replace(u"——"_s, u"："_s);
     const engine::AskParts ask = engine::SplitRequest(plain);
-    const QString text = engine::DropFigureVerbs(
-        engine::SynonymsAsOne(ask.data.trimmed().isEmpty() ? plain : ask.data));
+    const QString text = engine::PeriodOutOfHeading(engine::DropFigureVerbs(
+        engine::SynonymsAsOne(ask.data.trimmed().isEmpty() ? plain : ask.data)));
     ChartData d;
     if (std::optional<ChartData> structured = engine::ReadStructured(text))
         d = *structured;
