@@ -99,6 +99,7 @@ ChartData ExtractChartData(const QString& input) {
     engine::LabelsFromRange(d, text);
     engine::PutPeriodsOnAxis(d);
     engine::PutStatesInSeries(d);
+    engine::PutSentenceHeadsInSeries(d, text);
     engine::SetTotalAside(d, text);
     engine::ApplyWishes(d, engine::WishesIn(input, false));
     return d;

@@ -34,6 +34,25 @@ void PutPeriodsOnAxis(ChartData& d) {
     if (periods(names) && !periods(d.labels)) d = Transposed(d);
 }
 
+// "我们：基础版199元、专业版399元；竞品：…", "一班语文105.5、数学112.3；二班…": heads that
+// open their sentences, fewer than the items each lists, are series, not items.
+void PutSentenceHeadsInSeries(ChartData& d, const QString& text) {
+    if (d.series.size() < 2 || d.labels.size() < 2 || d.series.size() <= d.labels.size()) return;
+    const QString firstItem = d.series.first().name;
+    const auto opensSentence = [&](const QString& l) {
+        for (const QString& after : {u"："_s, u":"_s, firstItem}) {
+            const QString head = l + after;
+            if (text.startsWith(head)) return true;
+            for (const QString& stop : {u"；"_s, u";"_s, u"。"_s, u"\n"_s, u"："_s})
+                if (text.contains(stop + head)) return true;
+        }
+        return false;
+    };
+    if (std::all_of(d.labels.begin(), d.labels.end(), opensSentence) &&
+        !std::any_of(d.labels.begin(), d.labels.end(), IsPeriodText))
+        d = Transposed(d);
+}
+
 // "改版前跳出率58%…，改版后…", "男生…，女生…": states of one thing (before/after, plan/
 // actual, male/female) are the series and what they measure the labels.
 void PutStatesInSeries(ChartData& d) {

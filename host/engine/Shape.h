@@ -16,6 +16,8 @@ ChartData Transposed(const ChartData& d);
 void PutPeriodsOnAxis(ChartData& d);
 // States of one thing (改版前/改版后, 计划/实际, 男/女) as series, not labels.
 void PutStatesInSeries(ChartData& d);
+// Heads that open their sentences ("我们：…；竞品：…"), fewer than their items, as series.
+void PutSentenceHeadsInSeries(ChartData& d, const QString& text);
 
 // The names of a range of days the text gives ("从周一到周日", "3月1日到3月10日"), or none.
 QStringList RangeLabels(const QString& text);
