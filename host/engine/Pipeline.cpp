@@ -97,6 +97,7 @@ ChartData ExtractChartData(const QString& input) {
     engine::NamesFromTitle(d);
     engine::MetricOutOfSeriesNames(d);
     engine::LabelsFromRange(d, text);
+    engine::SharedEndNamesFirstSeries(d, text);
     engine::PutPeriodsOnAxis(d);
     engine::PutStatesInSeries(d);
     engine::PutSentenceHeadsInSeries(d, text);

@@ -53,6 +53,27 @@ void PutSentenceHeadsInSeries(ChartData& d, const QString& text) {
         d = Transposed(d);
 }
 
+// "…的新房和二手房成交套数：北京新房1200套、二手房8600套；上海新房…": the name of the first
+// series, listed with the others in the heading, runs into every label.
+void SharedEndNamesFirstSeries(ChartData& d, const QString& text) {
+    if (d.series.size() < 2 || d.labels.size() < 2) return;
+    const QString& second = d.series[1].name;
+    for (const QChar joint : {u'和', u'、', u'与'}) {
+        const qsizetype at = text.indexOf(joint + second);
+        if (second.isEmpty() || at < 2) continue;
+        for (qsizetype n = std::min<qsizetype>(at, 6); n >= 2; --n) {
+            const QString name = text.mid(at - n, n);
+            const bool all = std::all_of(d.labels.begin(), d.labels.end(), [&](const QString& l) {
+                return l.size() > name.size() && l.endsWith(name);
+            });
+            if (!all) continue;
+            for (QString& l : d.labels) l.chop(name.size());
+            d.series.first().name = name;
+            return;
+        }
+    }
+}
+
 // "改版前跳出率58%…，改版后…", "男生…，女生…": states of one thing (before/after, plan/
 // actual, male/female) are the series and what they measure the labels.
 void PutStatesInSeries(ChartData& d) {

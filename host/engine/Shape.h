@@ -18,6 +18,8 @@ void PutPeriodsOnAxis(ChartData& d);
 void PutStatesInSeries(ChartData& d);
 // Heads that open their sentences ("我们：…；竞品：…"), fewer than their items, as series.
 void PutSentenceHeadsInSeries(ChartData& d, const QString& text);
+// "新房和二手房…：北京新房1200套、二手房8600套": the first series' name out of the labels.
+void SharedEndNamesFirstSeries(ChartData& d, const QString& text);
 
 // The names of a range of days the text gives ("从周一到周日", "3月1日到3月10日"), or none.
 QStringList RangeLabels(const QString& text);
