@@ -371,6 +371,32 @@ QList<ListClause> ListsAfter(const QString& text, qsizetype at) {
     return lists;
 }
 
+// "手机2021年是45亿、2022年52亿、2023年61亿，家电分别是…", "1月DAU 12.3万、2月13.1万…；MAU
+// 分别是…": the clause before the first 分别 list pairs each label with a figure of its own.
+std::optional<Series> PairsBefore(const QString& head, const QStringList& labels) {
+    static const QRegularExpression stop(u"[，,；;。：:\\n]"_s);
+    const QStringList clauses = head.split(stop, Qt::SkipEmptyParts);
+    if (clauses.size() < 2) return std::nullopt;
+    const QStringList parts = clauses[clauses.size() - 2].split(u'、');
+    if (parts.size() != labels.size()) return std::nullopt;
+    static const QRegularExpression figure(uR"(^\s*(\D*?)\s*(?:是|为)?\s*(-?\d+(?:\.\d+)?))"_s);
+    Series s;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const qsizetype at = parts[i].indexOf(labels[i]);
+        if (at < 0 || (i > 0 && at > 0)) return std::nullopt;
+        const QRegularExpressionMatch m = figure.match(parts[i].mid(at + labels[i].size()));
+        if (!m.hasMatch()) return std::nullopt;
+        // The name: before the first label ("手机2021年") or after it ("1月DAU").
+        if (i == 0) s.name = at > 0 ? parts[i].left(at) : m.captured(1);
+        s.values.append(m.captured(2).toDouble());
+    }
+    static const QRegularExpression digit(u"\\d"_s);
+    static const QRegularExpression verb(u"(?:是|为)$"_s);
+    s.name.remove(verb);
+    if (s.name.isEmpty() || s.name.contains(digit)) return std::nullopt;
+    return s;
+}
+
 // "2022年Q1、Q2…的销售额分别是…，2023年对应是…": a period before the first label is no
 // part of it but the first list's name when the others are named by periods;
 // "北京店1月、2月的营业额分别是…，上海店分别是…": the subject before 的 names the first list.
@@ -448,6 +474,8 @@ std::optional<ChartData> ListsPerSubject(const QString& text) {
     QString& first = d.series.first().name;
     if (first.startsWith(d.labels.last()) && first.size() > d.labels.last().size())
         first = first.mid(d.labels.last().size());
+    if (std::optional<Series> pairs = PairsBefore(text.left(at), d.labels))
+        d.series.prepend(*pairs);
     return d;
 }
 
