@@ -272,6 +272,10 @@ QString ListName(QString name) {
     static const QRegularExpression connector(
         uR"((?:分别)?(?:考了|为|是|有|达到)?\s*[：:]?\s*$)"_s);
     static const QRegularExpression listed(u"^.*[、的：:]"_s);
+    // "同比分别增长5%、6%和4%": what follows 分别 is the verb, not the name.
+    if (const qsizetype r = name.indexOf(u"分别"_s);
+        r > 0 && !name.mid(r).contains(u'：') && !name.mid(r).contains(u':'))
+        name.truncate(r);
     name.remove(connector);
     name = WithoutNameTail(name);
     name.remove(connector);
@@ -296,8 +300,8 @@ QString ListName(QString name) {
 
 std::optional<ListClause> ListClauseIn(const QString& piece) {
     static const QRegularExpression list(
-        uR"((-?\d+(?:\.\d+)?)\s*([^\d\s、，,；;。/：:]{0,4})(?:\s*[、/]\s*(-?\d+(?:\.\d+)?)\s*([^\d\s、，,；;。/：:]{0,4}))+\s*$)"_s);
-    static const QRegularExpression figure(uR"((-?\d+(?:\.\d+)?)\s*([^\d\s、/]{0,4}))"_s);
+        uR"((-?\d+(?:\.\d+)?)\s*([^\d\s、，,；;。/：:和与]{0,4})(?:\s*(?:[、/和与])\s*(-?\d+(?:\.\d+)?)\s*([^\d\s、，,；;。/：:和与]{0,4}))+\s*$)"_s);
+    static const QRegularExpression figure(uR"((-?\d+(?:\.\d+)?)\s*([^\d\s、/和与]{0,4}))"_s);
     const QRegularExpressionMatch m = list.match(piece);
     if (!m.hasMatch()) return std::nullopt;
     ListClause c;
