@@ -81,12 +81,33 @@ QString AlikeClausesAsSentences(const QString& text) {
     const qsizetype colon = std::max(text.indexOf(u'：'), text.indexOf(u':'));
     const QString body = text.mid(colon + 1);
     if (body.contains(sentenceStop)) return text;
-    const QStringList clauses = body.split(clauseStop, Qt::SkipEmptyParts);
+    QStringList clauses = body.split(clauseStop, Qt::SkipEmptyParts);
+    // "首页改版前后的几个数据，改版前…，改版后…，想看下改版效果": clauses without figures
+    // before the data head it, those after it are remarks.
+    QStringList heading;
+    static const QRegularExpression digit(u"\\d"_s);
+    while (colon < 0 && !clauses.isEmpty() && !clauses.first().contains(digit))
+        heading.append(clauses.takeFirst());
+    while (!clauses.isEmpty() && FigureCount(clauses.last()) == 0 && !heading.isEmpty())
+        clauses.removeLast();
     if (clauses.size() < 2) return text;
     const qsizetype k = FigureCount(clauses.first());
     for (const QString& clause : clauses)
         if (k < 2 || FigureCount(clause) != k) return text;
+    if (!heading.isEmpty()) return heading.join(u'，') + u'：' + clauses.join(u'；');
     return text.left(colon + 1) + clauses.join(u'；');
+}
+
+QString PeriodOutOfHeading(const QString& text) {
+    static const QString period =
+        uR"(((?:19|20)\d\d年|[上本下]个?月|[前去今明]年|[上本下]周|\d{1,2}月|[QH][1-4]|第?[一二三四1-4]季度))"_s;
+    static const QRegularExpression heading(u"^\\s*"_s + period +
+                                            uR"((各[^\d：:，,；;。]{1,12})[：:])"_s);
+    // Only when a later sentence opens with a period of its own.
+    static const QRegularExpression next(u"[；;\\n]\\s*"_s + period);
+    const QRegularExpressionMatch m = heading.match(text);
+    if (!m.hasMatch() || !next.match(text, m.capturedEnd()).hasMatch()) return text;
+    return m.captured(2) + u'，' + m.captured(1) + text.mid(m.capturedEnd());
 }
 
 QString BlankPairsAsLines(const QString& text) {

@@ -8,6 +8,9 @@ namespace shb::host::engine {
 // "周一 156 周二 132", "一月 收入8500 支出6200 二月 收入9000 支出6500": one line of
 // blank-separated items becomes one item a line, figures glued to words a clause each.
 QString BlankPairsAsLines(const QString& text);
+// "上月各渠道引流：百度2300…；本月百度2100…": a period that opens a heading of "各…" is the
+// first sentence's subject: "各渠道引流，上月百度2300…".
+QString PeriodOutOfHeading(const QString& text);
 
 // "销售部预算50万实际56万，市场部预算35万实际29万": clauses alike, each with the same number
 // of figures (two or more), are sentences of their own.

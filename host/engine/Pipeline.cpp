@@ -14,6 +14,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace shb::host {
 
 using namespace Qt::StringLiterals;
@@ -35,6 +37,35 @@ QString TotalBeforeColonAsClause(const QString& text) {
     return out;
 }
 
+// "计划产量依次为500、520件": words that mean the same for the readers read as the first
+// word of their class.
+QString SynonymsAsOne(QString text) {
+    for (const QString& cls : {u"respectively"_s}) {
+        const QStringList words = Lexicon::Builtin().Words(cls);
+        for (qsizetype k = 1; k < words.size(); ++k) text.replace(words[k], words.front());
+    }
+    return text;
+}
+
+// "新客户下单4200笔，老客户6800笔": a verb between a name and its figure is no part of
+// the name; "共售出1200台" keeps its total word.
+QString DropFigureVerbs(QString text) {
+    const Lexicon& lex = Lexicon::Builtin();
+    const QStringList totals = lex.Words(u"total"_s);
+    for (const QString& verb : lex.Words(u"figure-verb"_s)) {
+        for (qsizetype at = text.indexOf(verb); at > 0; at = text.indexOf(verb, at + 1)) {
+            const qsizetype end = at + verb.size();
+            const QStringView head = QStringView(text).left(end);
+            if (end >= text.size() || !text[end].isDigit() || !text[at - 1].isLetter() ||
+                std::any_of(totals.begin(), totals.end(),
+                            [&](const QString& t) { return head.endsWith(t); }))
+                continue;
+            text.remove(at, verb.size());
+        }
+    }
+    return text;
+}
+
 }  // namespace engine
 
 ChartData ExtractChartData(const QString& input) {
@@ -49,7 +80,8 @@ ChartData ExtractChartData(const QString& input) {
     // "投票结果——张三45票": a dash after a heading stands for a colon.
     plain.replace(u"——"_s, u"："_s);
     const engine::AskParts ask = engine::SplitRequest(plain);
-    const QString& text = ask.data.trimmed().isEmpty() ? plain : ask.data;
+    const QString text = engine::PeriodOutOfHeading(engine::DropFigureVerbs(
+        engine::SynonymsAsOne(ask.data.trimmed().isEmpty() ? plain : ask.data)));
     ChartData d;
     if (std::optional<ChartData> structured = engine::ReadStructured(text))
         d = *structured;
@@ -65,7 +97,10 @@ ChartData ExtractChartData(const QString& input) {
     engine::NamesFromTitle(d);
     engine::MetricOutOfSeriesNames(d);
     engine::LabelsFromRange(d, text);
+    engine::SharedEndNamesFirstSeries(d, text);
     engine::PutPeriodsOnAxis(d);
+    engine::PutStatesInSeries(d);
+    engine::PutSentenceHeadsInSeries(d, text);
     engine::SetTotalAside(d, text);
     engine::ApplyWishes(d, engine::WishesIn(input, false));
     return d;

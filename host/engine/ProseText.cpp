@@ -401,6 +401,13 @@ double NumeralValue(QStringView run) {
     return total + section + digit + fraction;
 }
 
+// "小周两百毫升": after 周 a figure needs 百 or more, else "周三" is a weekday.
+static bool HasLargeMagnitude(const QString& s, qsizetype start, QStringView body) {
+    for (qsizetype k = start; k < s.size() && In(s[k], body); ++k)
+        if (In(s[k], u"百千万亿")) return true;
+    return false;
+}
+
 // "一百二十本", "两千元", "十二万元", "零下十度", "百分之六十": figures in Chinese numerals
 // as digits, where a unit or the end of a phrase closes them; "一班", "第三季度", "三个
 // 分店" keep their words.
@@ -412,16 +419,23 @@ QString DigitsForChineseFigures(const QString& s) {
     out.reserve(s.size());
     for (qsizetype i = 0; i < s.size();) {
         const bool percent = QStringView(s).mid(i).startsWith(u"百分之");
-        const qsizetype start = percent ? i + 3 : i;
+        qsizetype start = percent ? i + 3 : i;
         const QChar before = i > 0 ? s[i - 1] : QChar(u' ');
         if (start >= s.size() || !In(s[start], kFirst) || In(before, kBody) ||
-            In(before, u"第周期初拜之") || IsDigit(before)) {
+            In(before, u"第期初拜之") || IsDigit(before) ||
+            (before == u'周' && !HasLargeMagnitude(s, start, kBody))) {
             out += s[i++];
             continue;
         }
         qsizetype end = start;
         while (end < s.size() && In(s[end], kBody)) ++end;
         if (end + 1 < s.size() && s[end] == u'点' && numeral(s[end + 1])) {
+            // "方案一八点五分": of bare digits before 点 only the last is the figure's.
+            if (!percent && end - start >= 2 &&
+                std::all_of(s.begin() + start, s.begin() + end, numeral)) {
+                out += QStringView(s).mid(i, end - 1 - i);
+                i = start = end - 1;
+            }
             end += 2;
             while (end < s.size() && numeral(s[end])) ++end;
         }

@@ -30,22 +30,21 @@ bool IsRequest(const QString& clause) {
         uR"(^\s*(?:(?:柱形|柱状|条形|折线|曲线|饼状?|扇形)图)\s*$)"_s);
     static const QRegularExpression sort(
         uR"(^\s*(?:请)?按?(?:从|由)(?:大到小|小到大|高到低|低到高|多到少|少到多)(?:排列|排序)?\S{0,8}$)"_s);
+    // "标题叫 近五年新能源车渗透率": the whole clause is the title.
+    static const QRegularExpression title(
+        uR"(^\s*(?:请|并)?(?:把)?(?:图表)?(?:标题|题目)\s*(?:叫做?|是|为|写成?|设为|用)\s*\S)"_s);
+    if (title.match(clause).hasMatch()) return true;
     static const QRegularExpression digit(u"\\d"_s);
     if (clause.contains(digit)) return false;
     return chart.match(clause).hasMatch() || typeOnly.match(clause).hasMatch() ||
            sort.match(clause).hasMatch();
 }
 
-}  // namespace
-
-AskParts SplitRequest(const QString& input) {
-    AskParts parts;
+// The quoted title and the unit notes taken out of the text; the units go to parts.
+QString TakeUnitNotes(const QString& input, AskParts& parts) {
     static const QRegularExpression title(
         uR"((?:标题|题目)\S{0,4}?[“"《「‘][^”"》」’]*[”"》」’]\s*[：:，,]?)"_s);
     static const QRegularExpression remark(uR"([（(]([^（）()]*单位[^（）()]*)[)）]\s*$)"_s);
-    static const QRegularExpression piece(u"[^，。；;\\n]+[，。；;\\n]*"_s);
-    static const QRegularExpression trailer(u"[，。；;\\n]+$"_s);
-    static const QRegularExpression digit(u"\\d"_s);
     QString text = input;
     text.remove(title);
     // "（1月份，单位℃）" at the end: a remark whose unit is kept.
@@ -80,6 +79,17 @@ AskParts SplitRequest(const QString& input) {
         parts.unit = m.captured(1);
         text.truncate(m.capturedStart());
     }
+    return text;
+}
+
+}  // namespace
+
+AskParts SplitRequest(const QString& input) {
+    AskParts parts;
+    static const QRegularExpression piece(u"[^，。；;\\n]+[，。；;\\n]*"_s);
+    static const QRegularExpression trailer(u"[，。；;\\n]+$"_s);
+    static const QRegularExpression digit(u"\\d"_s);
+    const QString text = TakeUnitNotes(input, parts);
     QString out;
     for (auto it = piece.globalMatch(text); it.hasNext();) {
         const QString whole = it.next().captured();
@@ -95,6 +105,14 @@ AskParts SplitRequest(const QString& input) {
         const QString lineBreak = whole.endsWith(u'\n') ? u"\n"_s : QString();
         if (IsRequest(clause)) {
             out += lineBreak;
+            continue;
+        }
+        // "…（公里），按从大到小排：上海 896": a request before the colon that opens the data;
+        // the heading before it then opens the data.
+        if (const qsizetype colon = clause.indexOf(u'：');
+            colon > 0 && IsRequest(clause.left(colon))) {
+            while (out.endsWith(u'，') || out.endsWith(u',')) out.chop(1);
+            out += whole.mid(colon);
             continue;
         }
         if (const QRegularExpressionMatch m = UnitNote().match(clause);

@@ -5,6 +5,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace shb::host::engine {
@@ -30,6 +32,64 @@ void PutPeriodsOnAxis(ChartData& d) {
     QStringList names;
     for (const Series& s : d.series) names.append(s.name);
     if (periods(names) && !periods(d.labels)) d = Transposed(d);
+}
+
+// "我们：基础版199元、专业版399元；竞品：…", "一班语文105.5、数学112.3；二班…": heads that
+// open their sentences, fewer than the items each lists, are series, not items.
+void PutSentenceHeadsInSeries(ChartData& d, const QString& text) {
+    if (d.series.size() < 2 || d.labels.size() < 2 || d.series.size() <= d.labels.size()) return;
+    const QString firstItem = d.series.first().name;
+    const auto opensSentence = [&](const QString& l) {
+        for (const QString& after : {u"："_s, u":"_s, firstItem}) {
+            const QString head = l + after;
+            if (text.startsWith(head)) return true;
+            for (const QString& stop : {u"；"_s, u";"_s, u"。"_s, u"\n"_s, u"："_s})
+                if (text.contains(stop + head)) return true;
+        }
+        return false;
+    };
+    if (std::all_of(d.labels.begin(), d.labels.end(), opensSentence) &&
+        !std::any_of(d.labels.begin(), d.labels.end(), IsPeriodText))
+        d = Transposed(d);
+}
+
+// "…的新房和二手房成交套数：北京新房1200套、二手房8600套；上海新房…": the name of the first
+// series, listed with the others in the heading, runs into every label.
+void SharedEndNamesFirstSeries(ChartData& d, const QString& text) {
+    if (d.series.size() < 2 || d.labels.size() < 2) return;
+    const QString& second = d.series[1].name;
+    for (const QChar joint : {u'和', u'、', u'与'}) {
+        const qsizetype at = text.indexOf(joint + second);
+        if (second.isEmpty() || at < 2) continue;
+        for (qsizetype n = std::min<qsizetype>(at, 6); n >= 2; --n) {
+            const QString name = text.mid(at - n, n);
+            const bool all = std::all_of(d.labels.begin(), d.labels.end(), [&](const QString& l) {
+                return l.size() > name.size() && l.endsWith(name);
+            });
+            if (!all) continue;
+            for (QString& l : d.labels) l.chop(name.size());
+            d.series.first().name = name;
+            return;
+        }
+    }
+}
+
+// "改版前跳出率58%…，改版后…", "男生…，女生…": states of one thing (before/after, plan/
+// actual, male/female) are the series and what they measure the labels.
+void PutStatesInSeries(ChartData& d) {
+    if (d.series.size() < 2 || d.labels.size() < 2 || d.labels.size() > 4) return;
+    const QStringList states = Lexicon::Builtin().Words(u"state"_s);
+    const auto isState = [&](const QString& name) {
+        return std::any_of(states.begin(), states.end(), [&](const QString& w) {
+            return name.size() > w.size() ? name.endsWith(w) || name.startsWith(w) : name == w;
+        });
+    };
+    QStringList names;
+    for (const Series& s : d.series) names.append(s.name);
+    if (std::all_of(d.labels.begin(), d.labels.end(), isState) &&
+        std::none_of(names.begin(), names.end(), isState) &&
+        !std::any_of(d.labels.begin(), d.labels.end(), IsPeriodText))
+        d = Transposed(d);
 }
 
 QStringList RangeLabels(const QString& text) {
@@ -109,6 +169,16 @@ void NamesFromTitle(ChartData& d) {
 void TrimNames(ChartData& d) {
     for (QString& l : d.labels) l = l.trimmed();
     for (Series& s : d.series) s.name = s.name.trimmed();
+    // "选A的有320人，选B的有180人": a verb of choice every label starts with names nothing.
+    for (const QString& lead : Lexicon::Builtin().Words(u"choice-verb"_s)) {
+        const bool all = d.labels.size() >= 2 &&
+                         std::all_of(d.labels.begin(), d.labels.end(), [&](const QString& l) {
+                             return l.size() > lead.size() && l.startsWith(lead);
+                         });
+        if (!all) continue;
+        for (QString& l : d.labels) l.remove(0, lead.size());
+        break;
+    }
 }
 
 }  // namespace shb::host::engine

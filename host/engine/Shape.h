@@ -14,6 +14,12 @@ ChartData Transposed(const ChartData& d);
 // Periods run along the axis: when every series is named by a period ("2021年", "Q1")
 // and the labels are not periods, the chart is turned around.
 void PutPeriodsOnAxis(ChartData& d);
+// States of one thing (改版前/改版后, 计划/实际, 男/女) as series, not labels.
+void PutStatesInSeries(ChartData& d);
+// Heads that open their sentences ("我们：…；竞品：…"), fewer than their items, as series.
+void PutSentenceHeadsInSeries(ChartData& d, const QString& text);
+// "新房和二手房…：北京新房1200套、二手房8600套": the first series' name out of the labels.
+void SharedEndNamesFirstSeries(ChartData& d, const QString& text);
 
 // The names of a range of days the text gives ("从周一到周日", "3月1日到3月10日"), or none.
 QStringList RangeLabels(const QString& text);

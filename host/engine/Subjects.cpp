@@ -108,15 +108,22 @@ struct Change {
     QString unit;
 };
 
+// "C产品则从…", "小李依次为…": an adverb between a subject and its figures is no part of its name.
+QString WithoutNameTail(QString name) {
+    for (const QString& word : Lexicon::Builtin().Words(u"name-tail"_s))
+        if (name.size() > word.size() && name.endsWith(word)) name.chop(word.size());
+    return name;
+}
+
 std::optional<Change> ChangeIn(const QString& clause) {
     static const QRegularExpression re(
         uR"(^\s*([^\d，,从]{1,10}?)(?:的\S{0,6}?)?从(?:((?:19|20)\d\d年(?:\d{1,2}月)?)的?)?)"
         uR"((-?\d+(?:\.\d+)?)\s*(%|[^\d\s，,到至增降上下提减]{0,4}?)\s*)"
-        uR"((?:增长|上升|下降|提高|减少|降低|增加|上涨|下跌|升|降|涨|跌|变化|变)?了?(?:到|至|为)了?)"
+        uR"((?:增长|上升|下降|提高|提升|攀升|下滑|回落|减少|降低|增加|上涨|下跌|升|降|涨|跌|变化|变)?了?(?:到|至|为)了?)"
         uR"((?:((?:19|20)\d\d年(?:\d{1,2}月)?)的?)?(-?\d+(?:\.\d+)?)\s*(%|[^\d\s，,。]{0,4}))"_s);
     const QRegularExpressionMatch m = re.match(clause);
     if (!m.hasMatch()) return std::nullopt;
-    Change c{m.captured(1).trimmed(),
+    Change c{WithoutNameTail(m.captured(1).trimmed()),
              m.captured(2),
              m.captured(5),
              m.captured(3).toDouble(),
@@ -265,6 +272,12 @@ QString ListName(QString name) {
     static const QRegularExpression connector(
         uR"((?:分别)?(?:考了|为|是|有|达到)?\s*[：:]?\s*$)"_s);
     static const QRegularExpression listed(u"^.*[、的：:]"_s);
+    // "同比分别增长5%、6%和4%": what follows 分别 is the verb, not the name.
+    if (const qsizetype r = name.indexOf(u"分别"_s);
+        r > 0 && !name.mid(r).contains(u'：') && !name.mid(r).contains(u':'))
+        name.truncate(r);
+    name.remove(connector);
+    name = WithoutNameTail(name);
     name.remove(connector);
     name.remove(listed);
     // "其中城镇人口": a word that leads into the clause names nothing.
@@ -287,8 +300,8 @@ QString ListName(QString name) {
 
 std::optional<ListClause> ListClauseIn(const QString& piece) {
     static const QRegularExpression list(
-        uR"((-?\d+(?:\.\d+)?)\s*([^\d\s、，,；;。/：:]{0,4})(?:\s*[、/]\s*(-?\d+(?:\.\d+)?)\s*([^\d\s、，,；;。/：:]{0,4}))+\s*$)"_s);
-    static const QRegularExpression figure(uR"((-?\d+(?:\.\d+)?)\s*([^\d\s、/]{0,4}))"_s);
+        uR"((-?\d+(?:\.\d+)?)\s*([^\d\s、，,；;。/：:和与]{0,4})(?:\s*(?:[、/和与])\s*(-?\d+(?:\.\d+)?)\s*([^\d\s、，,；;。/：:和与]{0,4}))+\s*$)"_s);
+    static const QRegularExpression figure(uR"((-?\d+(?:\.\d+)?)\s*([^\d\s、/和与]{0,4}))"_s);
     const QRegularExpressionMatch m = list.match(piece);
     if (!m.hasMatch()) return std::nullopt;
     ListClause c;
@@ -362,6 +375,75 @@ QList<ListClause> ListsAfter(const QString& text, qsizetype at) {
     return lists;
 }
 
+// "手机2021年是45亿、2022年52亿、2023年61亿，家电分别是…", "1月DAU 12.3万、2月13.1万…；MAU
+// 分别是…": the clause before the first 分别 list pairs each label with a figure of its own.
+std::optional<Series> PairsBefore(const QString& head, const QStringList& labels) {
+    static const QRegularExpression stop(u"[，,；;。：:\\n]"_s);
+    const QStringList clauses = head.split(stop, Qt::SkipEmptyParts);
+    if (clauses.size() < 2) return std::nullopt;
+    const QStringList parts = clauses[clauses.size() - 2].split(u'、');
+    if (parts.size() != labels.size()) return std::nullopt;
+    static const QRegularExpression figure(uR"(^\s*(\D*?)\s*(?:是|为)?\s*(-?\d+(?:\.\d+)?))"_s);
+    Series s;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const qsizetype at = parts[i].indexOf(labels[i]);
+        if (at < 0 || (i > 0 && at > 0)) return std::nullopt;
+        const QRegularExpressionMatch m = figure.match(parts[i].mid(at + labels[i].size()));
+        if (!m.hasMatch()) return std::nullopt;
+        // The name: before the first label ("手机2021年") or after it ("1月DAU").
+        if (i == 0) s.name = at > 0 ? parts[i].left(at) : m.captured(1);
+        s.values.append(m.captured(2).toDouble());
+    }
+    static const QRegularExpression digit(u"\\d"_s);
+    static const QRegularExpression verb(u"(?:是|为)$"_s);
+    s.name.remove(verb);
+    if (s.name.isEmpty() || s.name.contains(digit)) return std::nullopt;
+    return s;
+}
+
+// "2022年Q1、Q2…的销售额分别是…，2023年对应是…": a period before the first label is no
+// part of it but the first list's name when the others are named by periods;
+// "北京店1月、2月的营业额分别是…，上海店分别是…": the subject before 的 names the first list.
+void FirstSubjectOfLists(ChartData& d, const QString& words) {
+    QString& label = d.labels.first();
+    const QString& second = d.labels.value(1);
+    const qsizetype cut = label.size() - second.size();
+    QString name;
+    if (cut > 0) {
+        const QString prefix = label.left(cut);
+        const QRegularExpressionMatch m = PeriodStart().match(prefix);
+        if (m.hasMatch() && m.capturedStart() == 0 && m.capturedLength() == prefix.size() &&
+            PeriodStart().match(label.mid(cut)).hasMatch()) {
+            label = label.mid(cut);
+            name = prefix;
+        }
+    }
+    QStringList others;
+    for (qsizetype i = 1; i < d.series.size(); ++i) others.append(d.series[i].name);
+    if (!name.isEmpty() && std::all_of(others.begin(), others.end(), IsPeriodText)) {
+        d.series.first().name = name;
+        return;
+    }
+    // The words after the last label: "北京的最高气温", "的营业额".
+    const qsizetype after = words.lastIndexOf(d.labels.last());
+    const QString rest = after < 0 ? QString() : words.mid(after + d.labels.last().size());
+    const QString head = after < 0 ? QString() : words.left(words.indexOf(label));
+    const qsizetype of = rest.indexOf(u'的');
+    QString subject = of > 0 ? rest.left(of) : head.trimmed();
+    static const QRegularExpression digit(u"\\d"_s);
+    if (subject.isEmpty() || subject.size() > 8 || subject.contains(digit) ||
+        others.contains(subject) || subject.contains(u'，') ||
+        std::any_of(others.begin(), others.end(), IsPeriodText))
+        return;
+    // Only a first list named by the heading's metric ("的营业额分别是") takes the subject.
+    const Lexicon& lex = Lexicon::Builtin();
+    if (of < 0 || !rest.mid(of + 1).startsWith(d.series.first().name) ||
+        std::any_of(others.begin(), others.end(),
+                    [&](const QString& o) { return lex.Is(u"metric"_s, o); }))
+        return;
+    d.series.first().name = subject;
+}
+
 // "张三、李四1月、2月、3月的业绩分别为：张三12、15、18，李四10、14、13", "Q1、Q2、Q3三个季度，
 // 华为分别为1160、1080、1220万台，苹果分别为…": one list a series, named by the words before
 // it, over the items the heading lists.
@@ -391,10 +473,13 @@ std::optional<ChartData> ListsPerSubject(const QString& text) {
     }
     d.labels = HeadLabels(text.left(at), lists.first().values.size(), names);
     if (d.labels.isEmpty()) return std::nullopt;
+    FirstSubjectOfLists(d, lists.first().words);
     // "中国队、美国队、日本队金牌分别为…": the last item runs into the first name.
     QString& first = d.series.first().name;
     if (first.startsWith(d.labels.last()) && first.size() > d.labels.last().size())
         first = first.mid(d.labels.last().size());
+    if (std::optional<Series> pairs = PairsBefore(text.left(at), d.labels))
+        d.series.prepend(*pairs);
     return d;
 }
 

@@ -41,9 +41,16 @@ double Sum(const QList<double>& values, qsizetype without) {
 
 // The item that states the whole: a total word in its clause, a value at least the
 // sum of the others (or parts given as shares of it). Sets the clause it stands in.
-std::optional<qsizetype> TotalItem(const ChartData& d, const QString& text, QString* clause) {
-    const QStringList clauses = TotalClauses(text);
+// A text that names a rest ("剩下的都是储蓄") also states its whole as an item without a
+// total word ("这个月工资8000，房租2500，…"): the item above the sum of the others.
+std::optional<qsizetype> TotalItem(const ChartData& d, const QString& text, QString* clause,
+                                   bool restNamed) {
+    QStringList clauses = TotalClauses(text);
     const QList<double>& values = d.series.first().values;
+    if (restNamed && d.unit != u"%") {
+        for (qsizetype i = 0; i < values.size(); ++i)
+            if (values[i] > Sum(values, i)) clauses.append(d.labels[i]);
+    }
     for (qsizetype i = 0; i < d.labels.size() && !clauses.isEmpty(); ++i) {
         const auto holder = std::find_if(clauses.begin(), clauses.end(),
                                          [&](const QString& c) { return c.contains(d.labels[i]); });
@@ -68,11 +75,20 @@ std::optional<QString> NamedRest(const QString& text) {
         const QString word = lex.FindIn(u"remainder"_s, clause);
         if (word.isEmpty() || clause.contains(digit)) continue;
         QString name = clause.mid(clause.indexOf(word) + word.size()).trimmed();
+        // "其他的人选的是其他运动": the name follows the last 是.
+        if (const qsizetype is = name.lastIndexOf(u'是'); is >= 0) name = name.mid(is + 1);
         name.remove(lead);
         name.remove(end);
         return name.isEmpty() || name.size() > 12 ? word : name;
     }
     return std::nullopt;
+}
+
+// "储蓄", not "六百元" or a quote of a structure.
+bool PlainName(const QString& name) {
+    return std::all_of(name.begin(), name.end(), [](QChar c) {
+        return c.isLetter() && !QStringView(u"〇零一二两三四五六七八九十百千万亿").contains(c);
+    });
 }
 
 // A total stated in a clause that is no item ("今年预算共50万元，其中…"): its figure
@@ -103,7 +119,10 @@ void SetTotalAside(ChartData& d, const QString& text) {
     QList<double>& values = d.series.first().values;
     std::optional<double> total;
     QString clause;
-    if (const std::optional<qsizetype> t = TotalItem(d, text, &clause);
+    const std::optional<QString> rest = NamedRest(text);
+    const bool restOnly =
+        rest && PlainName(*rest) && !d.labels.contains(*rest) && TotalClauses(text).isEmpty();
+    if (const std::optional<qsizetype> t = TotalItem(d, text, &clause, restOnly);
         t && (d.labels.size() >= 3 || d.unit == u"%")) {
         if (d.unit != u"%") total = values[*t];
         d.labels.removeAt(*t);
@@ -112,7 +131,6 @@ void SetTotalAside(ChartData& d, const QString& text) {
         total = StatedTotal(d, TotalClauses(text), &clause);
     }
     if (d.subtitle.isEmpty()) d.subtitle = clause;
-    const std::optional<QString> rest = NamedRest(text);
     if (!rest || d.labels.contains(*rest)) return;
     // "我一天24小时是这么过的：睡觉8小时，…剩下的是自由时间": a heading that states the whole.
     if (const qsizetype colon = text.indexOf(QRegularExpression(u"[：:]"_s)); !total && colon > 0) {

@@ -128,7 +128,8 @@ void SortBy(ChartData& d, Order order) {
 
 std::optional<QString> NewTitle(const QString& text) {
     static const QStringList verbs =
-        u"改为 改成 换成 变成 设为 设置为 修改为 更改为 改叫 叫做 叫 为 是 ： :"_s.split(u' ');
+        u"改为 改成 换成 变成 设为 设置为 修改为 更改为 改叫 叫做 叫 写成 写 为 是 ： :"_s.split(
+            u' ');
     for (const QString& key : {u"标题"_s, u"题目"_s}) {
         const qsizetype at = text.indexOf(key);
         if (at < 0) continue;
