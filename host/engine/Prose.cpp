@@ -455,6 +455,21 @@ ChartData Assemble(Found& found) {
     if (allGlued && !In(firstUnit.isEmpty() ? QChar() : firstUnit.front(), u"℃°度"))
         for (Pair& p : pairs) p.value = -p.value;
 
+    // A unit written once after a list of bare figures covers the list ("分别是140、155、
+    // 170、190万元"); named items keep their own ("西部 9000，华东 2.5万").
+    const Unit* carried = nullptr;
+    for (qsizetype i = pairs.size() - 1; i >= 0; --i) {
+        Pair& p = pairs[i];
+        if (!p.label.text.isEmpty())
+            carried = nullptr;
+        else if (!p.unit.Text().isEmpty())
+            carried = &p.unit;
+        else if (carried && i + 1 < pairs.size() && pairs[i + 1].sentence == p.sentence)
+            p.unit = *carried;
+        else
+            carried = nullptr;
+    }
+
     QString metric;
     Series series;
     QList<Unit> units;
