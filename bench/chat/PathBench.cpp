@@ -8,8 +8,10 @@
 // Compare CPU times of one run with interleaved repetitions:
 //   bench_chat --benchmark_filter=Path --benchmark_repetitions=10
 //     --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true
+#include "ChatCompletion.h"
 #include "Conversation.h"
 #include "chat/ChatRequest.h"
+#include "chat/Response.h"
 #include "codec/JsonConverter.h"
 #include "codec/TextCodec.h"
 
@@ -95,30 +97,12 @@ QByteArray RawAnswer(int scale) {
         else
             content += c;
     }
-    const QString answer =
-        QStringLiteral(
-            "{\"id\":\"chatcmpl-1\",\"object\":\"chat.completion\",\"created\":1718000000,"
-            "\"model\":\"deepseek-chat\",\"choices\":[{\"index\":0,\"message\":"
-            "{\"role\":\"assistant\",\"content\":\"") +
-        content +
-        QStringLiteral(
-            "\"},\"logprobs\":null,\"finish_reason\":\"stop\"}],\"usage\":"
-            "{\"prompt_tokens\":9000,\"completion_tokens\":12000,\"total_tokens\":21000}}");
-    return answer.toUtf8();
+    return benchdata::ChatCompletion(content).toUtf8();
 }
 
 // What the completion handler does between the body bytes and the answer text.
 QString AnswerText(const QByteArray& body) {
-    const shb::JsonValue parsed = shb::DeserializeJson(shb::Utf8ToText(body));
-    return parsed.AsObject()
-        .Get(QStringLiteral("choices"))
-        .AsArray()
-        .At(1)
-        .AsObject()
-        .Get(QStringLiteral("message"))
-        .AsObject()
-        .Get(QStringLiteral("content"))
-        .ToText();
+    return shb::AnswerText(shb::DeserializeJson(shb::Utf8ToText(body)).AsObject());
 }
 
 void BM_ReadPath(benchmark::State& state) {

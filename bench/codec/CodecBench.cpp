@@ -1,5 +1,6 @@
 // The JSON writer on a realistic chat request and the reader on a chat answer,
 // each beside RapidJSON doing the same job from and into UTF-16.
+#include "ChatCompletion.h"
 #include "codec/JsonConverter.h"
 
 #include <benchmark/benchmark.h>
@@ -154,14 +155,7 @@ QString ChatAnswer(int scale) {
         else
             content += QStringLiteral("\\u%1").arg(int(u), 4, 16, QLatin1Char('0'));
     }
-    return QStringLiteral(
-               "{\"id\":\"chatcmpl-1\",\"object\":\"chat.completion\",\"created\":1718000000,"
-               "\"model\":\"deepseek-chat\",\"choices\":[{\"index\":0,\"message\":"
-               "{\"role\":\"assistant\",\"content\":\"") +
-           content +
-           QStringLiteral(
-               "\"},\"logprobs\":null,\"finish_reason\":\"stop\"}],\"usage\":"
-               "{\"prompt_tokens\":9000,\"completion_tokens\":12000,\"total_tokens\":21000}}");
+    return benchdata::ChatCompletion(content);
 }
 
 void BM_DeserializeJson_Answer(benchmark::State& state) {

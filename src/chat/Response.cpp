@@ -28,18 +28,6 @@ bool DebugSwitchOn(const SessionState& s) {
     return sw.isFile() && !sw.isHidden();
 }
 
-// The assistant's text at choices[1].message.content; throws on any other shape.
-QString AnswerText(const JsonObject& answer) {
-    return answer.Get(QStringLiteral("choices"))
-        .AsArray()
-        .At(1)
-        .AsObject()
-        .Get(QStringLiteral("message"))
-        .AsObject()
-        .Get(QStringLiteral("content"))
-        .ToText();
-}
-
 // A first choice that ended at the length limit holds a cut-off chart.
 AnswerFacts FactsOf(const JsonObject& answer) {
     AnswerFacts facts;
@@ -53,6 +41,17 @@ AnswerFacts FactsOf(const JsonObject& answer) {
 }
 
 }  // namespace
+
+QString AnswerText(const JsonObject& answer) {
+    return answer.Get(QStringLiteral("choices"))
+        .AsArray()
+        .At(1)
+        .AsObject()
+        .Get(QStringLiteral("message"))
+        .AsObject()
+        .Get(QStringLiteral("content"))
+        .ToText();
+}
 
 void Http_OnResponseFinished(SessionState& s, const Ports& p) {
     if (!s.http) return;

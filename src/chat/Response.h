@@ -1,6 +1,7 @@
 // The answer of a chat request, failure notices and server failover.
 #pragma once
 
+#include "codec/JsonConverter.h"
 #include "session/SessionState.h"
 
 namespace shb {
@@ -9,5 +10,7 @@ namespace shb {
 void Http_OnResponseFinished(SessionState& s, const Ports& p);
 void ReportRequestFailure(SessionState& s, const Ports& p, const QString& message);
 QString IndentForDisplay(const QString& text);
+// The assistant's text at choices[1].message.content; throws on any other shape.
+QString AnswerText(const JsonObject& answer);
 
 }  // namespace shb
