@@ -2,6 +2,7 @@
 // the wishes of the ask applied to whatever was read.
 #include "Blanks.h"
 #include "Extract.h"
+#include "Grid.h"
 #include "Lexicon.h"
 #include "Prose.h"
 #include "Records.h"
@@ -85,6 +86,8 @@ ChartData ExtractChartData(const QString& input) {
     ChartData d;
     if (std::optional<ChartData> structured = engine::ReadStructured(text))
         d = *structured;
+    else if (std::optional<ChartData> grid = engine::ReadGrid(text))
+        d = *grid;
     else if (std::optional<ChartData> subjects = engine::ReadSubjects(text))
         d = *subjects;
     else

@@ -1,0 +1,408 @@
+#include "Grid.h"
+
+#include "Lexicon.h"
+#include "ProseParts.h"
+#include "Tokens.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+#include <algorithm>
+
+namespace shb::host::engine {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using Names = QList<Token>;  // the words and keys between two figures
+
+struct Fact {
+    Names subject;
+    Names key;
+    Names head;  // one name before the figure: subject or key, decided from the others
+    Token figure;
+    bool listed = false;  // one of a bare list ("88 86 90 87"): keys by position
+};
+
+bool IsName(const Token& t) {
+    return t.kind == Token::Key || (t.kind == Token::Word && !t.text.isEmpty());
+}
+
+// A clause as written, for a title.
+QString Written(const QList<Token>& clause) {
+    QString s;
+    for (const Token& t : clause)
+        if (t.kind == Token::Word)
+            s += t.raw;
+        else if (t.kind == Token::Blank)
+            s += u' ';
+        else if (t.kind == Token::List)
+            s += u'、';
+        else
+            s += t.text;
+    return s.trimmed();
+}
+
+// Names listed before their figures: "三个同学的语文、数学、英语成绩" gives 语文, 数学, 英语;
+// "2023年一季度、二季度" gives 一季度, 二季度; "英语三科" gives 英语.
+Names ListItems(Names names) {
+    if (names.front().parts > 1 && names[1].parts == 1) names.front().text = names.front().tail;
+    static const QRegularExpression count(
+        u"[两一二三四五六七八九十\\d]+[个项门科种类家位名所款样]$"_s);
+    for (Token& t : names) {
+        if (t.kind != Token::Word) continue;
+        QString w = t.text;
+        if (const qsizetype c = w.indexOf(count); c >= 2) w.truncate(c);
+        t.text = w;
+    }
+    Token& first = names.front();
+    if (const qsizetype de = first.text.lastIndexOf(u'的'); de > 0 && de + 1 < first.text.size())
+        first.text = first.text.mid(de + 1);
+    Token& last = names.back();
+    if (const qsizetype de = last.text.indexOf(u'的'); de > 0) last.text.truncate(de);
+    if (const qsizetype n = prose::MatchSuffixAny(last.text, prose::kMetricWords);
+        n && n < last.text.size())
+        last.text = prose::StripConnectors(last.text.chopped(n));
+    return names;
+}
+
+QString Text(const Names& names) {
+    QString s;
+    for (const Token& t : names) s += t.text;
+    return s;
+}
+
+bool AllKeys(const Names& names) {
+    return !names.isEmpty() && std::all_of(names.begin(), names.end(),
+                                           [](const Token& t) { return t.kind == Token::Key; });
+}
+
+// Words that say the figure is about another figure, a whole or the rest: left to the
+// other readers.
+bool Unsure(const QList<Token>& clause) {
+    const Lexicon& lex = Lexicon::Builtin();
+    static const QStringList remarks = prose::Words(u"同比 环比 增长 下降 增加 减少 其中 从"_s);
+    for (const Token& t : clause) {
+        if (t.kind != Token::Word) continue;
+        if (prose::ComparisonAt(t.raw) >= 0 || !lex.FindIn(u"total"_s, t.raw).isEmpty() ||
+            !lex.FindIn(u"remainder"_s, t.raw).isEmpty() ||
+            std::any_of(remarks.begin(), remarks.end(),
+                        [&](const QString& r) { return t.raw.contains(r); }))
+            return true;
+    }
+    return false;
+}
+
+// "最喜欢拿铁", "的人选择了A方案": the verb before a name that follows its figure.
+Names WithoutChoiceVerb(Names names) {
+    if (names.isEmpty() || names.front().kind != Token::Word) return names;
+    QString w = names.front().text;
+    const QString verb = Lexicon::Builtin().FindIn(u"choice-verb"_s, w);
+    if (const qsizetype at = verb.isEmpty() ? -1 : w.indexOf(verb);
+        at >= 0 && at + verb.size() < w.size()) {
+        w.remove(0, at + verb.size());
+        if (w.startsWith(u'了') && w.size() > 1) w.remove(0, 1);
+    }
+    names.front().text = prose::StripConnectors(w);
+    return names;
+}
+
+// "官网 1980 小程序": a bare number after a name and before another name is that
+// name's value, not a year.
+void ValuesAmongNames(QList<Token>& clause) {
+    for (qsizetype i = 1; i + 1 < clause.size(); ++i) {
+        qsizetype next = i + 1;
+        while (next < clause.size() && clause[next].kind == Token::Blank) ++next;
+        qsizetype prev = i - 1;
+        while (prev > 0 && clause[prev].kind == Token::Blank) --prev;
+        if (clause[i].maybeFigure && clause[prev].kind == Token::Word && next < clause.size() &&
+            clause[next].kind == Token::Word) {
+            clause[i].kind = Token::Figure;
+            clause[i].bareUnit = true;
+        }
+    }
+}
+
+struct Reader {
+    QList<Fact> facts;
+    QString title;
+    Names pendingList;  // "2023年一季度、二季度、…" said before the figures
+    Names headName;     // "北京：" before its figures
+    bool figuresBehind = true;
+    bool refused = false;
+
+    void NamesOnly(const QList<Token>& clause, bool colon) {
+        Names names;
+        for (const Token& t : clause)
+            if (IsName(t)) names.append(t);
+        const bool list = std::any_of(clause.begin(), clause.end(), [](const Token& t) {
+            return t.kind == Token::List || t.kind == Token::Blank;
+        });
+        if (names.size() >= 2 && list) {
+            pendingList = ListItems(names);
+        } else if (names.size() == 1 && colon && (!title.isEmpty() || !facts.isEmpty())) {
+            headName = names;
+        } else if (title.isEmpty() && (facts.isEmpty() || colon)) {
+            title = Written(clause);
+            if (colon && names.size() == 1) headName = names;
+        }
+    }
+
+    void Figures(const QList<Token>& clause) {
+        QList<Names> chunks{Names{}};
+        Names figures;
+        for (const Token& t : clause) {
+            if (t.kind == Token::Figure) {
+                figures.append(t);
+                chunks.append(Names{});
+            } else if (IsName(t)) {
+                chunks.back().append(t);
+            }
+        }
+        if (Unsure(clause)) refused = true;
+        const qsizetype k = figures.size();
+        bool suffix = !chunks[k].isEmpty();
+        for (qsizetype i = 1; i < k; ++i) suffix = suffix && !chunks[i].isEmpty();
+        bool bare = k >= 2;
+        for (qsizetype i = 1; i <= k; ++i) bare = bare && chunks[i].isEmpty();
+        if (!suffix && !bare && !chunks[k].isEmpty()) refused = true;
+        // A unit written once after a bare list covers the list.
+        if (bare)
+            for (Token& f : figures)
+                if (f.bareUnit) {
+                    f.multiplier = figures.back().multiplier;
+                    f.unit = figures.back().unit;
+                }
+        for (qsizetype i = 0; i < k; ++i) {
+            Fact f;
+            f.figure = figures[i];
+            if (suffix) {
+                f.subject = chunks[0];
+                f.key = WithoutChoiceVerb(chunks[i + 1]);
+            } else if (bare) {
+                f.subject = chunks[0];
+                f.listed = true;
+            } else if (i > 0) {
+                f.key = chunks[i];
+            } else if (chunks[0].size() >= 2) {
+                // The key is the last name of the kind the clause's other keys are:
+                // "1月DAU 12.3万、2月13.1万" keys 1月, "3月11日 官网 2300 小程序" 官网.
+                const bool keyKind = k >= 2 && AllKeys(chunks[1]);
+                qsizetype at = chunks[0].size() - 1;
+                while (k >= 2 && at > 0 && (chunks[0][at].kind == Token::Key) != keyKind) --at;
+                f.key = {chunks[0][at]};
+                f.subject = chunks[0];
+                f.subject.removeAt(at);
+            } else {
+                f.head = chunks[0];
+            }
+            if (i > 0 && !bare && !suffix && chunks[i].size() > 1) refused = true;
+            // "北京：周一20，周二22": the name before the colon is the subject.
+            if (i == 0 && !headName.isEmpty() && f.subject.isEmpty() &&
+                (f.head.isEmpty() || AllKeys(f.head))) {
+                f.subject = headName;
+                if (title == Written(headName)) title.clear();
+            }
+            facts.append(f);
+        }
+        headName.clear();
+    }
+};
+
+// Every fact with its subject and key, or false.
+bool Resolve(QList<Fact>& facts, const Names& pendingList) {
+    QSet<QString> keys;
+    bool keysAreNames = true;
+    for (const Fact& f : facts)
+        if (!f.key.isEmpty()) {
+            keys.insert(Text(f.key));
+            keysAreNames = keysAreNames && AllKeys(f.key);
+        }
+    const QStringList states = Lexicon::Builtin().Words(u"state"_s);
+    for (Fact& f : facts) {
+        if (f.head.isEmpty()) continue;
+        const QString h = Text(f.head);
+        if (keys.contains(h) || (AllKeys(f.head) && keysAreNames && !keys.isEmpty())) {
+            f.key = f.head;
+            continue;
+        }
+        qsizetype cut = 0;
+        for (const QString& k : keys)
+            if (h.endsWith(k) && k.size() < h.size()) cut = std::max(cut, k.size());
+        for (const QString& s : states)
+            if (h.endsWith(s) && s.size() < h.size()) cut = std::max(cut, s.size());
+        if (!cut) return false;
+        Token subject = f.head.front();
+        subject.text = prose::StripConnectors(h.chopped(cut));
+        Token key = f.head.front();
+        key.kind = Token::Word;
+        key.text = h.right(cut);
+        f.subject = {subject};
+        f.key = {key};
+    }
+    // Words around the names others use alone are a heading: "受访者里男性" among "男性",
+    // "这次问卷18-24岁" among "25-34岁".
+    int keySubjects = 0;
+    int subjects = 0;
+    for (const Fact& f : facts)
+        if (!f.subject.isEmpty()) {
+            ++subjects;
+            keySubjects += AllKeys(f.subject);
+        }
+    for (Fact& f : facts) {
+        if (keySubjects * 2 > subjects && !AllKeys(f.subject) &&
+            std::any_of(f.subject.begin(), f.subject.end(),
+                        [](const Token& t) { return t.kind == Token::Key; }))
+            f.subject.removeIf([](const Token& t) { return t.kind != Token::Key; });
+        if (f.key.size() != 1) continue;
+        const QString k = Text(f.key);
+        for (const Fact& o : facts) {
+            const QString other = Text(o.key);
+            if (!other.isEmpty() && other.size() < k.size() && k.endsWith(other))
+                f.key.front().text = other;
+        }
+    }
+    // Subjects carry on to the facts after them; bare lists take their keys by place,
+    // from a list said before the figures or from the subject before.
+    Names subject;
+    QList<Names> runKeys;
+    QList<Names> prevKeys;
+    for (qsizetype i = 0; i < facts.size();) {
+        if (!facts[i].subject.isEmpty() && Text(facts[i].subject) != Text(subject)) {
+            subject = facts[i].subject;
+            if (!runKeys.isEmpty()) prevKeys = runKeys;
+            runKeys.clear();
+        }
+        if (!facts[i].listed) {
+            facts[i].subject = subject;
+            runKeys.append(facts[i].key);
+            ++i;
+            continue;
+        }
+        qsizetype n = 0;
+        while (i + n < facts.size() && facts[i + n].listed &&
+               Text(facts[i + n].subject) == Text(facts[i].subject))
+            ++n;
+        QList<Names> byPlace;
+        if (pendingList.size() == n)
+            for (const Token& t : pendingList) byPlace.append({t});
+        else if (prevKeys.size() == n)
+            byPlace = prevKeys;
+        else
+            return false;
+        for (qsizetype j = 0; j < n; ++j) {
+            facts[i + j].key = byPlace[j];
+            facts[i + j].subject = subject;
+        }
+        runKeys = byPlace;
+        i += n;
+    }
+    return true;
+}
+
+QString NameOf(const Names& names) {
+    return prose::StripConnectors(Text(names));
+}
+
+// "华为手机出货量" among "苹果", "小米": a metric only one subject carries is no part of
+// its name; "原材料成本" among "人工成本" keeps it.
+QStringList WithoutLoneMetrics(QStringList subjects) {
+    const QStringList given = subjects;
+    for (QString& s : subjects) {
+        const qsizetype n = prose::MatchSuffixAny(s, prose::kMetricWords);
+        if (!n || n == s.size()) continue;
+        const QString metric = s.right(n);
+        if (std::none_of(given.begin(), given.end(),
+                         [&](const QString& o) { return o != s && o.endsWith(metric); }))
+            s = prose::StripConnectors(s.chopped(n));
+    }
+    return subjects;
+}
+
+std::optional<ChartData> Lay(const QList<Fact>& facts, const QString& title) {
+    QStringList subjects;
+    QStringList keys;
+    bool keysAreNames = true;
+    bool listed = false;
+    QHash<std::pair<QString, QString>, qsizetype> cell;
+    for (qsizetype i = 0; i < facts.size(); ++i) {
+        const QString s = NameOf(facts[i].subject);
+        const QString k = NameOf(facts[i].key);
+        listed = listed || facts[i].listed;
+        if (k.isEmpty()) return std::nullopt;
+        if (!subjects.contains(s)) subjects.append(s);
+        if (!keys.contains(k)) keys.append(k);
+        keysAreNames = keysAreNames && AllKeys(facts[i].key);
+        if (cell.contains({s, k})) return std::nullopt;
+        cell.insert({s, k}, i);
+    }
+    const bool oneSeries = subjects.size() == 1 && subjects.front().isEmpty();
+    if (oneSeries ? keys.size() < 2
+                  : subjects.size() < 2 || keys.size() < 2 || subjects.contains(QString()) ||
+                        cell.size() != subjects.size() * keys.size())
+        return std::nullopt;
+    // Periods, bands, ordinals and names listed for every subject ("A分别为…") go on the
+    // axis; otherwise the subjects do.
+    const bool byKey = oneSeries || keysAreNames || listed;
+    const QStringList& labels = byKey ? keys : subjects;
+    const QStringList& names = byKey ? subjects : keys;
+    const QStringList shownSubjects = WithoutLoneMetrics(subjects);
+    ChartData d;
+    d.title = prose::CleanTitle(title, &d.unit);
+    d.labels = labels;
+    QList<QList<double>*> values;
+    QList<QList<prose::Unit>> units;
+    d.series.reserve(names.size());
+    for (const QString& name : names) {
+        Series series{name, {}};
+        QList<prose::Unit> seriesUnits;
+        for (const QString& label : labels) {
+            const Fact& f =
+                facts[cell.value(byKey ? std::pair{name, label} : std::pair{label, name})];
+            series.values.append(f.figure.value);
+            seriesUnits.append({f.figure.multiplier, f.figure.unit, 0});
+        }
+        d.series.append(series);
+        units.append(seriesUnits);
+    }
+    for (Series& s : d.series) values.append(&s.values);
+    if (byKey)
+        for (qsizetype i = 0; i < d.series.size(); ++i) d.series[i].name = shownSubjects[i];
+    else
+        d.labels = shownSubjects;
+    const QString unit = prose::UnifyUnits(values, units);
+    if (d.unit.isEmpty()) d.unit = unit;
+    return d;
+}
+
+}  // namespace
+
+std::optional<ChartData> ReadGrid(const QString& text) {
+    const QList<Token> tokens = Tokenize(text);
+    Reader r;
+    QList<Token> clause;
+    const auto flush = [&](bool colon) {
+        ValuesAmongNames(clause);
+        const bool figures = std::any_of(clause.begin(), clause.end(),
+                                         [](const Token& t) { return t.kind == Token::Figure; });
+        // "官网和小程序近7天访问量：": a heading, whatever figures it holds.
+        if (!figures || (colon && r.facts.isEmpty() && r.title.isEmpty()))
+            r.NamesOnly(clause, colon);
+        else
+            r.Figures(clause);
+        clause.clear();
+    };
+    for (const Token& t : tokens) {
+        if (t.kind == Token::Clause || t.kind == Token::Colon)
+            flush(t.kind == Token::Colon);
+        else
+            clause.append(t);
+        if (r.refused) return std::nullopt;
+    }
+    flush(false);
+    if (r.refused || r.facts.size() < 2 || !Resolve(r.facts, r.pendingList)) return std::nullopt;
+    return Lay(r.facts, r.title);
+}
+
+}  // namespace shb::host::engine

@@ -1,0 +1,162 @@
+#include "Tokens.h"
+
+#include "Lexicon.h"
+#include "ProseParts.h"
+
+namespace shb::host::engine {
+
+using namespace prose;
+
+namespace {
+
+Token Tok(Token::Kind kind, const QString& text) {
+    Token t;
+    t.kind = kind;
+    t.text = text;
+    return t;
+}
+
+// "成都对应", "其中": words that lead to or follow a name are not part of it.
+QString Named(QString w) {
+    const Lexicon& lex = Lexicon::Builtin();
+    if (lex.Is(u"lead-in"_s, w)) return {};
+    for (const QString& tail : lex.Words(u"name-tail"_s))
+        if (w.endsWith(tail) && w.size() > tail.size())
+            return StripConnectors(w.chopped(tail.size()));
+    return w;
+}
+
+constexpr QStringView kClauseMarks = u"，,；;。！!？?\n";
+
+struct Scanner {
+    const QString& s;
+    QList<Token> out;
+    QString word;
+
+    void EndWord() {
+        const QString raw = word.trimmed();
+        word.clear();
+        if (raw.isEmpty()) return;
+        Token t = Tok(Token::Word, OnlyConnectors(raw) ? QString() : Named(StripConnectors(raw)));
+        t.raw = raw;
+        if (t.text.isEmpty() && !out.isEmpty() && out.back().kind == Token::Word) {
+            out.back().raw += raw;  // a connector stays in the words as written
+            return;
+        }
+        out.append(t);
+    }
+    void Push(Token::Kind kind, const QString& text = {}) {
+        EndWord();
+        // One blank stands for any run of them, and none sits beside another separator.
+        if (kind == Token::Blank &&
+            (out.isEmpty() || out.back().kind == Token::Blank || out.back().kind >= Token::List))
+            return;
+        if (kind >= Token::List && !out.isEmpty() && out.back().kind == Token::Blank)
+            out.removeLast();
+        out.append(Tok(kind, text));
+    }
+    // "3月" "11日" glued are one name, "2023年一季度" too (its parts counted).
+    void PushKey(const QString& name) {
+        EndWord();
+        if (!out.isEmpty() && out.back().kind == Token::Key) {
+            out.back().text += name;
+            out.back().tail = name;
+            ++out.back().parts;
+            return;
+        }
+        Token t = Tok(Token::Key, name);
+        t.tail = name;
+        out.append(t);
+    }
+    bool Separator(qsizetype i) {
+        const QChar c = s[i];
+        if (In(c, kClauseMarks))
+            Push(Token::Clause, c);
+        else if (In(c, u":：") && !IsClockColon(s, i))
+            Push(Token::Colon);
+        else if (In(c, u"、/"))
+            Push(Token::List);
+        else if (IsBlank(c) || c == u'|')
+            Push(Token::Blank);
+        else
+            return false;
+        return true;
+    }
+    // "20-29岁", "60岁以上", "90分及以上": a band of figures that names an item.
+    qsizetype BandEnd(qsizetype end) const {
+        if (end + 1 < s.size() && In(s[end], u"-~～到至") && DigitAt(s, end + 1))
+            if (const std::optional<Number> upper = ReadNumberAt(s, end + 1)) end = upper->end;
+        end = std::max(end, ReadUnit(s, end).end);
+        static const QStringList bounds = Words(u"及以上 及以下 以上 以下 以内 之间"_s);
+        end += MatchAny(s, end, bounds);
+        if (const qsizetype n = MatchAny(s, end, kLabelSuffixes)) end += n;
+        while (end < s.size() && IsLatin(s[end])) ++end;
+        return end;
+    }
+    bool NumberFollows(qsizetype from) const {
+        for (qsizetype i = from; i < s.size() && !In(s[i], kClauseMarks); ++i)
+            if (NumberStartsAt(s, i)) return true;
+        return false;
+    }
+    qsizetype Figure(qsizetype i) {
+        const std::optional<Number> n = ReadNumberAt(s, i);
+        if (!n) return 0;
+        if (IsLabelNumber(s, *n, NumberFollows(n->end))) {
+            const qsizetype end = BandEnd(n->end);
+            const QString name = WithoutBlanks(s.mid(i, end - i));
+            // "iPhone 15", "小米14": a model number belongs to its word.
+            const bool year = !n->fractional && n->value >= 1900 && n->value <= 2100;
+            if (!year && !word.trimmed().isEmpty() && IsLatin(s[end - 1]) == false &&
+                (IsLatin(word.trimmed().back()) || !IsBlank(s[i - 1])) && end == n->end) {
+                word += name;
+                return end - i;
+            }
+            PushKey(name);
+            // "官网 1980 小程序": a bare number may yet be a value, not a year.
+            if (end == n->end && out.back().parts == 1) {
+                out.back().maybeFigure = true;
+                out.back().value = n->value;
+            }
+            return end - i;
+        }
+        const Unit u = ReadUnit(s, n->end);
+        EndWord();
+        Token t = Tok(Token::Figure, s.mid(i, u.end - i));
+        t.value = n->value;
+        t.multiplier = u.multiplier;
+        t.unit = u.base;
+        t.bareUnit = u.base.isEmpty() && u.multiplier.isEmpty();
+        out.append(t);
+        return u.end - i;
+    }
+};
+
+}  // namespace
+
+QList<Token> Tokenize(const QString& text) {
+    const QString s = DigitsForChineseFigures(TenthsAsPercent(Normalize(text)));
+    Scanner sc{s, {}, {}};
+    for (qsizetype i = 0; i < s.size();) {
+        if (sc.Separator(i)) {
+            ++i;
+            continue;
+        }
+        const bool inLatin = i > 0 && (IsLatin(s[i - 1]) || IsDigit(s[i - 1]));
+        if (!inLatin || !IsDigit(s[i]))
+            if (const qsizetype n = TimeTokenAt(s, i)) {
+                sc.PushKey(WithoutBlanks(s.mid(i, n)));
+                i += n;
+                continue;
+            }
+        if (NumberStartsAt(s, i))
+            if (const qsizetype n = sc.Figure(i)) {
+                i += n;
+                continue;
+            }
+        sc.word += s[i++];
+    }
+    sc.EndWord();
+    return sc.out;
+}
+
+}  // namespace shb::host::engine
