@@ -23,6 +23,7 @@ struct Fact {
     Names head;  // one name before the figure: subject or key, decided from the others
     Token figure;
     bool listed = false;  // one of a bare list ("88 86 90 87"): keys by position
+    bool chosen = false;  // its key follows a verb of choice ("60人选拿铁")
 };
 
 bool IsName(const Token& t) {
@@ -44,33 +45,49 @@ QString Written(const QList<Token>& clause) {
     return s.trimmed();
 }
 
+QString Text(const Names& names) {
+    QString s;
+    for (const Token& t : names) s += t.text;
+    return s;
+}
+
 // Names listed before their figures: "三个同学的语文、数学、英语成绩" gives 语文, 数学, 英语;
 // "2023年一季度、二季度" gives 一季度, 二季度; "英语三科" gives 英语.
-Names ListItems(Names names) {
-    if (names.front().parts > 1 && names[1].parts == 1) names.front().text = names.front().tail;
-    static const QRegularExpression count(
-        u"[两一二三四五六七八九十\\d]+[个项门科种类家位名所款样]$"_s);
-    for (Token& t : names) {
-        if (t.kind != Token::Word) continue;
-        QString w = t.text;
-        if (const qsizetype c = w.indexOf(count); c >= 2) w.truncate(c);
-        t.text = w;
+Names ListItems(const QList<Names>& groups) {
+    // Each group gives the name of the kind most single names are: "2023年的市占率" among
+    // "2021年", "2022年" gives 2023年.
+    int keys = 0;
+    int singles = 0;
+    for (const Names& g : groups)
+        if (g.size() == 1) {
+            ++singles;
+            keys += g.front().kind == Token::Key;
+        }
+    const bool keyKind = keys * 2 > singles;
+    Names names;
+    for (const Names& g : groups) {
+        const auto it = std::find_if(
+            g.begin(), g.end(), [&](const Token& t) { return (t.kind == Token::Key) == keyKind; });
+        names.append(g.size() > 1 && it != g.end() ? *it : g.front());
+        if (g.size() > 1 && it == g.end()) names.back().text = Text(g);
     }
+    if (names.front().parts > 1 && names[1].parts == 1) names.front().text = names.front().tail;
+    // "英语三科", "三模三次考试": a count of the items ends the list.
+    static const QRegularExpression count(
+        u"([两一二三四五六七八九十\\d]+)[个项门科种类家位名所款样次场轮期届批]"_s);
+    Token& last = names.back();
+    if (const QRegularExpressionMatch m = count.match(last.text, 1);
+        m.hasMatch() && (m.captured(1).toInt() == names.size() ||
+                         prose::NumeralValue(m.captured(1)) == names.size()))
+        last.text.truncate(m.capturedStart());
     Token& first = names.front();
     if (const qsizetype de = first.text.lastIndexOf(u'的'); de > 0 && de + 1 < first.text.size())
         first.text = first.text.mid(de + 1);
-    Token& last = names.back();
     if (const qsizetype de = last.text.indexOf(u'的'); de > 0) last.text.truncate(de);
     if (const qsizetype n = prose::MatchSuffixAny(last.text, prose::kMetricWords);
         n && n < last.text.size())
         last.text = prose::StripConnectors(last.text.chopped(n));
     return names;
-}
-
-QString Text(const Names& names) {
-    QString s;
-    for (const Token& t : names) s += t.text;
-    return s;
 }
 
 bool AllKeys(const Names& names) {
@@ -95,7 +112,7 @@ bool Unsure(const QList<Token>& clause) {
 }
 
 // "最喜欢拿铁", "的人选择了A方案": the verb before a name that follows its figure.
-Names WithoutChoiceVerb(Names names) {
+Names WithoutChoiceVerb(Names names, bool& chosen) {
     if (names.isEmpty() || names.front().kind != Token::Word) return names;
     QString w = names.front().text;
     const QString verb = Lexicon::Builtin().FindIn(u"choice-verb"_s, w);
@@ -103,6 +120,7 @@ Names WithoutChoiceVerb(Names names) {
         at >= 0 && at + verb.size() < w.size()) {
         w.remove(0, at + verb.size());
         if (w.startsWith(u'了') && w.size() > 1) w.remove(0, 1);
+        chosen = true;
     }
     names.front().text = prose::StripConnectors(w);
     return names;
@@ -136,11 +154,16 @@ struct Reader {
         Names names;
         for (const Token& t : clause)
             if (IsName(t)) names.append(t);
-        const bool list = std::any_of(clause.begin(), clause.end(), [](const Token& t) {
-            return t.kind == Token::List || t.kind == Token::Blank;
-        });
-        if (names.size() >= 2 && list) {
-            pendingList = ListItems(names);
+        QList<Names> groups{Names{}};
+        for (const Token& t : clause) {
+            if (t.kind == Token::List || t.kind == Token::Blank)
+                groups.append(Names{});
+            else if (IsName(t))
+                groups.back().append(t);
+        }
+        groups.removeIf([](const Names& g) { return g.isEmpty(); });
+        if (groups.size() >= 2) {
+            pendingList = ListItems(groups);
         } else if (names.size() == 1 && colon && (!title.isEmpty() || !facts.isEmpty())) {
             headName = names;
         } else if (title.isEmpty() && (facts.isEmpty() || colon)) {
@@ -179,7 +202,7 @@ struct Reader {
             f.figure = figures[i];
             if (suffix) {
                 f.subject = chunks[0];
-                f.key = WithoutChoiceVerb(chunks[i + 1]);
+                f.key = WithoutChoiceVerb(chunks[i + 1], f.chosen);
             } else if (bare) {
                 f.subject = chunks[0];
                 f.listed = true;
@@ -198,9 +221,10 @@ struct Reader {
                 f.head = chunks[0];
             }
             if (i > 0 && !bare && !suffix && chunks[i].size() > 1) refused = true;
-            // "北京：周一20，周二22": the name before the colon is the subject.
-            if (i == 0 && !headName.isEmpty() && f.subject.isEmpty() &&
-                (f.head.isEmpty() || AllKeys(f.head))) {
+            // "北京：周一20，周二22", "男生：12 15 18 9": the name before the colon is
+            // the subject.
+            if (!headName.isEmpty() && f.subject.isEmpty() &&
+                (chunks[0].isEmpty() || AllKeys(chunks[0]))) {
                 f.subject = headName;
                 if (title == Written(headName)) title.clear();
             }
@@ -301,6 +325,12 @@ bool Resolve(QList<Fact>& facts, const Names& pendingList) {
     return true;
 }
 
+bool AllStates(const QStringList& names) {
+    const Lexicon& lex = Lexicon::Builtin();
+    return std::all_of(names.begin(), names.end(),
+                       [&](const QString& n) { return lex.Is(u"state"_s, n); });
+}
+
 QString NameOf(const Names& names) {
     return prose::StripConnectors(Text(names));
 }
@@ -325,11 +355,13 @@ std::optional<ChartData> Lay(const QList<Fact>& facts, const QString& title) {
     QStringList keys;
     bool keysAreNames = true;
     bool listed = false;
+    bool chosen = false;
     QHash<std::pair<QString, QString>, qsizetype> cell;
     for (qsizetype i = 0; i < facts.size(); ++i) {
         const QString s = NameOf(facts[i].subject);
         const QString k = NameOf(facts[i].key);
         listed = listed || facts[i].listed;
+        chosen = chosen || facts[i].chosen;
         if (k.isEmpty()) return std::nullopt;
         if (!subjects.contains(s)) subjects.append(s);
         if (!keys.contains(k)) keys.append(k);
@@ -344,7 +376,10 @@ std::optional<ChartData> Lay(const QList<Fact>& facts, const QString& title) {
         return std::nullopt;
     // Periods, bands, ordinals and names listed for every subject ("A分别为…") go on the
     // axis; otherwise the subjects do.
-    const bool byKey = oneSeries || keysAreNames || listed;
+    // States and relative periods ("计划/实际", "今年/去年") are series; names chosen
+    // after a figure ("60人选拿铁") are the items.
+    const bool byKey = AllStates(subjects) ||
+                       (!AllStates(keys) && (oneSeries || keysAreNames || listed || chosen));
     const QStringList& labels = byKey ? keys : subjects;
     const QStringList& names = byKey ? subjects : keys;
     const QStringList shownSubjects = WithoutLoneMetrics(subjects);

@@ -26,6 +26,14 @@ QString Named(QString w) {
     return w;
 }
 
+// "103 年级 98": digits, a blank, then a word that only starts like a time.
+bool BlankBeforeWord(const QString& s, qsizetype i, qsizetype n) {
+    const QStringView t = QStringView(s).mid(i, n);
+    if (!t.contains(u' ') || i + n >= s.size() || !IsIdeograph(s[i + n])) return false;
+    const int v = t.left(t.indexOf(u' ')).toInt();
+    return v < 1900 || v > 2100;
+}
+
 constexpr QStringView kClauseMarks = u"，,；;。！!？?\n";
 
 struct Scanner {
@@ -74,7 +82,7 @@ struct Scanner {
             Push(Token::Clause, c);
         else if (In(c, u":：") && !IsClockColon(s, i))
             Push(Token::Colon);
-        else if (In(c, u"、/"))
+        else if (c == u'、' || (c == u'/' && DigitAt(s, i - 1) && DigitAt(s, i + 1)))
             Push(Token::List);
         else if (IsBlank(c) || c == u'|')
             Push(Token::Blank);
@@ -101,7 +109,11 @@ struct Scanner {
     qsizetype Figure(qsizetype i) {
         const std::optional<Number> n = ReadNumberAt(s, i);
         if (!n) return 0;
-        if (IsLabelNumber(s, *n, NumberFollows(n->end))) {
+        // "-18.2 周二": a name after a blank is the next item, not this figure's suffix.
+        qsizetype after = n->end;
+        while (after < s.size() && IsBlank(s[after])) ++after;
+        const bool nextName = after > n->end && after < s.size() && TimeTokenAt(s, after) > 0;
+        if (!nextName && IsLabelNumber(s, *n, NumberFollows(n->end))) {
             const qsizetype end = BandEnd(n->end);
             const QString name = WithoutBlanks(s.mid(i, end - i));
             // "iPhone 15", "小米14": a model number belongs to its word.
@@ -143,7 +155,7 @@ QList<Token> Tokenize(const QString& text) {
         }
         const bool inLatin = i > 0 && (IsLatin(s[i - 1]) || IsDigit(s[i - 1]));
         if (!inLatin || !IsDigit(s[i]))
-            if (const qsizetype n = TimeTokenAt(s, i)) {
+            if (const qsizetype n = TimeTokenAt(s, i); n && !BlankBeforeWord(s, i, n)) {
                 sc.PushKey(WithoutBlanks(s.mid(i, n)));
                 i += n;
                 continue;
