@@ -22,9 +22,22 @@ struct Fact {
     Names key;
     Names head;  // one name before the figure: subject or key, decided from the others
     Token figure;
-    bool listed = false;  // one of a bare list ("88 86 90 87"): keys by position
-    bool chosen = false;  // its key follows a verb of choice ("60人选拿铁")
+    bool listed = false;    // one of a bare list ("88 86 90 87"): keys by position
+    bool chosen = false;    // its key follows a verb of choice ("60人选拿铁")
+    bool suffixed = false;  // its key follows it ("47胜35负")
 };
+
+// A period, maybe with the metric it measures: "2022年", "2022年GDP".
+bool IsPeriod(const Names& names) {
+    bool key = false;
+    for (const Token& t : names) {
+        if (t.kind == Token::Key)
+            key = true;
+        else if (!prose::kMetricWords.contains(t.text))
+            return false;
+    }
+    return key;
+}
 
 bool IsName(const Token& t) {
     return t.kind == Token::Key || (t.kind == Token::Word && !t.text.isEmpty());
@@ -74,7 +87,7 @@ Names ListItems(const QList<Names>& groups) {
     if (names.front().parts > 1 && names[1].parts == 1) names.front().text = names.front().tail;
     // "英语三科", "三模三次考试": a count of the items ends the list.
     static const QRegularExpression count(
-        u"([两一二三四五六七八九十\\d]+)[个项门科种类家位名所款样次场轮期届批]"_s);
+        u"([两一二三四五六七八九十\\d]+)[个项门科种类家位名所款样次场轮期届批地国省市城区店队组]"_s);
     Token& last = names.back();
     if (const QRegularExpressionMatch m = count.match(last.text, 1);
         m.hasMatch() && (m.captured(1).toInt() == names.size() ||
@@ -145,8 +158,9 @@ void ValuesAmongNames(QList<Token>& clause) {
 struct Reader {
     QList<Fact> facts;
     QString title;
-    Names pendingList;  // "2023年一季度、二季度、…" said before the figures
-    Names headName;     // "北京：" before its figures
+    Names pendingList;        // "2023年一季度、二季度、…" said before the figures
+    Names headName;           // "北京：" before its figures
+    bool strongHead = false;  // said after the title: the subject whatever follows
     bool figuresBehind = true;
     bool refused = false;
 
@@ -166,14 +180,17 @@ struct Reader {
             pendingList = ListItems(groups);
         } else if (names.size() == 1 && colon && (!title.isEmpty() || !facts.isEmpty())) {
             headName = names;
+            strongHead = true;
         } else if (title.isEmpty() && (facts.isEmpty() || colon)) {
             title = Written(clause);
-            if (colon && names.size() == 1) headName = names;
+            // "干线平均时效（小时）上周：": the last name may head the figures after it.
+            if (colon && !names.isEmpty()) headName = {names.back()};
         }
     }
 
     void Figures(const QList<Token>& clause) {
         QList<Names> chunks{Names{}};
+        QList<Names> leading{Names{}};  // the names before the first figure, by list item
         Names figures;
         for (const Token& t : clause) {
             if (t.kind == Token::Figure) {
@@ -181,7 +198,32 @@ struct Reader {
                 chunks.append(Names{});
             } else if (IsName(t)) {
                 chunks.back().append(t);
+                if (figures.isEmpty()) leading.back().append(t);
+            } else if (t.kind == Token::List && figures.isEmpty()) {
+                leading.append(Names{});
             }
+        }
+        // "华东、华南、华北三个区今年销售额分别为320、280、190万元": the list, then the
+        // subject its figures belong to.
+        if (leading.size() >= 2 && !leading.back().isEmpty() && !leading.front().isEmpty()) {
+            // "华东区Q1、Q2…的销售额": words before the first item name the subject too.
+            Names subject = leading.front();
+            leading.front() = {subject.takeLast()};
+            // "今年1月、2月", "2022年Q1、Q2": the first name's head is the subject's.
+            if (Token& first = leading.front().front();
+                first.parts > 1 && leading[1].size() == 1 && leading[1].front().parts == 1) {
+                Token head = first;
+                head.text = first.text.chopped(first.tail.size());
+                head.parts = 1;
+                subject.append(head);
+                first.text = first.tail;
+                first.parts = 1;
+            }
+            Names after = leading.back();
+            leading.back() = {after.takeFirst()};
+            subject.append(after);
+            pendingList = ListItems(leading);
+            chunks[0] = subject;
         }
         if (Unsure(clause)) refused = true;
         const qsizetype k = figures.size();
@@ -203,6 +245,7 @@ struct Reader {
             if (suffix) {
                 f.subject = chunks[0];
                 f.key = WithoutChoiceVerb(chunks[i + 1], f.chosen);
+                f.suffixed = true;
             } else if (bare) {
                 f.subject = chunks[0];
                 f.listed = true;
@@ -224,13 +267,16 @@ struct Reader {
             // "北京：周一20，周二22", "男生：12 15 18 9": the name before the colon is
             // the subject.
             if (!headName.isEmpty() && f.subject.isEmpty() &&
-                (chunks[0].isEmpty() || AllKeys(chunks[0]))) {
+                (chunks[0].isEmpty() || AllKeys(chunks[0]) || strongHead)) {
                 f.subject = headName;
-                if (title == Written(headName)) title.clear();
+                if (!f.head.isEmpty()) f.key = f.head;
+                f.head.clear();
+                if (title.endsWith(Written(headName))) title.chop(Written(headName).size());
             }
             facts.append(f);
         }
         headName.clear();
+        strongHead = false;
     }
 };
 
@@ -256,6 +302,13 @@ bool Resolve(QList<Fact>& facts, const Names& pendingList) {
             if (h.endsWith(k) && k.size() < h.size()) cut = std::max(cut, k.size());
         for (const QString& s : states)
             if (h.endsWith(s) && s.size() < h.size()) cut = std::max(cut, s.size());
+        // "招牌牛肉面调价前" beside the key "调价后": a word that differs by one end.
+        for (const QString& k : keys) {
+            const QString end = h.right(k.size());
+            if (k.size() >= 2 && k.size() < h.size() &&
+                (end.chopped(1) == k.chopped(1) || end.mid(1) == k.mid(1)))
+                cut = std::max(cut, k.size());
+        }
         if (!cut) return false;
         Token subject = f.head.front();
         subject.text = prose::StripConnectors(h.chopped(cut));
@@ -339,14 +392,31 @@ QString NameOf(const Names& names) {
 // its name; "原材料成本" among "人工成本" keeps it.
 QStringList WithoutLoneMetrics(QStringList subjects) {
     const QStringList given = subjects;
-    for (QString& s : subjects) {
+    const auto others = [&](qsizetype i, const auto& test) {
+        for (qsizetype j = 0; j < given.size(); ++j)
+            if (j != i && test(given[j])) return true;
+        return false;
+    };
+    const QStringList tails = Lexicon::Builtin().Words(u"name-tail"_s);
+    for (qsizetype i = 0; i < subjects.size(); ++i) {
+        QString& s = subjects[i];
+        // "去年同期", "2023年对应": a word that points back is no part of the name.
+        for (const QString& t : tails)
+            if (s.endsWith(t) && s.size() > t.size()) s.chop(t.size());
         const qsizetype n = prose::MatchSuffixAny(s, prose::kMetricWords);
         if (!n || n == s.size()) continue;
         const QString metric = s.right(n);
-        if (std::none_of(given.begin(), given.end(),
-                         [&](const QString& o) { return o != s && o.endsWith(metric); }))
-            s = prose::StripConnectors(s.chopped(n));
+        // "我国汽车产量" among "销量": the subjects are metrics.
+        if (others(i, [&](const QString& o) { return o.endsWith(metric); })) continue;
+        const bool metrics =
+            !others(i, [](const QString& o) { return !prose::kMetricWords.contains(o); });
+        s = metrics ? metric : prose::StripConnectors(s.chopped(n));
     }
+    // "北京的最高" among "上海": what follows 的 describes the figure.
+    for (qsizetype i = 0; i < subjects.size(); ++i)
+        if (const qsizetype de = subjects[i].indexOf(u'的');
+            de >= 1 && !others(i, [](const QString& o) { return o.contains(u'的'); }))
+            subjects[i].truncate(de);
     return subjects;
 }
 
@@ -354,6 +424,8 @@ std::optional<ChartData> Lay(const QList<Fact>& facts, const QString& title) {
     QStringList subjects;
     QStringList keys;
     bool keysAreNames = true;
+    bool subjectsArePeriods = true;
+    bool suffixed = true;
     bool listed = false;
     bool chosen = false;
     QHash<std::pair<QString, QString>, qsizetype> cell;
@@ -366,10 +438,14 @@ std::optional<ChartData> Lay(const QList<Fact>& facts, const QString& title) {
         if (!subjects.contains(s)) subjects.append(s);
         if (!keys.contains(k)) keys.append(k);
         keysAreNames = keysAreNames && AllKeys(facts[i].key);
+        subjectsArePeriods = subjectsArePeriods && IsPeriod(facts[i].subject);
+        suffixed = suffixed && facts[i].suffixed;
         if (cell.contains({s, k})) return std::nullopt;
         cell.insert({s, k}, i);
     }
-    const bool oneSeries = subjects.size() == 1 && subjects.front().isEmpty();
+    // One series only where every name follows its figure ("60人选拿铁"); the other
+    // readers know lists of one series better.
+    const bool oneSeries = subjects.size() == 1 && subjects.front().isEmpty() && suffixed;
     if (oneSeries ? keys.size() < 2
                   : subjects.size() < 2 || keys.size() < 2 || subjects.contains(QString()) ||
                         cell.size() != subjects.size() * keys.size())
@@ -379,7 +455,8 @@ std::optional<ChartData> Lay(const QList<Fact>& facts, const QString& title) {
     // States and relative periods ("计划/实际", "今年/去年") are series; names chosen
     // after a figure ("60人选拿铁") are the items.
     const bool byKey = AllStates(subjects) ||
-                       (!AllStates(keys) && (oneSeries || keysAreNames || listed || chosen));
+                       (!AllStates(keys) &&
+                        (oneSeries || keysAreNames || (!subjectsArePeriods && (listed || chosen))));
     const QStringList& labels = byKey ? keys : subjects;
     const QStringList& names = byKey ? subjects : keys;
     const QStringList shownSubjects = WithoutLoneMetrics(subjects);
