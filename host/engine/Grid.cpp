@@ -85,14 +85,24 @@ Names ListItems(const QList<Names>& groups) {
         if (g.size() > 1 && it == g.end()) names.back().text = Text(g);
     }
     if (names.front().parts > 1 && names[1].parts == 1) names.front().text = names.front().tail;
-    // "英语三科", "三模三次考试": a count of the items ends the list.
+    // "英语三科", "三模三次考试", "王五三人": a count of the items ends the list.
     static const QRegularExpression count(
-        u"([两一二三四五六七八九十\\d]+)[个项门科种类家位名所款样次场轮期届批地国省市城区店队组]"_s);
+        u"[两一二三四五六七八九十\\d]+[个项门科种类家位名人所款样次场轮期届批地国省市城区店队组]"_s);
     Token& last = names.back();
-    if (const QRegularExpressionMatch m = count.match(last.text, 1);
-        m.hasMatch() && (m.captured(1).toInt() == names.size() ||
-                         prose::NumeralValue(m.captured(1)) == names.size()))
-        last.text.truncate(m.capturedStart());
+    for (QRegularExpressionMatchIterator it = count.globalMatch(last.text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const qsizetype end = m.capturedEnd() - 1;
+        qsizetype at = end - 1;
+        while (at > m.capturedStart() && at >= 1 &&
+               prose::NumeralValue(QStringView(last.text).mid(at, end - at)) != names.size() &&
+               last.text.mid(at, end - at).toInt() != names.size())
+            --at;
+        const QString n = last.text.mid(at, end - at);
+        if (at >= 1 && (prose::NumeralValue(n) == names.size() || n.toInt() == names.size())) {
+            last.text.truncate(at);
+            break;
+        }
+    }
     Token& first = names.front();
     if (const qsizetype de = first.text.lastIndexOf(u'的'); de > 0 && de + 1 < first.text.size())
         first.text = first.text.mid(de + 1);
@@ -112,13 +122,20 @@ bool AllKeys(const Names& names) {
 // other readers.
 bool Unsure(const QList<Token>& clause) {
     const Lexicon& lex = Lexicon::Builtin();
-    static const QStringList remarks = prose::Words(u"同比 环比 增长 下降 增加 减少 其中 从"_s);
+    static const QStringList remarks = prose::Words(u"同比 环比 增长 下降 增加 减少 其中"_s);
+    // "增长了8%" is said of another figure; "增长到6.8亿" gives the figure itself.
+    const auto remark = [](const QString& raw, const QString& r) {
+        for (qsizetype at = raw.indexOf(r); at >= 0; at = raw.indexOf(r, at + 1))
+            if (at + r.size() >= raw.size() || !prose::In(raw[at + r.size()], u"到至为"))
+                return true;
+        return false;
+    };
     for (const Token& t : clause) {
         if (t.kind != Token::Word) continue;
         if (prose::ComparisonAt(t.raw) >= 0 || !lex.FindIn(u"total"_s, t.raw).isEmpty() ||
             !lex.FindIn(u"remainder"_s, t.raw).isEmpty() ||
             std::any_of(remarks.begin(), remarks.end(),
-                        [&](const QString& r) { return t.raw.contains(r); }))
+                        [&](const QString& r) { return remark(t.raw, r); }))
             return true;
     }
     return false;
@@ -227,6 +244,18 @@ struct Reader {
         }
         if (Unsure(clause)) refused = true;
         const qsizetype k = figures.size();
+        // "1.35吨标煤降到2023年的1.18吨标煤": a word after every figure, glued to its unit,
+        // is part of the unit.
+        bool unitWord = k >= 1 && !figures.front().unit.isEmpty();
+        for (qsizetype i = 1; i <= k && unitWord; ++i)
+            unitWord = !chunks[i].isEmpty() && chunks[i].front().kind == Token::Word &&
+                       chunks[i].front().text == chunks[1].front().text &&
+                       figures[i - 1].unit == figures.front().unit;
+        if (unitWord) {
+            for (qsizetype i = 1; i <= k; ++i) {
+                figures[i - 1].unit += chunks[i].takeFirst().text;
+            }
+        }
         bool suffix = !chunks[k].isEmpty();
         for (qsizetype i = 1; i < k; ++i) suffix = suffix && !chunks[i].isEmpty();
         bool bare = k >= 2;
@@ -267,7 +296,7 @@ struct Reader {
             // "北京：周一20，周二22", "男生：12 15 18 9": the name before the colon is
             // the subject.
             if (!headName.isEmpty() && f.subject.isEmpty() &&
-                (chunks[0].isEmpty() || AllKeys(chunks[0]) || strongHead)) {
+                (chunks[0].isEmpty() || AllKeys(chunks[0]) || strongHead || AllKeys(headName))) {
                 f.subject = headName;
                 if (!f.head.isEmpty()) f.key = f.head;
                 f.head.clear();
@@ -281,7 +310,7 @@ struct Reader {
 };
 
 // Every fact with its subject and key, or false.
-bool Resolve(QList<Fact>& facts, const Names& pendingList) {
+bool Resolve(QList<Fact>& facts, const Names& pendingList, const QString& title) {
     QSet<QString> keys;
     bool keysAreNames = true;
     for (const Fact& f : facts)
@@ -302,6 +331,9 @@ bool Resolve(QList<Fact>& facts, const Names& pendingList) {
             if (h.endsWith(k) && k.size() < h.size()) cut = std::max(cut, k.size());
         for (const QString& s : states)
             if (h.endsWith(s) && s.size() < h.size()) cut = std::max(cut, s.size());
+        // "万象城店工作日" under "工作日和周末的日均客流": a name the heading gives.
+        for (qsizetype n = h.size() - 1; n >= 2 && !cut; --n)
+            if (title.contains(h.right(n))) cut = n;
         // "招牌牛肉面调价前" beside the key "调价后": a word that differs by one end.
         for (const QString& k : keys) {
             const QString end = h.right(k.size());
@@ -310,6 +342,9 @@ bool Resolve(QList<Fact>& facts, const Names& pendingList) {
                 cut = std::max(cut, k.size());
         }
         if (!cut) return false;
+        // "顺丰平均时效": the modifier goes with what is measured.
+        for (const QString& m : Lexicon::Builtin().Words(u"metric-prefix"_s))
+            if (h.chopped(cut).endsWith(m) && h.size() - cut > m.size()) cut += m.size();
         Token subject = f.head.front();
         subject.text = prose::StripConnectors(h.chopped(cut));
         Token key = f.head.front();
@@ -412,6 +447,20 @@ QStringList WithoutLoneMetrics(QStringList subjects) {
             !others(i, [](const QString& o) { return !prose::kMetricWords.contains(o); });
         s = metrics ? metric : prose::StripConnectors(s.chopped(n));
     }
+    // "北京人均可支配收入", "甲厂单位产品能耗" among names as short as "上海", "乙厂":
+    // the name is as long as the others, the rest says what is measured.
+    for (qsizetype i = 0; i < subjects.size(); ++i) {
+        const qsizetype size = i == 0 ? (given.size() > 1 ? given[1].size() : 0) : given[0].size();
+        const bool alike =
+            size >= 2 && !others(i, [&](const QString& o) { return o.size() != size; });
+        const QString rest = given[i].mid(size);
+        if (alike && rest.size() >= 2 &&
+            !others(i, [&](const QString& o) { return subjects[i].startsWith(o); }) &&
+            (prose::MatchSuffixAny(rest, prose::kMetricWords) ||
+             !Lexicon::Builtin().FindIn(u"metric"_s, rest).isEmpty() ||
+             !Lexicon::Builtin().FindIn(u"metric-prefix"_s, rest).isEmpty()))
+            subjects[i].truncate(size);
+    }
     // "北京的最高" among "上海": what follows 的 describes the figure.
     for (qsizetype i = 0; i < subjects.size(); ++i)
         if (const qsizetype de = subjects[i].indexOf(u'的');
@@ -513,7 +562,8 @@ std::optional<ChartData> ReadGrid(const QString& text) {
         if (r.refused) return std::nullopt;
     }
     flush(false);
-    if (r.refused || r.facts.size() < 2 || !Resolve(r.facts, r.pendingList)) return std::nullopt;
+    if (r.refused || r.facts.size() < 2 || !Resolve(r.facts, r.pendingList, r.title))
+        return std::nullopt;
     return Lay(r.facts, r.title);
 }
 

@@ -20,6 +20,8 @@ Token Tok(Token::Kind kind, const QString& text) {
 QString Named(QString w) {
     const Lexicon& lex = Lexicon::Builtin();
     if (lex.Is(u"lead-in"_s, w)) return {};
+    // "营收从2020年的3.5亿…": where a from–to begins.
+    if (w.endsWith(u'从') && w.size() > 1) w = StripConnectors(w.chopped(1));
     for (const QString& tail : lex.Words(u"name-tail"_s))
         if (w.endsWith(tail) && w.size() > tail.size())
             return StripConnectors(w.chopped(tail.size()));
@@ -35,6 +37,21 @@ bool BlankBeforeWord(const QString& s, qsizetype i, qsizetype n) {
 }
 
 constexpr QStringView kClauseMarks = u"，,；;。！!？?\n";
+
+// "工作日1200周末2600": no week, month or day has such a number.
+bool Plausible(const QString& time) {
+    qsizetype d = 0;
+    while (d < time.size() && IsDigit(time[d])) ++d;
+    if (d == 0 || d == time.size()) return true;
+    const int v = time.left(d).toInt();
+    const QChar unit = time[d];
+    if (unit == u'月') return v >= 1 && v <= 12;
+    if (In(unit, u"日号")) return v >= 1 && v <= 31;
+    if (unit == u'周') return v >= 1 && v <= 53;
+    if (unit == u'季') return v >= 1 && v <= 4;
+    if (In(unit, u"时点")) return v <= 24;
+    return true;
+}
 
 struct Scanner {
     const QString& s;
@@ -113,7 +130,8 @@ struct Scanner {
         qsizetype after = n->end;
         while (after < s.size() && IsBlank(s[after])) ++after;
         const bool nextName = after > n->end && after < s.size() && TimeTokenAt(s, after) > 0;
-        if (!nextName && IsLabelNumber(s, *n, NumberFollows(n->end))) {
+        if (!nextName && IsLabelNumber(s, *n, NumberFollows(n->end)) &&
+            Plausible(WithoutBlanks(s.mid(i, BandEnd(n->end) - i)))) {
             const qsizetype end = BandEnd(n->end);
             const QString name = WithoutBlanks(s.mid(i, end - i));
             // "iPhone 15", "小米14": a model number belongs to its word.
@@ -155,7 +173,8 @@ QList<Token> Tokenize(const QString& text) {
         }
         const bool inLatin = i > 0 && (IsLatin(s[i - 1]) || IsDigit(s[i - 1]));
         if (!inLatin || !IsDigit(s[i]))
-            if (const qsizetype n = TimeTokenAt(s, i); n && !BlankBeforeWord(s, i, n)) {
+            if (const qsizetype n = TimeTokenAt(s, i);
+                n && !BlankBeforeWord(s, i, n) && Plausible(s.mid(i, n))) {
                 sc.PushKey(WithoutBlanks(s.mid(i, n)));
                 i += n;
                 continue;
