@@ -246,7 +246,8 @@ struct Reader {
         const qsizetype k = figures.size();
         // "1.35吨标煤降到2023年的1.18吨标煤": a word after every figure, glued to its unit,
         // is part of the unit.
-        bool unitWord = k >= 1 && !figures.front().unit.isEmpty();
+        bool unitWord = k >= 1 && !chunks[1].isEmpty() &&
+                        (!figures.front().unit.isEmpty() || chunks[1].front().text.size() == 1);
         for (qsizetype i = 1; i <= k && unitWord; ++i)
             unitWord = !chunks[i].isEmpty() && chunks[i].front().kind == Token::Word &&
                        chunks[i].front().text == chunks[1].front().text &&
@@ -256,6 +257,11 @@ struct Reader {
                 figures[i - 1].unit += chunks[i].takeFirst().text;
             }
         }
+        // "… 第五场 95 折线": words to the tool after the last figure name nothing.
+        chunks[k].removeIf([](const Token& t) {
+            return t.kind == Token::Word &&
+                   !Lexicon::Builtin().FindIn(u"request-word"_s, t.text).isEmpty();
+        });
         bool suffix = !chunks[k].isEmpty();
         for (qsizetype i = 1; i < k; ++i) suffix = suffix && !chunks[i].isEmpty();
         bool bare = k >= 2;
@@ -494,7 +500,7 @@ std::optional<ChartData> Lay(const QList<Fact>& facts, const QString& title) {
     }
     // One series only where every name follows its figure ("60人选拿铁"); the other
     // readers know lists of one series better.
-    const bool oneSeries = subjects.size() == 1 && subjects.front().isEmpty() && suffixed;
+    const bool oneSeries = subjects.size() == 1 && suffixed;
     if (oneSeries ? keys.size() < 2
                   : subjects.size() < 2 || keys.size() < 2 || subjects.contains(QString()) ||
                         cell.size() != subjects.size() * keys.size())
