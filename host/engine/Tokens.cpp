@@ -149,7 +149,13 @@ struct Scanner {
             }
             return end - i;
         }
-        const Unit u = ReadUnit(s, n->end);
+        // "¥3.2/斤", "$5": the currency is the unit.
+        QString currency;
+        if (i > 0 && In(s[i - 1], u"¥$")) {
+            currency = s[i - 1] == u'$' ? u"美元"_s : u"元"_s;
+            word.chop(1);
+        }
+        const Unit u = ReadUnit(s, n->end, currency);
         EndWord();
         Token t = Tok(Token::Figure, s.mid(i, u.end - i));
         t.value = n->value;
