@@ -191,7 +191,8 @@ std::optional<Table> ReadTable(const QList<QStringList>& rows) {
 }
 
 std::optional<Table> FindTable(const QStringList& lines) {
-    for (const QChar delimiter : {QChar(u'\t'), QChar(u'|'), QChar(u','), QChar(u' ')}) {
+    for (const QChar delimiter :
+         {QChar(u'\t'), QChar(u'|'), QChar(u','), QChar(u';'), QChar(u' ')}) {
         QList<QStringList> rows;
         bool fits = true;
         for (const QString& line : lines) {

@@ -89,7 +89,15 @@ AskParts SplitRequest(const QString& input) {
     static const QRegularExpression piece(u"[^，。；;\\n]+[，。；;\\n]*"_s);
     static const QRegularExpression trailer(u"[，。；;\\n]+$"_s);
     static const QRegularExpression digit(u"\\d"_s);
-    const QString text = TakeUnitNotes(input, parts);
+    QString text = TakeUnitNotes(input, parts);
+    // "share是百分比", "数值是市场份额%": a note that the values are percentages.
+    static const QRegularExpression percentNote(
+        uR"((?:^|(?<=[\s，。；;\]}|]))[^\d\s，。；;\]}|:：]{0,12}?(?:是|为|都是|均为)[^\d\s，。；;]{0,8}?(?:百分比|百分数|%)\s*(?=$|[，。；;\n]))"_s);
+    if (const QRegularExpressionMatch m = percentNote.match(text);
+        m.hasMatch() && parts.unit.isEmpty()) {
+        parts.unit = u"%"_s;
+        text.remove(m.capturedStart(), m.capturedLength());
+    }
     QString out;
     for (auto it = piece.globalMatch(text); it.hasNext();) {
         const QString whole = it.next().captured();

@@ -69,7 +69,7 @@ std::optional<QString> NamedRest(const QString& text) {
     static const QRegularExpression digit(u"\\d"_s);
     static const QRegularExpression end(u"[。.\\s]+$"_s);
     static const QRegularExpression lead(
-        u"^(?:的|都|则|部分|全|均)*(?:是|为|归|属于|用于|给)?(?:了)?"_s);
+        u"^(?:的|都|则|部分|全|均|就)*(?:是|为|归|归为|属于|用于|给|算|算作|算是)?(?:了)?"_s);
     const Lexicon& lex = Lexicon::Builtin();
     for (const QString& clause : text.split(ClauseBreak(), Qt::SkipEmptyParts)) {
         const QString word = lex.FindIn(u"remainder"_s, clause);
@@ -79,7 +79,9 @@ std::optional<QString> NamedRest(const QString& text) {
         if (const qsizetype is = name.lastIndexOf(u'是'); is >= 0) name = name.mid(is + 1);
         name.remove(lead);
         name.remove(end);
-        return name.isEmpty() || name.size() > 12 ? word : name;
+        // "其他的就不细分了": a rest not broken down keeps its own word.
+        static const QRegularExpression predicate(u"(?:不|没有?)(?:再|一一)?(?:细分|单列|列出|区分|分了)"_s);
+        return name.isEmpty() || name.size() > 12 || name.contains(predicate) ? word : name;
     }
     return std::nullopt;
 }
@@ -129,6 +131,8 @@ void SetTotalAside(ChartData& d, const QString& text) {
         values.removeAt(*t);
     } else if (d.unit != u"%") {
         total = StatedTotal(d, TotalClauses(text), &clause);
+    } else if (const QStringList clauses = TotalClauses(text); !clauses.isEmpty()) {
+        clause = clauses.front();  // "运动会共300人次参赛，其中田径占40%…"
     }
     if (d.subtitle.isEmpty()) d.subtitle = clause;
     if (!rest || d.labels.contains(*rest)) return;
