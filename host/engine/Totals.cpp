@@ -49,7 +49,14 @@ std::optional<qsizetype> TotalItem(const ChartData& d, const QString& text, QStr
     const QList<double>& values = d.series.first().values;
     if (restNamed && d.unit != u"%") {
         for (qsizetype i = 0; i < values.size(); ++i)
-            if (values[i] > Sum(values, i)) clauses.append(d.labels[i]);
+            if (values[i] > Sum(values, i)) {
+                // The clause as written ("问卷共回收1200份") goes to the subtitle.
+                const QStringList all = text.split(ClauseBreak(), Qt::SkipEmptyParts);
+                const auto said = std::find_if(all.begin(), all.end(), [&](const QString& c) {
+                    return c.contains(d.labels[i]);
+                });
+                clauses.append(said == all.end() ? d.labels[i] : said->trimmed());
+            }
     }
     for (qsizetype i = 0; i < d.labels.size() && !clauses.isEmpty(); ++i) {
         const auto holder = std::find_if(clauses.begin(), clauses.end(),
@@ -80,7 +87,8 @@ std::optional<QString> NamedRest(const QString& text) {
         name.remove(lead);
         name.remove(end);
         // "其他的就不细分了": a rest not broken down keeps its own word.
-        static const QRegularExpression predicate(u"(?:不|没有?)(?:再|一一)?(?:细分|单列|列出|区分|分了)"_s);
+        static const QRegularExpression predicate(
+            u"(?:不|没有?)(?:再|一一)?(?:细分|单列|列出|区分|分了)"_s);
         return name.isEmpty() || name.size() > 12 || name.contains(predicate) ? word : name;
     }
     return std::nullopt;
