@@ -310,8 +310,6 @@ struct Reader {
             }
             facts.append(f);
         }
-        headName.clear();
-        strongHead = false;
     }
 };
 
@@ -550,7 +548,8 @@ std::optional<ChartData> ReadGrid(const QString& text) {
     const QList<Token> tokens = Tokenize(text);
     Reader r;
     QList<Token> clause;
-    const auto flush = [&](bool colon) {
+    // A name before a colon heads the clauses up to the end of its sentence.
+    const auto flush = [&](bool colon, bool sentenceEnd) {
         ValuesAmongNames(clause);
         const bool figures = std::any_of(clause.begin(), clause.end(),
                                          [](const Token& t) { return t.kind == Token::Figure; });
@@ -560,15 +559,19 @@ std::optional<ChartData> ReadGrid(const QString& text) {
         else
             r.Figures(clause);
         clause.clear();
+        if (sentenceEnd) {
+            r.headName.clear();
+            r.strongHead = false;
+        }
     };
     for (const Token& t : tokens) {
         if (t.kind == Token::Clause || t.kind == Token::Colon)
-            flush(t.kind == Token::Colon);
+            flush(t.kind == Token::Colon, t.kind == Token::Clause && !prose::In(t.text[0], u"，,"));
         else
             clause.append(t);
         if (r.refused) return std::nullopt;
     }
-    flush(false);
+    flush(false, true);
     if (r.refused || r.facts.size() < 2 || !Resolve(r.facts, r.pendingList, r.title))
         return std::nullopt;
     return Lay(r.facts, r.title);
