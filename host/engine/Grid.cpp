@@ -172,6 +172,9 @@ void ValuesAmongNames(QList<Token>& clause) {
     }
 }
 
+constexpr qsizetype kMostFacts = 2000;
+constexpr qsizetype kLongestText = 50000;
+
 struct Reader {
     QList<Fact> facts;
     QString title;
@@ -310,6 +313,8 @@ struct Reader {
             }
             facts.append(f);
         }
+        // Thousands of figures are a pasted table or a log, not a grid told in words.
+        if (facts.size() > kMostFacts) refused = true;
     }
 };
 
@@ -366,6 +371,9 @@ bool Resolve(QList<Fact>& facts, const Names& pendingList, const QString& title)
             ++subjects;
             keySubjects += AllKeys(f.subject);
         }
+    QSet<QString> given;
+    for (const Fact& f : facts)
+        if (!f.key.isEmpty()) given.insert(Text(f.key));
     for (Fact& f : facts) {
         if (keySubjects * 2 > subjects && !AllKeys(f.subject) &&
             std::any_of(f.subject.begin(), f.subject.end(),
@@ -373,11 +381,11 @@ bool Resolve(QList<Fact>& facts, const Names& pendingList, const QString& title)
             f.subject.removeIf([](const Token& t) { return t.kind != Token::Key; });
         if (f.key.size() != 1) continue;
         const QString k = Text(f.key);
-        for (const Fact& o : facts) {
-            const QString other = Text(o.key);
-            if (!other.isEmpty() && other.size() < k.size() && k.endsWith(other))
-                f.key.front().text = other;
-        }
+        for (qsizetype n = 1; n < k.size(); ++n)
+            if (given.contains(k.right(n))) {
+                f.key.front().text = k.right(n);
+                break;
+            }
     }
     // Subjects carry on to the facts after them; bare lists take their keys by place,
     // from a list said before the figures or from the subject before.
@@ -545,6 +553,8 @@ std::optional<ChartData> Lay(const QList<Fact>& facts, const QString& title) {
 }  // namespace
 
 std::optional<ChartData> ReadGrid(const QString& text) {
+    // A grid told in words is typed; a text this long is a paste for the other readers.
+    if (text.size() > kLongestText) return std::nullopt;
     const QList<Token> tokens = Tokenize(text);
     Reader r;
     QList<Token> clause;

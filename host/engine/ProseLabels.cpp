@@ -48,7 +48,10 @@ bool IsLabelNumber(const QString& s, const Number& n, bool numberFollows) {
     if (numberFollows && a < s.size() && In(s[a], u":：")) return true;
     // "产品1销售额101万元": a number between a name and what is measured; not after a
     // metric ("收入100利润20": the figure of 收入).
-    if (numberFollows && n.start > 0 && !MatchSuffixAny(u" "_s + s.left(n.start), kMetricWords) &&
+    // (Only the last characters before the number can end a metric: no copy of a long text.)
+    const qsizetype near = std::max<qsizetype>(0, n.start - 16);
+    if (numberFollows && n.start > 0 &&
+        !MatchSuffixAny(u" "_s + s.mid(near, n.start - near), kMetricWords) &&
         (IsIdeograph(before) || (IsBlank(before) && n.start > 1 && IsLatin(s[n.start - 2]))) &&
         a == n.end && MatchAny(s, a, kMetricWords) && ReadUnit(s, n.end).end == n.end)
         return true;

@@ -118,10 +118,40 @@ struct Scanner {
         while (end < s.size() && IsLatin(s[end])) ++end;
         return end;
     }
-    bool NumberFollows(qsizetype from) const {
-        for (qsizetype i = from; i < s.size() && !In(s[i], kClauseMarks); ++i)
-            if (NumberStartsAt(s, i)) return true;
-        return false;
+    // Where the next number of the clause starts, for every position; filled once, so
+    // that a long text without clause marks stays linear.
+    QList<qsizetype> nextNumber;
+    bool NumberFollows(qsizetype from) const { return from < s.size() && nextNumber[from] >= 0; }
+    void FindNumbers() {
+        nextNumber.resize(s.size());
+        qsizetype next = -1;
+        for (qsizetype i = s.size() - 1; i >= 0; --i) {
+            if (In(s[i], kClauseMarks))
+                next = -1;
+            else if (NumberStartsAt(s, i))
+                next = i;
+            nextNumber[i] = next;
+        }
+    }
+    // A number's neighbourhood within its clause, enough for what names it.
+    bool IsLabel(const Number& n) const {
+        constexpr qsizetype kReach = 40;
+        qsizetype from = std::max<qsizetype>(0, n.start - kReach);
+        for (qsizetype k = n.start - 1; k >= from; --k)
+            if (In(s[k], kClauseMarks)) {
+                from = k + 1;
+                break;
+            }
+        qsizetype to = std::min(s.size(), n.end + kReach);
+        for (qsizetype k = n.end; k < to; ++k)
+            if (In(s[k], kClauseMarks)) {
+                to = k;
+                break;
+            }
+        Number local = n;
+        local.start -= from;
+        local.end -= from;
+        return IsLabelNumber(s.mid(from, to - from), local, NumberFollows(n.end));
     }
     qsizetype Figure(qsizetype i) {
         const std::optional<Number> n = ReadNumberAt(s, i);
@@ -130,8 +160,7 @@ struct Scanner {
         qsizetype after = n->end;
         while (after < s.size() && IsBlank(s[after])) ++after;
         const bool nextName = after > n->end && after < s.size() && TimeTokenAt(s, after) > 0;
-        if (!nextName && IsLabelNumber(s, *n, NumberFollows(n->end)) &&
-            Plausible(WithoutBlanks(s.mid(i, BandEnd(n->end) - i)))) {
+        if (!nextName && IsLabel(*n) && Plausible(WithoutBlanks(s.mid(i, BandEnd(n->end) - i)))) {
             const qsizetype end = BandEnd(n->end);
             const QString name = WithoutBlanks(s.mid(i, end - i));
             // "iPhone 15", "小米14": a model number belongs to its word.
@@ -171,7 +200,8 @@ struct Scanner {
 
 QList<Token> Tokenize(const QString& text) {
     const QString s = DigitsForChineseFigures(TenthsAsPercent(Normalize(text)));
-    Scanner sc{s, {}, {}};
+    Scanner sc{s, {}, {}, {}};
+    sc.FindNumbers();
     for (qsizetype i = 0; i < s.size();) {
         if (sc.Separator(i)) {
             ++i;
