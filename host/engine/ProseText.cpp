@@ -417,11 +417,24 @@ QString DigitsForChineseFigures(const QString& s) {
     const auto numeral = [](QChar c) { return NumeralDigit(c) >= 0; };
     QString out;
     out.reserve(s.size());
+    bool afterWeekday = false;
     for (qsizetype i = 0; i < s.size();) {
         const bool percent = QStringView(s).mid(i).startsWith(u"百分之");
         qsizetype start = percent ? i + 3 : i;
         const QChar before = i > 0 ? s[i - 1] : QChar(u' ');
-        if (start >= s.size() || !In(s[start], kFirst) || In(before, kBody) ||
+        // "周一十二毫米", "星期三两百人": the weekday's numeral, then a figure.
+        const bool weekday =
+            (before == u'周' ||
+             (i >= 2 && (s.mid(i - 2, 2) == u"星期" || s.mid(i - 2, 2) == u"礼拜"))) &&
+            In(s[i], u"一二三四五六日天") && i + 1 < s.size() && In(s[i + 1], kFirst);
+        if (weekday) {
+            out += s[i++];
+            afterWeekday = true;
+            continue;
+        }
+        const bool boundary = afterWeekday;
+        afterWeekday = false;
+        if (start >= s.size() || !In(s[start], kFirst) || (In(before, kBody) && !boundary) ||
             In(before, u"第期初拜之") || IsDigit(before) ||
             (before == u'周' && !HasLargeMagnitude(s, start, kBody))) {
             out += s[i++];

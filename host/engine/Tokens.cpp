@@ -62,7 +62,9 @@ struct Scanner {
         const QString raw = word.trimmed();
         word.clear();
         if (raw.isEmpty()) return;
-        Token t = Tok(Token::Word, OnlyConnectors(raw) ? QString() : Named(StripConnectors(raw)));
+        Token t =
+            Tok(Token::Word,
+                raw.size() <= 8 && OnlyConnectors(raw) ? QString() : Named(StripConnectors(raw)));
         t.raw = raw;
         if (t.text.isEmpty() && !out.isEmpty() && out.back().kind == Token::Word) {
             out.back().raw += raw;  // a connector stays in the words as written

@@ -1,8 +1,11 @@
-// The parts of the offline engine on their own: the lexicon and the literal reader.
+// The parts of the offline engine on their own: the lexicon, the literal reader, the
+// tokenizer and the grid reader.
 #include "HostTestPrint.h"
+#include "engine/Grid.h"
 #include "engine/Lexicon.h"
 #include "engine/Literal.h"
 #include "engine/Records.h"
+#include "engine/Tokens.h"
 
 #include <gtest/gtest.h>
 
@@ -58,6 +61,118 @@ TEST(Records, periodsAreLabelsWhicheverWayTheyStand) {
         EXPECT_EQ(d.series[1].name, u"B"_s);
         EXPECT_EQ(d.series[1].values, (QList<double>{2, 4}));
     }
+}
+
+}  // namespace
+
+namespace {
+
+// Tokens as "K:2023年 F:45亿 W:手机 , L" for one line of comparison.
+QString Sketch(const QString& text) {
+    QStringList out;
+    for (const Token& t : Tokenize(text)) {
+        switch (t.kind) {
+            case Token::Word:
+                if (!t.text.isEmpty()) out.append(u"W:"_s + t.text);  // connectors only: none
+                break;
+            case Token::Key:
+                out.append(u"K:"_s + t.text);
+                break;
+            case Token::Figure:
+                out.append(u"F:"_s + QString::number(t.value) + t.multiplier + t.unit);
+                break;
+            case Token::List:
+                out.append(u"L"_s);
+                break;
+            case Token::Blank:
+                out.append(u"_"_s);
+                break;
+            case Token::Clause:
+                out.append(u","_s);
+                break;
+            case Token::Colon:
+                out.append(u":"_s);
+                break;
+        }
+    }
+    return out.join(u' ');
+}
+
+TEST(Tokens, namesFiguresAndSeparators) {
+    const struct {
+        const char16_t* text;
+        const char16_t* sketch;
+    } cases[] = {
+        // Periods, bands and ordinals are names; connectors go; a unit stays with its figure.
+        {u"手机2021年是45亿、2022年52亿", u"W:手机 K:2021年 F:45亿 L K:2022年 F:52亿"},
+        {u"18-24岁男性320人", u"K:18-24岁 W:男性 F:320人"},
+        {u"数学 第一次78", u"W:数学 _ K:第一次 F:78"},
+        // Full-width digits, Chinese numerals and a currency sign.
+        {u"周一１２毫米，周三两百毫米", u"K:周一 F:12毫米 , K:周三 F:200毫米"},
+        {u"香蕉：¥3.2/斤", u"W:香蕉 : F:3.2元/斤"},
+        // No week, month or grade has these numbers: they are figures.
+        {u"工作日1200周末2600", u"W:工作日 F:1200 K:周末 F:2600"},
+        // A bare number between names may be a year or a value: the grid decides.
+        {u"语文 本班 103 年级 98", u"W:语文 _ W:本班 _ K:103 _ W:年级 _ F:98"},
+        // A name after a blank is the next item, not the figure's suffix.
+        {u"周一 -18.2 周二 -18.0", u"K:周一 _ F:-18.2 _ K:周二 _ F:-18"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Sketch(QString::fromUtf16(c.text)), QString::fromUtf16(c.sketch))
+            << QString::fromUtf16(c.text).toStdString();
+}
+
+// Labels, then each series as "name=v,v".
+QString GridSketch(const QString& text) {
+    const std::optional<shb::host::ChartData> d = ReadGrid(text);
+    if (!d) return u"none"_s;
+    QStringList out{d->labels.join(u'/')};
+    for (const shb::host::Series& s : d->series) {
+        QStringList values;
+        for (double v : s.values) values.append(QString::number(v));
+        out.append(s.name + u'=' + values.join(u','));
+    }
+    return out.join(u' ');
+}
+
+TEST(Grid, laysFactsOutByEvidence) {
+    const struct {
+        const char16_t* text;
+        const char16_t* grid;
+    } cases[] = {
+        // Subject first, periods as keys: the periods go on the axis.
+        {u"北京周一20度，周二22度；上海周一18度，周二19度", u"周一/周二 北京=20,22 上海=18,19"},
+        // Names after their figures; the subjects are the items.
+        {u"湖人47胜35负，勇士46胜36负", u"湖人/勇士 胜=47,46 负=35,36"},
+        // A list said first gives the keys of the bare lists after it, by place.
+        {u"2023年一季度、二季度，华为手机出货量分别为1130、1280万台，苹果分别为1200、990万台",
+         u"一季度/二季度 华为=1130,1280 苹果=1200,990"},
+        // States of one thing are series; a word differing by one end is the other state.
+        {u"牛肉面调价前28元调价后32元，酸辣粉调价前15元调价后15元",
+         u"牛肉面/酸辣粉 调价前=28,15 调价后=32,15"},
+        // Choices after the figures are the items, the groups the series.
+        {u"一店：60人选拿铁、35人选美式；二店：48人选拿铁、52人选美式",
+         u"拿铁/美式 一店=60,35 二店=48,52"},
+        // A name before a colon heads the clauses of its sentence.
+        {u"本月：沪杭线96.2%，沪宁线94.8%；上月：沪杭线95%，沪宁线95.6%",
+         u"沪杭线/沪宁线 本月=96.2,94.8 上月=95,95.6"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GridSketch(QString::fromUtf16(c.text)), QString::fromUtf16(c.grid))
+            << QString::fromUtf16(c.text).toStdString();
+}
+
+TEST(Grid, leavesOtherTextsToTheOtherReaders) {
+    for (const char16_t* text : {
+             u"北京20，上海30，广州25",                 // one series, names first
+             u"A、B、C三个方案的得分依次为85、92、78",  // one list
+             u"全班45人，男生24人，女生21人",           // a total
+             u"一班比二班多5人，二班40人",              // a comparison
+             u"北京周一20度，周二22度；上海周一18度",   // a hole in the grid
+             u"",
+         })
+        EXPECT_EQ(GridSketch(QString::fromUtf16(text)), u"none"_s)
+            << QString::fromUtf16(text).toStdString();
 }
 
 }  // namespace
