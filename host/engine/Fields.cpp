@@ -75,12 +75,13 @@ ChartData Plain(const Records& r, const FieldEvidence* label, const QList<FieldE
         QString unit;
         Series s{NameWithoutUnit(r.fields[v.index], &unit), {}};
         if (d.unit.isEmpty()) d.unit = unit;
-        bool percents = true;
+        // A unit every figure of the field carries ("-17.6℃", "42%") is the chart's.
+        QString cellUnit = r.rows.isEmpty() ? QString() : r.rows.first()[v.index].unit;
         for (const QList<Cell>& row : r.rows) {
             s.values.append(row[v.index].number.value_or(0));
-            percents = percents && row[v.index].text.endsWith(u'%');
+            if (row[v.index].unit != cellUnit) cellUnit.clear();
         }
-        if (percents && d.unit.isEmpty()) d.unit = u"%"_s;
+        if (!cellUnit.isEmpty() && d.unit.isEmpty()) d.unit = cellUnit;
         d.series.append(s);
     }
     return d;

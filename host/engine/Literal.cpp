@@ -137,7 +137,9 @@ class Parser {
 };
 
 bool HoldsFigures(const Value& v) {
-    static const QRegularExpression figure(u"^\\s*-?\\d[\\d,]*(?:\\.\\d+)?\\s*%?\\s*$"_s);
+    // "42", "42%", "-17.6℃", "3.5 万元"
+    static const QRegularExpression figure(
+        u"^\\s*[-+]?\\d[\\d,]*(?:\\.\\d+)?\\s*(?:%|[^\\d\\s.,:：/\\-]{1,4})?\\s*$"_s);
     if (v.kind == Value::Kind::Number) return true;
     if (v.kind == Value::Kind::Text && figure.match(v.text).hasMatch()) return true;
     for (const Value& item : v.items)

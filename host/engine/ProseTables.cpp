@@ -183,10 +183,12 @@ std::optional<Table> ReadTable(const QList<QStringList>& rows) {
     }
     if (!labelled || rowWidth < 2) return std::nullopt;
     if (header) return UnderHeader(rows.first(), body);
-    // No header: only a block of several number columns counts as a table.
-    if (rowWidth < 3 || body.size() < 2) return std::nullopt;
+    // No header: only a block of several number columns counts as a table, or one
+    // column of figures beside periods ("2019,68.2").
+    if ((rowWidth < 3 && !firstColumnTimes) || body.size() < 2) return std::nullopt;
     for (const QStringList& row : body) t.labels.append(row.first());
-    for (qsizetype c = 1; c < rowWidth; ++c) AddColumnSeries(t, body, c, u"系列%1"_s.arg(c));
+    for (qsizetype c = 1; c < rowWidth; ++c)
+        AddColumnSeries(t, body, c, rowWidth > 2 ? u"系列%1"_s.arg(c) : QString());
     return t;
 }
 

@@ -16,12 +16,16 @@ Cell CellOf(const Value& v) {
     c.text = v.kind == Value::Kind::Text ? v.text.trimmed() : v.text;
     if (v.kind == Value::Kind::Number) c.number = v.number;
     if (v.kind == Value::Kind::Text) {
+        // "1,280", "42%", "-17.6℃", "3.5 万元": a figure written as text, with its unit.
+        static const QRegularExpression figure(
+            uR"(^([-+]?\d[\d,]*(?:\.\d+)?)\s*(%|[^\d\s.,:：/\-]{1,4})?$)"_s);
+        const QRegularExpressionMatch m = figure.match(c.text);
         bool ok = false;
-        QString digits = c.text;
-        digits.remove(u',');
-        if (digits.endsWith(u'%')) digits.chop(1);
-        const double n = digits.toDouble(&ok);
-        if (ok && !IsPeriodText(c.text)) c.number = n;
+        const double n = m.hasMatch() ? m.captured(1).remove(u',').toDouble(&ok) : 0;
+        if (ok && !IsPeriodText(c.text)) {
+            c.number = n;
+            c.unit = m.captured(2);
+        }
     }
     return c;
 }
@@ -121,7 +125,7 @@ std::optional<Records> FromSeriesList(const Value& object) {
         r.fields.append(QString());
         for (const auto& s : series) r.fields.append(s.first);
         for (qsizetype i = 0; i < n; ++i) {
-            QList<Cell> row{Cell{std::nullopt, (*labels)[i].text}};
+            QList<Cell> row{Cell{std::nullopt, (*labels)[i].text, {}}};
             for (const auto& s : series)
                 row.append(i < s.second.size() ? CellOf(s.second[i]) : Cell{});
             r.rows.append(row);
@@ -162,7 +166,7 @@ std::optional<Records> FromObject(const Value& object) {
     for (const auto& [key, v] : fields) {
         // Flags and blanks beside the figures ("active": True) are no items.
         if (v.kind == Value::Kind::Bool || v.kind == Value::Kind::Null) continue;
-        QList<std::pair<QString, Cell>> cells{{QString(), Cell{std::nullopt, key}}};
+        QList<std::pair<QString, Cell>> cells{{QString(), Cell{std::nullopt, key, {}}}};
         if (v.kind == Value::Kind::Object) {
             for (const auto& [inner, x] : v.fields)
                 if (x.IsScalar()) cells.append({inner, CellOf(x)});

@@ -16,6 +16,7 @@ namespace shb::host::engine {
 struct Cell {
     std::optional<double> number;  // set when the cell is a figure
     QString text;                  // as written
+    QString unit;                  // "℃" of "-17.6℃", "%" of "42%"
 };
 
 struct Records {

@@ -53,7 +53,7 @@ QStringList Cells(QString line, QChar delimiter) {
 }
 
 Cell CellOfText(const QString& text) {
-    Cell c{std::nullopt, text};
+    Cell c{std::nullopt, text, {}};
     QString digits = text;
     digits.remove(u',');
     bool ok = false;
