@@ -184,8 +184,12 @@ std::optional<Table> ReadTable(const QList<QStringList>& rows) {
     if (!labelled || rowWidth < 2) return std::nullopt;
     if (header) return UnderHeader(rows.first(), body);
     // No header: only a block of several number columns counts as a table, or one
-    // column of figures beside periods ("2019,68.2").
-    if ((rowWidth < 3 && !firstColumnTimes) || body.size() < 2) return std::nullopt;
+    // column of bare figures beside periods ("2019,68.2").
+    const bool barePairs = rowWidth == 2 && firstColumnTimes &&
+                           std::all_of(body.begin(), body.end(), [](const QStringList& row) {
+                               return NumericCell(row[1])->unit.Text().isEmpty();
+                           });
+    if ((rowWidth < 3 && !barePairs) || body.size() < 2) return std::nullopt;
     for (const QStringList& row : body) t.labels.append(row.first());
     for (qsizetype c = 1; c < rowWidth; ++c)
         AddColumnSeries(t, body, c, rowWidth > 2 ? u"系列%1"_s.arg(c) : QString());
