@@ -122,7 +122,7 @@ bool AllKeys(const Names& names) {
 // other readers.
 bool Unsure(const QList<Token>& clause) {
     const Lexicon& lex = Lexicon::Builtin();
-    static const QStringList remarks = prose::Words(u"同比 环比 增长 下降 增加 减少 其中"_s);
+    static const QStringList remarks = prose::Words(u"同比 环比 增长 下降 增加 减少"_s);
     // "增长了8%" is said of another figure; "增长到6.8亿" gives the figure itself.
     const auto remark = [](const QString& raw, const QString& r) {
         for (qsizetype at = raw.indexOf(r); at >= 0; at = raw.indexOf(r, at + 1))
@@ -249,8 +249,10 @@ struct Reader {
         const qsizetype k = figures.size();
         // "1.35吨标煤降到2023年的1.18吨标煤": a word after every figure, glued to its unit,
         // is part of the unit.
-        bool unitWord = k >= 1 && !chunks[1].isEmpty() &&
-                        (!figures.front().unit.isEmpty() || chunks[1].front().text.size() == 1);
+        const qsizetype wordSize =
+            k >= 1 && !chunks[1].isEmpty() ? chunks[1].front().text.size() : 0;
+        bool unitWord =
+            wordSize == 1 || (wordSize == 2 && k >= 2 && !figures.front().unit.isEmpty());
         for (qsizetype i = 1; i <= k && unitWord; ++i)
             unitWord = !chunks[i].isEmpty() && chunks[i].front().kind == Token::Word &&
                        chunks[i].front().text == chunks[1].front().text &&
@@ -574,11 +576,18 @@ std::optional<ChartData> ReadGrid(const QString& text) {
             r.strongHead = false;
         }
     };
-    for (const Token& t : tokens) {
-        if (t.kind == Token::Clause || t.kind == Token::Colon)
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        const Token& t = tokens[i];
+        if (t.kind == Token::Clause || t.kind == Token::Colon) {
+            // "调查了200位顾客，其中60人…": the whole before its parts is for the totals.
+            const bool whole = t.kind == Token::Clause && i + 1 < tokens.size() &&
+                               tokens[i + 1].kind == Token::Word &&
+                               tokens[i + 1].raw.startsWith(u"其中");
+            if (whole) clause.clear();
             flush(t.kind == Token::Colon, t.kind == Token::Clause && !prose::In(t.text[0], u"，,"));
-        else
+        } else {
             clause.append(t);
+        }
         if (r.refused) return std::nullopt;
     }
     flush(false, true);

@@ -78,10 +78,19 @@ std::optional<QString> NamedRest(const QString& text) {
     static const QRegularExpression lead(
         u"^(?:的|都|则|部分|全|均|就)*(?:是|为|归|归为|属于|用于|给|算|算作|算是)?(?:了)?"_s);
     const Lexicon& lex = Lexicon::Builtin();
+    // "其他品牌占剩下的部分": the name before a share of the rest.
+    static const QRegularExpression restShare(
+        u"^\\s*(\\S{1,10}?)(?:占了?|是|为|拿走?了?|分走?了?)(?:剩下|剩余|其余|余下)"_s);
     for (const QString& clause : text.split(ClauseBreak(), Qt::SkipEmptyParts)) {
+        if (const QRegularExpressionMatch m = restShare.match(clause);
+            m.hasMatch() && !clause.contains(digit))
+            return m.captured(1);
         const QString word = lex.FindIn(u"remainder"_s, clause);
         if (word.isEmpty() || clause.contains(digit)) continue;
         QString name = clause.mid(clause.indexOf(word) + word.size()).trimmed();
+        // "其余的人喜欢摩卡": the name follows the verb of choice.
+        if (const QString verb = lex.FindIn(u"choice-verb"_s, name); !verb.isEmpty())
+            name = name.mid(name.indexOf(verb) + verb.size());
         // "其他的人选的是其他运动": the name follows the last 是.
         if (const qsizetype is = name.lastIndexOf(u'是'); is >= 0) name = name.mid(is + 1);
         name.remove(lead);
