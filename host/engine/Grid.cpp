@@ -518,9 +518,9 @@ std::optional<ChartData> Lay(const QList<Fact>& facts, const QString& title) {
     // axis; otherwise the subjects do.
     // States and relative periods ("计划/实际", "今年/去年") are series; names chosen
     // after a figure ("60人选拿铁") are the items.
-    const bool byKey = AllStates(subjects) ||
-                       (!AllStates(keys) &&
-                        (oneSeries || keysAreNames || (!subjectsArePeriods && (listed || chosen))));
+    const bool byKey =
+        oneSeries || AllStates(subjects) ||
+        (!AllStates(keys) && (keysAreNames || (!subjectsArePeriods && (listed || chosen))));
     const QStringList& labels = byKey ? keys : subjects;
     const QStringList& names = byKey ? subjects : keys;
     const QStringList shownSubjects = WithoutLoneMetrics(subjects);

@@ -418,6 +418,7 @@ QString DigitsForChineseFigures(const QString& s) {
     QString out;
     out.reserve(s.size());
     bool afterWeekday = false;
+    QString lastBase;  // the unit of the last figure written in numerals
     for (qsizetype i = 0; i < s.size();) {
         const bool percent = QStringView(s).mid(i).startsWith(u"百分之");
         qsizetype start = percent ? i + 3 : i;
@@ -460,8 +461,28 @@ QString DigitsForChineseFigures(const QString& s) {
         qsizetype next = percent ? digitsEnd : unit.end;
         while (next < s.size() && IsBlank(s[next])) ++next;
         const QChar after = next < s.size() ? s[next] : QChar(u'。');
+        // "男生二十三人女生十九人", "二十八个男生，二十二个女生": a word, then the next
+        // figure of the same unit, or the end of a run of such figures.
+        const auto figureAhead = [&] {
+            for (qsizetype k = next; k < std::min(s.size(), next + 5); ++k) {
+                if (!In(s[k], kFirst)) continue;
+                qsizetype e = k;
+                while (e < s.size() && In(s[e], kBody)) ++e;
+                const Unit u = ReadUnit(s, e);
+                return u.end > e && u.base == unit.base;
+            }
+            return false;
+        };
+        const auto runEnds = [&] {
+            if (lastBase != unit.base || unit.base.isEmpty()) return false;
+            for (qsizetype k = next; k < std::min(s.size(), next + 5); ++k)
+                if (In(s[k], u"，,。；;、\n")) return true;
+            return next + 4 >= s.size();
+        };
+        const bool named = IsIdeograph(after) && !unit.base.isEmpty() && unit.end > digitsEnd &&
+                           (figureAhead() || runEnds());
         const bool closed = !IsDigit(after) && !In(after, u":：") && !In(after, kBody) &&
-                            (!IsIdeograph(after) || In(after, u"和与及或左"));
+                            (!IsIdeograph(after) || In(after, u"和与及或左") || named);
         // "下午三点": a time of day, not a figure.
         const bool figure = percent || (unit.end > digitsEnd && unit.base != u"点") ||
                             (run.size() >= 2 && std::any_of(run.begin(), run.end(), [](QChar c) {
@@ -473,6 +494,7 @@ QString DigitsForChineseFigures(const QString& s) {
         }
         out += QString::number(NumeralValue(run), 'g', 15);
         if (percent) out += u'%';
+        lastBase = unit.base;
         i = digitsEnd;
     }
     return out;
