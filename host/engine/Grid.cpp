@@ -204,7 +204,17 @@ struct Reader {
         } else if (title.isEmpty() && (facts.isEmpty() || colon)) {
             title = Written(clause);
             // "干线平均时效（小时）上周：": the last name may head the figures after it.
-            if (colon && !names.isEmpty()) headName = {names.back()};
+            // "干线平均时效上周：", "2022年GDP：": the one period of the heading, last or
+            // before the metric only, heads the figures after it.
+            if (colon && !names.isEmpty()) {
+                const qsizetype periods =
+                    std::count_if(names.begin(), names.end(),
+                                  [](const Token& t) { return t.kind == Token::Key; });
+                const bool metricLast = names.size() >= 2 &&
+                                        names[names.size() - 2].kind == Token::Key &&
+                                        prose::kMetricWords.contains(names.back().text);
+                headName = {periods == 1 && metricLast ? names[names.size() - 2] : names.back()};
+            }
         }
     }
 
@@ -279,6 +289,10 @@ struct Reader {
                     f.multiplier = figures.back().multiplier;
                     f.unit = figures.back().unit;
                 }
+        // A clause that names its own subject is not under the heading's.
+        const bool ownSubject = std::any_of(chunks[0].begin(), chunks[0].end(),
+                                            [](const Token& t) { return t.kind == Token::Word; }) &&
+                                !suffix && !bare && chunks[0].size() >= 2;
         for (qsizetype i = 0; i < k; ++i) {
             Fact f;
             f.figure = figures[i];
@@ -306,7 +320,7 @@ struct Reader {
             if (i > 0 && !bare && !suffix && chunks[i].size() > 1) refused = true;
             // "北京：周一20，周二22", "男生：12 15 18 9": the name before the colon is
             // the subject.
-            if (!headName.isEmpty() && f.subject.isEmpty() &&
+            if (!headName.isEmpty() && f.subject.isEmpty() && !ownSubject &&
                 (chunks[0].isEmpty() || AllKeys(chunks[0]) || strongHead || AllKeys(headName))) {
                 f.subject = headName;
                 if (!f.head.isEmpty()) f.key = f.head;
@@ -330,6 +344,15 @@ bool Resolve(QList<Fact>& facts, const Names& pendingList, const QString& title)
             keysAreNames = keysAreNames && AllKeys(f.key);
         }
     const QStringList states = Lexicon::Builtin().Words(u"state"_s);
+    // "小明语文90数学85，小红语文88数学92": what every head ends with is the key.
+    QString shared;
+    int heads = 0;
+    for (const Fact& f : facts) {
+        if (f.head.isEmpty()) continue;
+        const QString h = Text(f.head);
+        if (heads++ == 0) shared = h;
+        while (!shared.isEmpty() && !h.endsWith(shared)) shared.remove(0, 1);
+    }
     for (Fact& f : facts) {
         if (f.head.isEmpty()) continue;
         const QString h = Text(f.head);
@@ -352,6 +375,9 @@ bool Resolve(QList<Fact>& facts, const Names& pendingList, const QString& title)
                 (end.chopped(1) == k.chopped(1) || end.mid(1) == k.mid(1)))
                 cut = std::max(cut, k.size());
         }
+        // As long as the other keys are ("一班语文" among "数学": 语文, not 班语文).
+        if (!cut && heads >= 2 && !shared.isEmpty() && shared.size() < h.size())
+            cut = keys.isEmpty() ? shared.size() : std::min(shared.size(), keys.begin()->size());
         if (!cut) return false;
         // "顺丰平均时效": the modifier goes with what is measured.
         for (const QString& m : Lexicon::Builtin().Words(u"metric-prefix"_s))

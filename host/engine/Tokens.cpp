@@ -62,6 +62,13 @@ struct Scanner {
         const QString raw = word.trimmed();
         word.clear();
         if (raw.isEmpty()) return;
+        // "8.5%和6.2%", "2022年和2023年": a joiner between figures or names lists them.
+        static const QStringList joiners = Words(u"和 与 及 以及 或 跟"_s);
+        if (joiners.contains(raw) && !out.isEmpty() &&
+            (out.back().kind == Token::Figure || out.back().kind == Token::Key)) {
+            out.append(Tok(Token::List, raw));
+            return;
+        }
         Token t =
             Tok(Token::Word,
                 raw.size() <= 8 && OnlyConnectors(raw) ? QString() : Named(StripConnectors(raw)));
