@@ -617,7 +617,16 @@ std::optional<ChartData> ReadGrid(const QString& text) {
         if (r.refused) return std::nullopt;
     }
     flush(false, true);
-    if (r.refused || r.facts.size() < 2 || !Resolve(r.facts, r.pendingList, r.title))
+    // A plain list of names and figures ("第1组 107，第2组 114"), no name said twice, is
+    // no grid.
+    QSet<QString> names;
+    bool plain = true;
+    for (const Fact& f : r.facts) {
+        const QString name = Text(f.head.isEmpty() ? f.key : f.head);
+        plain = plain && f.subject.isEmpty() && !f.listed && !f.suffixed && !names.contains(name);
+        names.insert(name);
+    }
+    if (r.refused || r.facts.size() < 2 || plain || !Resolve(r.facts, r.pendingList, r.title))
         return std::nullopt;
     return Lay(r.facts, r.title);
 }
