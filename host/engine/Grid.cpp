@@ -25,18 +25,15 @@ struct Fact {
     bool listed = false;    // one of a bare list ("88 86 90 87"): keys by position
     bool chosen = false;    // its key follows a verb of choice ("60人选拿铁")
     bool suffixed = false;  // its key follows it ("47胜35负")
+    bool headed = false;    // its subject is a name before a colon ("我家：伙食2800…")
 };
 
 // A period, maybe with the metric it measures: "2022年", "2022年GDP".
+// "2023年游客量": a period first, the rest what is measured.
 bool IsPeriod(const Names& names) {
-    bool key = false;
-    for (const Token& t : names) {
-        if (t.kind == Token::Key)
-            key = true;
-        else if (!prose::kMetricWords.contains(t.text))
-            return false;
-    }
-    return key;
+    return !names.isEmpty() && names.front().kind == Token::Key &&
+           std::all_of(names.begin() + 1, names.end(),
+                       [](const Token& t) { return t.kind == Token::Word; });
 }
 
 bool IsName(const Token& t) {
@@ -165,11 +162,30 @@ void ValuesAmongNames(QList<Token>& clause) {
         qsizetype prev = i - 1;
         while (prev > 0 && clause[prev].kind == Token::Blank) --prev;
         if (clause[i].maybeFigure && clause[prev].kind == Token::Word && next < clause.size() &&
-            clause[next].kind == Token::Word) {
+            (clause[next].kind == Token::Word || clause[next].kind == Token::List)) {
             clause[i].kind = Token::Figure;
             clause[i].bareUnit = true;
         }
     }
+}
+
+// The one period of a heading, or the state it starts with.
+Names HeadingPeriod(const Names& names) {
+    const qsizetype periods = std::count_if(names.begin(), names.end(),
+                                            [](const Token& t) { return t.kind == Token::Key; });
+    if (periods == 1)
+        return {*std::find_if(names.begin(), names.end(),
+                              [](const Token& t) { return t.kind == Token::Key; })};
+    const Lexicon& lex = Lexicon::Builtin();
+    for (const QString& cls : {u"state"_s, u"relative-period"_s})
+        if (!names.isEmpty() && names.front().kind == Token::Word)
+            for (const QString& w : lex.Words(cls))
+                if (w.size() >= 2 && names.front().text.startsWith(w)) {
+                    Token t = names.front();
+                    t.text = w;
+                    return {t};
+                }
+    return {};
 }
 
 constexpr qsizetype kMostFacts = 2000;
@@ -181,6 +197,7 @@ struct Reader {
     Names pendingList;        // "2023年一季度、二季度、…" said before the figures
     Names headName;           // "北京：" before its figures
     bool strongHead = false;  // said after the title: the subject whatever follows
+    Names titleHead;          // the heading's period or state
     bool figuresBehind = true;
     bool refused = false;
 
@@ -196,8 +213,14 @@ struct Reader {
                 groups.back().append(t);
         }
         groups.removeIf([](const Names& g) { return g.isEmpty(); });
+        if (title.isEmpty() && facts.isEmpty()) {
+            // The heading: its one period or state heads a first sentence that names none
+            // ("各区今年新生儿数：东区3200…；去年：…", "改造前各工序能耗：…；改造后：…").
+            titleHead = HeadingPeriod(names);
+        }
         if (groups.size() >= 2) {
             pendingList = ListItems(groups);
+            if (title.isEmpty() && facts.isEmpty()) title = Written(clause);
         } else if (names.size() == 1 && colon && (!title.isEmpty() || !facts.isEmpty())) {
             headName = names;
             strongHead = true;
@@ -323,6 +346,7 @@ struct Reader {
             if (!headName.isEmpty() && f.subject.isEmpty() && !ownSubject &&
                 (chunks[0].isEmpty() || AllKeys(chunks[0]) || strongHead || AllKeys(headName))) {
                 f.subject = headName;
+                f.headed = true;
                 if (!f.head.isEmpty()) f.key = f.head;
                 f.head.clear();
                 if (title.endsWith(Written(headName))) title.chop(Written(headName).size());
@@ -335,7 +359,8 @@ struct Reader {
 };
 
 // Every fact with its subject and key, or false.
-bool Resolve(QList<Fact>& facts, const Names& pendingList, const QString& title) {
+bool Resolve(QList<Fact>& facts, const Names& pendingList, const QString& title,
+             const Names& titleHead) {
     QSet<QString> keys;
     bool keysAreNames = true;
     for (const Fact& f : facts)
@@ -415,17 +440,29 @@ bool Resolve(QList<Fact>& facts, const Names& pendingList, const QString& title)
                 break;
             }
     }
+    // A first sentence without a subject of its own, when later ones have theirs, is
+    // under the heading's period or state.
+    if (!titleHead.isEmpty() && !facts.isEmpty() && facts.front().subject.isEmpty() &&
+        std::any_of(facts.begin(), facts.end(), [](const Fact& f) { return !f.subject.isEmpty(); }))
+        for (Fact& f : facts) {
+            if (!f.subject.isEmpty()) break;
+            f.subject = titleHead;
+            f.headed = true;
+        }
     // Subjects carry on to the facts after them; bare lists take their keys by place,
     // from a list said before the figures or from the subject before.
     Names subject;
+    bool headed = false;
     QList<Names> runKeys;
     QList<Names> prevKeys;
     for (qsizetype i = 0; i < facts.size();) {
         if (!facts[i].subject.isEmpty() && Text(facts[i].subject) != Text(subject)) {
             subject = facts[i].subject;
+            headed = facts[i].headed;
             if (!runKeys.isEmpty()) prevKeys = runKeys;
             runKeys.clear();
         }
+        facts[i].headed = headed;
         if (!facts[i].listed) {
             facts[i].subject = subject;
             runKeys.append(facts[i].key);
@@ -515,6 +552,7 @@ std::optional<ChartData> Lay(const QList<Fact>& facts, const QString& title) {
     QStringList keys;
     bool keysAreNames = true;
     bool subjectsArePeriods = true;
+    bool headed = true;
     bool suffixed = true;
     bool listed = false;
     bool chosen = false;
@@ -529,6 +567,7 @@ std::optional<ChartData> Lay(const QList<Fact>& facts, const QString& title) {
         if (!keys.contains(k)) keys.append(k);
         keysAreNames = keysAreNames && AllKeys(facts[i].key);
         subjectsArePeriods = subjectsArePeriods && IsPeriod(facts[i].subject);
+        headed = headed && facts[i].headed;
         suffixed = suffixed && facts[i].suffixed;
         if (cell.contains({s, k})) return std::nullopt;
         cell.insert({s, k}, i);
@@ -544,12 +583,18 @@ std::optional<ChartData> Lay(const QList<Fact>& facts, const QString& title) {
     // axis; otherwise the subjects do.
     // States and relative periods ("计划/实际", "今年/去年") are series; names chosen
     // after a figure ("60人选拿铁") are the items.
-    const bool byKey =
-        oneSeries || AllStates(subjects) ||
-        (!AllStates(keys) && (keysAreNames || (!subjectsArePeriods && (listed || chosen))));
+    const bool byKey = oneSeries || AllStates(subjects) ||
+                       (!AllStates(keys) &&
+                        (keysAreNames || (!subjectsArePeriods && (listed || chosen || headed))));
     const QStringList& labels = byKey ? keys : subjects;
     const QStringList& names = byKey ? subjects : keys;
-    const QStringList shownSubjects = WithoutLoneMetrics(subjects);
+    QStringList shownSubjects = WithoutLoneMetrics(subjects);
+    // "2023年游客量" among "2024年": the period alone names the series or the item.
+    if (subjectsArePeriods)
+        for (qsizetype i = 0; i < facts.size(); ++i)
+            if (const qsizetype at = subjects.indexOf(NameOf(facts[i].subject));
+                at >= 0 && facts[i].subject.size() > 1)
+                shownSubjects[at] = facts[i].subject.front().text;
     ChartData d;
     d.title = prose::CleanTitle(title, &d.unit);
     d.labels = labels;
@@ -626,7 +671,8 @@ std::optional<ChartData> ReadGrid(const QString& text) {
         plain = plain && f.subject.isEmpty() && !f.listed && !f.suffixed && !names.contains(name);
         names.insert(name);
     }
-    if (r.refused || r.facts.size() < 2 || plain || !Resolve(r.facts, r.pendingList, r.title))
+    if (r.refused || r.facts.size() < 2 || plain ||
+        !Resolve(r.facts, r.pendingList, r.title, r.titleHead))
         return std::nullopt;
     return Lay(r.facts, r.title);
 }

@@ -110,6 +110,9 @@ struct Scanner {
             Push(Token::Colon);
         else if (c == u'、' || (c == u'/' && DigitAt(s, i - 1) && DigitAt(s, i + 1)))
             Push(Token::List);
+        else if (IsBlank(c) && i > 0 && IsLatin(s[i - 1]) && i + 1 < s.size() &&
+                 IsLatin(s[i + 1]) && !word.isEmpty())
+            word += c;  // "Model A": one name
         else if (IsBlank(c) || c == u'|')
             Push(Token::Blank);
         else
