@@ -76,11 +76,13 @@ Names ListItems(const QList<Names>& groups) {
     const bool keyKind = keys * 2 > singles;
     Names names;
     for (const Names& g : groups) {
+        if (g.isEmpty()) continue;  // "甲、、乙"
         const auto it = std::find_if(
             g.begin(), g.end(), [&](const Token& t) { return (t.kind == Token::Key) == keyKind; });
         names.append(g.size() > 1 && it != g.end() ? *it : g.front());
         if (g.size() > 1 && it == g.end()) names.back().text = Text(g);
     }
+    if (names.size() < 2) return {};
     if (names.front().parts > 1 && names[1].parts == 1) names.front().text = names.front().tail;
     // "英语三科", "三模三次考试", "王五三人": a count of the items ends the list.
     static const QRegularExpression count(

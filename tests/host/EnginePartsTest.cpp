@@ -153,6 +153,9 @@ TEST(Grid, laysFactsOutByEvidence) {
         // Choices after the figures are the items, the groups the series.
         {u"一店：60人选拿铁、35人选美式；二店：48人选拿铁、52人选美式",
          u"拿铁/美式 一店=60,35 二店=48,52"},
+        // An empty item between list marks is passed over.
+        {u"张三、、李四、王五三人1月分别为3、4、5，2月分别为6、7、8",
+         u"1月/2月 张三=3,6 李四=4,7 王五=5,8"},
         // A name before a colon heads the clauses of its sentence.
         {u"本月：沪杭线96.2%，沪宁线94.8%；上月：沪杭线95%，沪宁线95.6%",
          u"沪杭线/沪宁线 本月=96.2,94.8 上月=95,95.6"},
