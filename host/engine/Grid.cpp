@@ -209,10 +209,21 @@ struct Reader {
             if (IsName(t)) names.append(t);
         QList<Names> groups{Names{}};
         for (const Token& t : clause) {
-            if (t.kind == Token::List || t.kind == Token::Blank)
+            if (t.kind == Token::List || t.kind == Token::Blank) {
                 groups.append(Names{});
-            else if (IsName(t))
+            } else if (t.kind == Token::Word && !t.text.isEmpty() && facts.isEmpty()) {
+                // "92号汽油和0号柴油的价格": names joined in a heading are a list too.
+                static const QRegularExpression joiner(u"[和与及]"_s);
+                const QStringList parts = t.text.split(joiner, Qt::SkipEmptyParts);
+                for (qsizetype p = 0; p < parts.size(); ++p) {
+                    if (p > 0) groups.append(Names{});
+                    Token part = t;
+                    part.text = parts[p];
+                    groups.back().append(part);
+                }
+            } else if (IsName(t)) {
                 groups.back().append(t);
+            }
         }
         groups.removeIf([](const Names& g) { return g.isEmpty(); });
         if (title.isEmpty() && facts.isEmpty()) {
@@ -426,17 +437,38 @@ bool Resolve(QList<Fact>& facts, const Names& pendingList, const QString& title,
             ++subjects;
             keySubjects += AllKeys(f.subject);
         }
-    QSet<QString> given;
+    // "今年4月" among "5月", "6月": the first period carries the heading's.
+    for (Names Fact::*role : {&Fact::subject, &Fact::key}) {
+        const Names first = facts.front().*role;
+        if (first.size() != 1 || first.front().parts < 2) continue;
+        bool others = false;
+        bool single = true;
+        for (const Fact& f : facts) {
+            const Names& n = f.*role;
+            if (n.isEmpty() || Text(n) == Text(first)) continue;
+            others = true;
+            single =
+                single && n.size() == 1 && n.front().kind == Token::Key && n.front().parts == 1;
+        }
+        if (!others || !single) continue;
+        for (Fact& f : facts)
+            if (!(f.*role).isEmpty() && Text(f.*role) == Text(first)) {
+                (f.*role).front().text = first.front().tail;
+                (f.*role).front().parts = 1;
+            }
+    }
+    QHash<QString, int> given;  // how often each key is said
     for (const Fact& f : facts)
-        if (!f.key.isEmpty()) given.insert(Text(f.key));
+        if (!f.key.isEmpty()) ++given[Text(f.key)];
     for (Fact& f : facts) {
         if (keySubjects * 2 > subjects && !AllKeys(f.subject) &&
             std::any_of(f.subject.begin(), f.subject.end(),
                         [](const Token& t) { return t.kind == Token::Key; }))
             f.subject.removeIf([](const Token& t) { return t.kind != Token::Key; });
         if (f.key.size() != 1) continue;
+        // Only a key said once carries such words; "非常满意" beside "满意" is a key of its own.
         const QString k = Text(f.key);
-        for (qsizetype n = 1; n < k.size(); ++n)
+        for (qsizetype n = 1; n < k.size() && given.value(k) == 1; ++n)
             if (given.contains(k.right(n))) {
                 f.key.front().text = k.right(n);
                 break;
@@ -630,6 +662,8 @@ std::optional<ChartData> Lay(const QList<Fact>& facts, const QString& title) {
 std::optional<ChartData> ReadGrid(const QString& text) {
     // A grid told in words is typed; a text this long is a paste for the other readers.
     if (text.size() > kLongestText) return std::nullopt;
+    // Tables are for the table readers.
+    if (text.contains(u'|') || text.contains(u'\t')) return std::nullopt;
     const QList<Token> tokens = Tokenize(text);
     Reader r;
     QList<Token> clause;

@@ -69,9 +69,12 @@ struct Scanner {
             out.append(Tok(Token::List, raw));
             return;
         }
-        Token t =
-            Tok(Token::Word,
-                raw.size() <= 8 && OnlyConnectors(raw) ? QString() : Named(StripConnectors(raw)));
+        // "小周 目标80 完成92": a verb standing between blanks names a column.
+        const bool standsAlone =
+            raw.size() >= 2 && !out.isEmpty() && out.back().kind == Token::Blank;
+        const bool connectorsOnly = raw.size() <= 8 && !standsAlone && OnlyConnectors(raw);
+        Token t = Tok(Token::Word, connectorsOnly ? QString() : Named(StripConnectors(raw)));
+        if (t.text.isEmpty() && standsAlone) t.text = raw;
         t.raw = raw;
         if (t.text.isEmpty() && !out.isEmpty() && out.back().kind == Token::Word) {
             out.back().raw += raw;  // a connector stays in the words as written
