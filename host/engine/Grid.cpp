@@ -73,7 +73,12 @@ Names ListItems(const QList<Names>& groups) {
             ++singles;
             keys += g.front().kind == Token::Key;
         }
-    const bool keyKind = keys * 2 > singles;
+    // "三个城市一月和七月的平均气温": names in every group give the kind.
+    const bool keyInEach = std::all_of(groups.begin(), groups.end(), [](const Names& g) {
+        return g.isEmpty() ||
+               std::any_of(g.begin(), g.end(), [](const Token& t) { return t.kind == Token::Key; });
+    });
+    const bool keyKind = keys * 2 > singles || (singles == 0 && keyInEach);
     Names names;
     for (const Names& g : groups) {
         if (g.isEmpty()) continue;  // "甲、、乙"

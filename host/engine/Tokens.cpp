@@ -175,7 +175,15 @@ struct Scanner {
         qsizetype after = n->end;
         while (after < s.size() && IsBlank(s[after])) ++after;
         const bool nextName = after > n->end && after < s.size() && TimeTokenAt(s, after) > 0;
-        if (!nextName && IsLabel(*n) && Plausible(WithoutBlanks(s.mid(i, BandEnd(n->end) - i)))) {
+        const bool label = !nextName && IsLabel(*n);
+        const qsizetype band = BandEnd(n->end);
+        // "92号汽油", "0号柴油": a number no day has, in a name.
+        if (label && !Plausible(WithoutBlanks(s.mid(i, band - i))) && TimeTokenAt(s, n->end) == 0 &&
+            band < s.size() && IsIdeograph(s[band])) {
+            word += s.mid(i, band - i);
+            return band - i;
+        }
+        if (label && Plausible(WithoutBlanks(s.mid(i, band - i)))) {
             const qsizetype end = BandEnd(n->end);
             const QString name = WithoutBlanks(s.mid(i, end - i));
             // "iPhone 15", "小米14": a model number belongs to its word.
