@@ -168,6 +168,26 @@ std::optional<FoundLiteral> FindLiteral(const QString& text) {
         qsizetype end = 0;
         std::optional<Value> v = ParseLiteral(text, at, &end);
         if (!v || v->IsScalar() || !HoldsFigures(*v)) continue;
+        // One object a line (JSON Lines): the objects after it, as a list.
+        if (v->kind == Value::Kind::Object) {
+            Value list;
+            list.kind = Value::Kind::List;
+            list.items.append(*v);
+            qsizetype next = end;
+            for (;;) {
+                qsizetype p = next;
+                while (p < text.size() && (text[p] == u' ' || text[p] == u'\r' || text[p] == u','))
+                    ++p;
+                if (p >= text.size() || text[p] != u'\n') break;
+                while (p < text.size() && text[p].isSpace()) ++p;
+                qsizetype lineEnd = 0;
+                std::optional<Value> o = p < text.size() ? ParseLiteral(text, p, &lineEnd) : std::nullopt;
+                if (!o || o->kind != Value::Kind::Object) break;
+                list.items.append(*o);
+                next = lineEnd;
+            }
+            if (list.items.size() >= 2) return FoundLiteral{std::move(list), at, next};
+        }
         if (v->items.size() + v->fields.size() < 2 && v->kind == Value::Kind::List) continue;
         return FoundLiteral{std::move(*v), at, end};
     }

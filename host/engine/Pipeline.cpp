@@ -67,6 +67,23 @@ QString DropFigureVerbs(QString text) {
     return text;
 }
 
+// "品类;销量(件)\n牙膏;1280": lines cut by semicolons alike are a table of commas.
+QString SemicolonTableAsCsv(const QString& text) {
+    QStringList lines = text.split(u'\n');
+    qsizetype cells = -1;
+    int rows = 0;
+    for (const QString& line : lines) {
+        if (line.trimmed().isEmpty() || !line.contains(u';')) continue;
+        if (line.contains(u',') || (cells >= 0 && line.count(u';') != cells)) return text;
+        cells = line.count(u';');
+        ++rows;
+    }
+    if (rows < 2) return text;
+    for (QString& line : lines)
+        if (line.count(u';') == cells) line.replace(u';', u',');
+    return lines.join(u'\n');
+}
+
 }  // namespace engine
 
 ChartData ExtractChartData(const QString& input) {
@@ -80,6 +97,7 @@ ChartData ExtractChartData(const QString& input) {
     }
     // "投票结果——张三45票": a dash after a heading stands for a colon.
     plain.replace(u"——"_s, u"："_s);
+    plain = engine::SemicolonTableAsCsv(plain);
     const engine::AskParts ask = engine::SplitRequest(plain);
     const QString text = engine::PeriodOutOfHeading(engine::DropFigureVerbs(
         engine::SynonymsAsOne(ask.data.trimmed().isEmpty() ? plain : ask.data)));

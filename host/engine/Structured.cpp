@@ -130,6 +130,11 @@ std::optional<ChartData> ReadStructured(const QString& text) {
         if (d.title.isEmpty() && v.kind == Value::Kind::Text &&
             QStringList{u"title"_s, u"标题"_s, u"name"_s, u"名称"_s}.contains(key.toLower()))
             d.title = v.text;
+    // {"unit": "亿元", "data": {…}}
+    for (const auto& [key, v] : found->value.fields)
+        if (d.unit.isEmpty() && v.kind == Value::Kind::Text &&
+            QStringList{u"unit"_s, u"units"_s, u"单位"_s}.contains(key.toLower()))
+            d.unit = v.text.trimmed();
     if (d.unit.isEmpty()) d.unit = unit;
     if (d.series.size() == 1 && d.series.first().name.isEmpty()) d.series.first().name = d.title;
     return d;
