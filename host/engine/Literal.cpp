@@ -181,7 +181,8 @@ std::optional<FoundLiteral> FindLiteral(const QString& text) {
                 if (p >= text.size() || text[p] != u'\n') break;
                 while (p < text.size() && text[p].isSpace()) ++p;
                 qsizetype lineEnd = 0;
-                std::optional<Value> o = p < text.size() ? ParseLiteral(text, p, &lineEnd) : std::nullopt;
+                std::optional<Value> o =
+                    p < text.size() ? ParseLiteral(text, p, &lineEnd) : std::nullopt;
                 if (!o || o->kind != Value::Kind::Object) break;
                 list.items.append(*o);
                 next = lineEnd;

@@ -470,8 +470,10 @@ void AddPair(Found& found, const QString& rawLabel, const Number& n, const Unit&
         p.remark = true;
     // "小明一共花了210元": a total of the items.
     static const QStringList totals = Words(u"一共 总共 共计 合计 总计 总和 小计 累计 总数"_s);
+    // (A heading before a colon, "App累计下载量：A产品1.2亿", names the chart, not the pair.)
+    const QString own = raw.mid(ColonIn(raw, true) + 1);
     p.total = std::any_of(totals.begin(), totals.end(),
-                          [&](const QString& w) { return raw.contains(w); });
+                          [&](const QString& w) { return own.contains(w); });
     p.label = CleanLabel(raw);
     const QString pending = found.pendingLabel;
     found.pendingLabel.clear();
