@@ -111,6 +111,10 @@ Names ListItems(const QList<Names>& groups) {
     if (const qsizetype de = first.text.lastIndexOf(u'的'); de > 0 && de + 1 < first.text.size())
         first.text = first.text.mid(de + 1);
     if (const qsizetype de = last.text.indexOf(u'的'); de > 0) last.text.truncate(de);
+    // "女生每天的时间分配": how often is no part of the name.
+    for (const QString& w : prose::kLeadingFillers)
+        if (w.size() >= 2 && last.text.size() > w.size() && last.text.endsWith(w))
+            last.text.chop(w.size());
     if (const qsizetype n = prose::MatchSuffixAny(last.text, prose::kMetricWords);
         n && n < last.text.size())
         last.text = prose::StripConnectors(last.text.chopped(n));
@@ -235,11 +239,14 @@ struct Reader {
             // The heading: its one period or state heads a first sentence that names none
             // ("各区今年新生儿数：东区3200…；去年：…", "改造前各工序能耗：…；改造后：…").
             titleHead = HeadingPeriod(names);
+            // "执业药师人数，A店3人…；店员人数，A店12人…": a heading that is one name.
+            if (titleHead.isEmpty() && names.size() == 1 && !colon) titleHead = names;
         }
         if (groups.size() >= 2) {
             pendingList = ListItems(groups);
             if (title.isEmpty() && facts.isEmpty()) title = Written(clause);
-        } else if (names.size() == 1 && colon && (!title.isEmpty() || !facts.isEmpty())) {
+        } else if (names.size() == 1 && (colon || !facts.isEmpty()) &&
+                   (!title.isEmpty() || !facts.isEmpty())) {
             headName = names;
             strongHead = true;
         } else if (title.isEmpty() && (facts.isEmpty() || colon)) {
@@ -622,9 +629,14 @@ std::optional<ChartData> Lay(const QList<Fact>& facts, const QString& title) {
     // axis; otherwise the subjects do.
     // States and relative periods ("计划/实际", "今年/去年") are series; names chosen
     // after a figure ("60人选拿铁") are the items.
-    const bool byKey = oneSeries || AllStates(subjects) ||
-                       (!AllStates(keys) &&
-                        (keysAreNames || (!subjectsArePeriods && (listed || chosen || headed))));
+    // Else the dimension with more members: "东校区 线上广告120人、老学员推荐80人、地推40人；
+    // 西校区 …" draws three channels for two campuses.
+    const bool byKey =
+        oneSeries || AllStates(subjects) ||
+        (!AllStates(keys) &&
+         (keysAreNames || (!subjectsArePeriods &&
+                           (keys.size() > subjects.size() ||
+                            (keys.size() == subjects.size() && (listed || chosen || headed))))));
     const QStringList& labels = byKey ? keys : subjects;
     const QStringList& names = byKey ? subjects : keys;
     QStringList shownSubjects = WithoutLoneMetrics(subjects);

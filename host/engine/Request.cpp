@@ -11,7 +11,7 @@ namespace {
 // "单位：万元", "单位为℃", "单位mmol/L".
 const QRegularExpression& UnitNote() {
     static const QRegularExpression re(
-        uR"(^\s*[（(]?(?:这是|以上是|数据)?(\S{0,10}?)\s*单位\s*[:：为是]?\s*([^\s，,。；;、:：（）()]{1,8}?)\s*[)）]?\s*$)"_s);
+        uR"(^\s*[（(]?(?:这是|以上是|数据)?(\S{0,10}?)\s*单位\s*(?:都是|均为|均是|全是|[:：为是])?\s*([^\s，,。；;、:：（）()]{1,8}?)\s*[)）]?\s*$)"_s);
     return re;
 }
 

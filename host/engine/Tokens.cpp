@@ -20,6 +20,9 @@ Token Tok(Token::Kind kind, const QString& text) {
 QString Named(QString w) {
     const Lexicon& lex = Lexicon::Builtin();
     if (lex.Is(u"lead-in"_s, w)) return {};
+    // "会员当中38人…": where the figures are found is no part of the name.
+    for (const QString& place : {u"当中"_s, u"之中"_s})
+        if (w.size() >= place.size() + 2 && w.endsWith(place)) return w.chopped(place.size());
     // "营收从2020年的3.5亿…": where a from–to begins.
     if (w.endsWith(u'从') && w.size() > 1) w = StripConnectors(w.chopped(1));
     for (const QString& tail : lex.Words(u"name-tail"_s))
@@ -105,13 +108,30 @@ struct Scanner {
         t.tail = name;
         out.append(t);
     }
+    // "45/52", "线上/线下", "420 / 460": a slash between figures or names lists them;
+    // "元/吨", "km/h" stay units.
+    bool Listed(qsizetype i) const {
+        // Inside brackets it is a unit: "（万元/平）".
+        for (qsizetype k = i - 1; k >= 0 && !In(s[k], kClauseMarks); --k) {
+            if (In(s[k], u"）)")) break;
+            if (In(s[k], u"（(")) return false;
+        }
+        qsizetype a = i - 1;
+        while (a >= 0 && IsBlank(s[a])) --a;
+        qsizetype b = i + 1;
+        while (b < s.size() && IsBlank(s[b])) ++b;
+        const auto side = [&](qsizetype k) {
+            return k >= 0 && k < s.size() && (IsDigit(s[k]) || IsIdeograph(s[k]));
+        };
+        return side(a) && side(b);
+    }
     bool Separator(qsizetype i) {
         const QChar c = s[i];
         if (In(c, kClauseMarks))
             Push(Token::Clause, c);
         else if (In(c, u":：") && !IsClockColon(s, i))
             Push(Token::Colon);
-        else if (c == u'、' || (c == u'/' && DigitAt(s, i - 1) && DigitAt(s, i + 1)))
+        else if (c == u'、' || (c == u'/' && Listed(i)))
             Push(Token::List);
         else if (IsBlank(c) && i > 0 && IsLatin(s[i - 1]) && i + 1 < s.size() &&
                  IsLatin(s[i + 1]) && !word.isEmpty())
