@@ -82,6 +82,10 @@ Names ListItems(const QList<Names>& groups) {
     Names names;
     for (const Names& g : groups) {
         if (g.isEmpty()) continue;  // "甲、、乙"
+        // "3月 4月 5月 6月 各类活动场次": words after a list of periods are its heading.
+        if (keyKind &&
+            std::none_of(g.begin(), g.end(), [](const Token& t) { return t.kind == Token::Key; }))
+            continue;
         const auto it = std::find_if(
             g.begin(), g.end(), [&](const Token& t) { return (t.kind == Token::Key) == keyKind; });
         names.append(g.size() > 1 && it != g.end() ? *it : g.front());
@@ -110,6 +114,7 @@ Names ListItems(const QList<Names>& groups) {
     Token& first = names.front();
     if (const qsizetype de = first.text.lastIndexOf(u'的'); de > 0 && de + 1 < first.text.size())
         first.text = first.text.mid(de + 1);
+    prose::TakeBracketUnit(last.text);  // "实际工期（天）"
     if (const qsizetype de = last.text.indexOf(u'的'); de > 0) last.text.truncate(de);
     // "女生每天的时间分配": how often is no part of the name.
     for (const QString& w : prose::kLeadingFillers)

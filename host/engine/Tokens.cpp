@@ -67,10 +67,14 @@ struct Scanner {
         if (raw.isEmpty()) return;
         // "8.5%和6.2%", "2022年和2023年": a joiner between figures or names lists them.
         static const QStringList joiners = Words(u"和 与 及 以及 或 跟"_s);
-        if (joiners.contains(raw) && !out.isEmpty() &&
-            (out.back().kind == Token::Figure || out.back().kind == Token::Key)) {
-            out.append(Tok(Token::List, raw));
-            return;
+        if (joiners.contains(raw) && !out.isEmpty()) {
+            const bool blank = out.back().kind == Token::Blank && out.size() >= 2;
+            const Token& before = blank ? out[out.size() - 2] : out.back();
+            if (before.kind == Token::Figure || before.kind == Token::Key) {
+                if (blank) out.removeLast();  // "12.0 和 3.5"
+                out.append(Tok(Token::List, raw));
+                return;
+            }
         }
         // "小周 目标80 完成92": a verb standing between blanks names a column.
         const bool standsAlone =
@@ -195,7 +199,10 @@ struct Scanner {
         qsizetype after = n->end;
         while (after < s.size() && IsBlank(s[after])) ++after;
         const bool nextName = after > n->end && after < s.size() && TimeTokenAt(s, after) > 0;
-        const bool label = !nextName && IsLabel(*n);
+        // "45/52": figures listed by a slash, not a date.
+        const bool slashed = (n->end < s.size() && s[n->end] == u'/' && Listed(n->end)) ||
+                             (i > 0 && s[i - 1] == u'/' && Listed(i - 1));
+        const bool label = !nextName && !slashed && IsLabel(*n);
         const qsizetype band = BandEnd(n->end);
         // "92号汽油", "0号柴油": a number no day has, in a name.
         if (label && !Plausible(WithoutBlanks(s.mid(i, band - i))) && TimeTokenAt(s, n->end) == 0 &&
