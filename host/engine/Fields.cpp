@@ -55,7 +55,7 @@ FieldEvidence Evidence(const Records& r, qsizetype col) {
         if (c.text.isEmpty() && !c.number) continue;
         ++e.filled;
         if (c.number) ++e.numbers;
-        if (!c.number && IsPeriodText(c.text)) ++e.periods;
+        if (IsPeriodText(c.text)) ++e.periods;
         if (seen.contains(c.text)) e.distinct = false;
         seen.insert(c.text);
     }

@@ -22,7 +22,8 @@ Cell CellOf(const Value& v) {
         const QRegularExpressionMatch m = figure.match(c.text);
         bool ok = false;
         const double n = m.hasMatch() ? m.captured(1).remove(u',').toDouble(&ok) : 0;
-        if (ok && !IsPeriodText(c.text)) {
+        // A year stays a figure too: the field as a whole says which it is.
+        if (ok && (!IsPeriodText(c.text) || m.captured(2).isEmpty())) {
             c.number = n;
             c.unit = m.captured(2);
         }

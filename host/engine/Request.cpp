@@ -66,7 +66,7 @@ QString TakeUnitNotes(const QString& input, AskParts& parts) {
     }
     // "各城市优良天数比例（%）北京：85；…": a unit in brackets ends the heading before the data.
     static const QRegularExpression headingUnit(
-        uR"(^([^\d\n（）()：:，,。；;|\t]{2,30})[（(]\s*([^\d\s（）()，,：:|]{1,5})\s*[)）](?=[^\s\d，,。；;：:|]))"_s);
+        uR"(^([^\d\n（）()：:，,。；;|\t{}\[\]"']{2,30})[（(]\s*([^\d\s（）()，,：:|]{1,5})\s*[)）](?=[^\s\d，,。；;：:|]))"_s);
     if (const QRegularExpressionMatch m = headingUnit.match(text);
         m.hasMatch() && parts.unit.isEmpty()) {
         parts.unit = m.captured(2);

@@ -58,7 +58,7 @@ Cell CellOfText(const QString& text) {
     digits.remove(u',');
     bool ok = false;
     const double n = digits.toDouble(&ok);
-    if (ok && !IsPeriodText(text)) c.number = n;
+    if (ok) c.number = n;  // a year too: the column as a whole says which it is
     return c;
 }
 

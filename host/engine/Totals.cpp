@@ -95,6 +95,7 @@ std::optional<QString> NamedRest(const QString& text) {
         if (const qsizetype is = name.lastIndexOf(u'是'); is >= 0) name = name.mid(is + 1);
         name.remove(lead);
         name.remove(end);
+        if (name.size() > 1 && name.endsWith(u'的')) name.chop(1);  // "其余都是测试班的"
         // "其他的就不细分了": a rest not broken down keeps its own word.
         static const QRegularExpression predicate(
             u"(?:不|没有?)(?:再|一一)?(?:细分|单列|列出|区分|分了)"_s);
