@@ -145,12 +145,25 @@ void SetTotalAside(ChartData& d, const QString& text) {
     if (const std::optional<qsizetype> t = TotalItem(d, text, &clause, restOnly);
         t && (d.labels.size() >= 3 || d.unit == u"%")) {
         if (d.unit != u"%") total = values[*t];
+        // "合计,1000": the subtitle shows the figure as well as the word.
+        static const QRegularExpression digit(u"\\d"_s);
+        if (!clause.contains(digit))
+            clause = d.labels[*t] + QString::number(values[*t], 'g', 15) + d.unit;
         d.labels.removeAt(*t);
         values.removeAt(*t);
     } else if (d.unit != u"%") {
+        clause.clear();  // an item that was no whole after all
         total = StatedTotal(d, TotalClauses(text), &clause);
+        // "一共接诊了360人次，内科150，…": the whole's unit is the parts'.
+        static const QRegularExpression unitAfter(u"\\d\\s*([^\\d\\s，,。；;：:]{1,4})"_s);
+        if (const QRegularExpressionMatch m = unitAfter.match(clause);
+            total && d.unit.isEmpty() && m.hasMatch()) {
+            if (m.captured(1).size() <= 2) d.unit = m.captured(1);
+        }
     } else if (const QStringList clauses = TotalClauses(text); !clauses.isEmpty()) {
         clause = clauses.front();  // "运动会共300人次参赛，其中田径占40%…"
+    } else {
+        clause.clear();
     }
     if (d.subtitle.isEmpty()) d.subtitle = clause;
     if (!rest || d.labels.contains(*rest)) return;
