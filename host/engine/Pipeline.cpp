@@ -84,6 +84,30 @@ QString SemicolonTableAsCsv(const QString& text) {
     return lines.join(u'\n');
 }
 
+// "流量(GB)", "入境游客（万人次）": a unit in a series name is the chart's when all agree.
+void UnitsOutOfSeriesNames(ChartData& d) {
+    QStringList units;
+    for (Series& s : d.series) {
+        QString unit;
+        s.name = NameWithoutUnit(s.name, &unit);
+        units.append(unit);
+    }
+    if (d.unit.isEmpty() && !units.isEmpty() && !units.front().isEmpty() &&
+        units.count(units.front()) == units.size())
+        d.unit = units.front();
+}
+
+// "全班45人，选篮球的18人": the verb of choice before an item is no part of it.
+void ChoiceVerbsOutOfLabels(ChartData& d, const QString& text) {
+    const Lexicon& lex = Lexicon::Builtin();
+    for (QString& label : d.labels) {
+        const QString verb = lex.FindIn(u"choice-verb"_s, label);
+        if (!verb.isEmpty() && label.startsWith(verb) && label.size() - verb.size() >= 2 &&
+            text.contains(label + u'的'))
+            label.remove(0, verb.size());
+    }
+}
+
 }  // namespace engine
 
 ChartData ExtractChartData(const QString& input) {
@@ -120,6 +144,8 @@ ChartData ExtractChartData(const QString& input) {
     engine::LabelsFromRange(d, text);
     engine::SharedEndNamesFirstSeries(d, text);
     engine::PutPeriodsOnAxis(d);
+    engine::UnitsOutOfSeriesNames(d);
+    engine::ChoiceVerbsOutOfLabels(d, text);
     engine::PutStatesInSeries(d);
     engine::PutSentenceHeadsInSeries(d, text);
     engine::SetTotalAside(d, text);

@@ -14,7 +14,7 @@ QString TitleFromWords(const QString& words, QString* unit) {
         uR"([（(]\s*(?:单位[:：]?)?\s*([^()（）]{1,6})\s*[)）])"_s);
     // "单位：万元", and "单位万元" when it opens a clause.
     static const QRegularExpression unitLine(
-        uR"((?:单位\s*[:：为是]|(?:^|(?<=[\s，,。；;]))单位)\s*([^\s，,。；;:：]{1,6}))"_s);
+        uR"((?:单位\s*[:：为是]|(?:^|(?<=[\s，,。；;]))单位|单位(?=[^\p{Han}\s，,。；;:：]))\s*([^\s，,。；;:：]{1,6}))"_s);
     QString s = words;
     for (const QRegularExpression* re : {&unitNote, &unitLine}) {
         const QRegularExpressionMatch m = re->match(s);
