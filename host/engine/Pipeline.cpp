@@ -84,7 +84,8 @@ QString SemicolonTableAsCsv(const QString& text) {
     return lines.join(u'\n');
 }
 
-// "流量(GB)", "入境游客（万人次）": a unit in a series name is the chart's when all agree.
+// "流量(GB)", "入境游客（万人次）": a unit in a series name is the chart's when all that
+// name one agree.
 void UnitsOutOfSeriesNames(ChartData& d) {
     QStringList units;
     for (Series& s : d.series) {
@@ -92,8 +93,8 @@ void UnitsOutOfSeriesNames(ChartData& d) {
         s.name = NameWithoutUnit(s.name, &unit);
         units.append(unit);
     }
-    if (d.unit.isEmpty() && !units.isEmpty() && !units.front().isEmpty() &&
-        units.count(units.front()) == units.size())
+    units.removeAll(QString());
+    if (d.unit.isEmpty() && !units.isEmpty() && units.count(units.front()) == units.size())
         d.unit = units.front();
 }
 

@@ -316,7 +316,7 @@ QString HeaderName(const QString& cell, QString* unit);
 
 bool LooksLikeTime(const QString& cell);
 
-std::optional<Table> ReadTable(const QList<QStringList>& rows);
+std::optional<Table> ReadTable(const QList<QStringList>& rows, bool tabbed = false);
 
 std::optional<Table> FindTable(const QStringList& lines);
 

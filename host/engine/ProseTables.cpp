@@ -157,7 +157,7 @@ std::optional<Table> UnderHeader(const QStringList& header, const QList<QStringL
 
 }  // namespace
 
-std::optional<Table> ReadTable(const QList<QStringList>& rows) {
+std::optional<Table> ReadTable(const QList<QStringList>& rows, bool tabbed) {
     const qsizetype width = rows.first().size();
     const bool header = HasHeader(rows);
     QList<QStringList> body = header ? rows.mid(1) : rows;
@@ -185,7 +185,8 @@ std::optional<Table> ReadTable(const QList<QStringList>& rows) {
     if (header) return UnderHeader(rows.first(), body);
     // No header: only a block of several number columns counts as a table, or one
     // column of bare figures beside periods ("2019,68.2").
-    const bool barePairs = rowWidth == 2 && firstColumnTimes &&
+    // (Cells cut by tabs come from a sheet: names beside figures are a table too.)
+    const bool barePairs = rowWidth == 2 && (firstColumnTimes || (tabbed && body.size() >= 2)) &&
                            std::all_of(body.begin(), body.end(), [](const QStringList& row) {
                                return NumericCell(row[1])->unit.Text().isEmpty();
                            });
@@ -213,7 +214,7 @@ std::optional<Table> FindTable(const QStringList& lines) {
             rows.append(cells);
         }
         if (fits && rows.size() >= 2)
-            if (std::optional<Table> t = ReadTable(rows)) return t;
+            if (std::optional<Table> t = ReadTable(rows, delimiter == u'\t')) return t;
     }
     return std::nullopt;
 }
