@@ -1,8 +1,8 @@
 #include "Grid.h"
 
+#include "GridParts.h"
 #include "Lexicon.h"
 #include "ProseParts.h"
-#include "Tokens.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -12,200 +12,29 @@
 namespace shb::host::engine {
 
 using namespace Qt::StringLiterals;
+using namespace grid;
 
 namespace {
 
-using Names = QList<Token>;  // the words and keys between two figures
-
-struct Fact {
-    Names subject;
-    Names key;
-    Names head;  // one name before the figure: subject or key, decided from the others
-    Token figure;
-    bool listed = false;    // one of a bare list ("88 86 90 87"): keys by position
-    bool chosen = false;    // its key follows a verb of choice ("60人选拿铁")
-    bool suffixed = false;  // its key follows it ("47胜35负")
-    bool headed = false;    // its subject is a name before a colon ("我家：伙食2800…")
-};
-
-// A period, maybe with the metric it measures: "2022年", "2022年GDP".
-// "2023年游客量": a period first, the rest what is measured.
-bool IsPeriod(const Names& names) {
-    return !names.isEmpty() && names.front().kind == Token::Key &&
-           std::all_of(names.begin() + 1, names.end(),
-                       [](const Token& t) { return t.kind == Token::Word; });
-}
-
-bool IsName(const Token& t) {
-    return t.kind == Token::Key || (t.kind == Token::Word && !t.text.isEmpty());
-}
-
-// A clause as written, for a title.
-QString Written(const QList<Token>& clause) {
-    QString s;
-    for (const Token& t : clause)
-        if (t.kind == Token::Word)
-            s += t.raw;
-        else if (t.kind == Token::Blank)
-            s += u' ';
-        else if (t.kind == Token::List)
-            s += u'、';
-        else
-            s += t.text;
-    return s.trimmed();
-}
-
-QString Text(const Names& names) {
-    QString s;
-    for (const Token& t : names) s += t.text;
-    return s;
-}
-
-// Names listed before their figures: "三个同学的语文、数学、英语成绩" gives 语文, 数学, 英语;
-// "2023年一季度、二季度" gives 一季度, 二季度; "英语三科" gives 英语.
-Names ListItems(const QList<Names>& groups) {
-    // Each group gives the name of the kind most single names are: "2023年的市占率" among
-    // "2021年", "2022年" gives 2023年.
-    int keys = 0;
-    int singles = 0;
-    for (const Names& g : groups)
-        if (g.size() == 1) {
-            ++singles;
-            keys += g.front().kind == Token::Key;
-        }
-    // "三个城市一月和七月的平均气温": names in every group give the kind.
-    const bool keyInEach = std::all_of(groups.begin(), groups.end(), [](const Names& g) {
-        return g.isEmpty() ||
-               std::any_of(g.begin(), g.end(), [](const Token& t) { return t.kind == Token::Key; });
-    });
-    const bool keyKind = keys * 2 > singles || (singles == 0 && keyInEach);
-    Names names;
-    for (const Names& g : groups) {
-        if (g.isEmpty()) continue;  // "甲、、乙"
-        // "3月 4月 5月 6月 各类活动场次": words after a list of periods are its heading.
-        if (keyKind &&
-            std::none_of(g.begin(), g.end(), [](const Token& t) { return t.kind == Token::Key; }))
-            continue;
-        const auto it = std::find_if(
-            g.begin(), g.end(), [&](const Token& t) { return (t.kind == Token::Key) == keyKind; });
-        names.append(g.size() > 1 && it != g.end() ? *it : g.front());
-        if (g.size() > 1 && it == g.end()) names.back().text = Text(g);
-    }
-    if (names.size() < 2) return {};
-    if (names.front().parts > 1 && names[1].parts == 1) names.front().text = names.front().tail;
-    // "英语三科", "三模三次考试", "王五三人": a count of the items ends the list.
-    static const QRegularExpression count(
-        u"[两一二三四五六七八九十\\d]+[个项门科种类家位名人所款样次场轮期届批地国省市城区店队组]"_s);
-    Token& last = names.back();
-    for (QRegularExpressionMatchIterator it = count.globalMatch(last.text); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        const qsizetype end = m.capturedEnd() - 1;
-        qsizetype at = end - 1;
-        while (at > m.capturedStart() && at >= 1 &&
-               prose::NumeralValue(QStringView(last.text).mid(at, end - at)) != names.size() &&
-               last.text.mid(at, end - at).toInt() != names.size())
-            --at;
-        const QString n = last.text.mid(at, end - at);
-        if (at >= 1 && (prose::NumeralValue(n) == names.size() || n.toInt() == names.size())) {
-            last.text.truncate(at);
-            break;
-        }
-    }
-    Token& first = names.front();
-    if (const qsizetype de = first.text.lastIndexOf(u'的'); de > 0 && de + 1 < first.text.size())
-        first.text = first.text.mid(de + 1);
-    prose::TakeBracketUnit(last.text);  // "实际工期（天）"
-    if (const qsizetype de = last.text.indexOf(u'的'); de > 0) last.text.truncate(de);
-    // "女生每天的时间分配": how often is no part of the name.
-    for (const QString& w : prose::kLeadingFillers)
-        if (w.size() >= 2 && last.text.size() > w.size() && last.text.endsWith(w))
-            last.text.chop(w.size());
-    if (const qsizetype n = prose::MatchSuffixAny(last.text, prose::kMetricWords);
-        n && n < last.text.size())
-        last.text = prose::StripConnectors(last.text.chopped(n));
-    return names;
-}
-
-bool AllKeys(const Names& names) {
-    return !names.isEmpty() && std::all_of(names.begin(), names.end(),
-                                           [](const Token& t) { return t.kind == Token::Key; });
-}
-
-// Words that say the figure is about another figure, a whole or the rest: left to the
-// other readers.
-bool Unsure(const QList<Token>& clause) {
-    const Lexicon& lex = Lexicon::Builtin();
-    static const QStringList remarks = prose::Words(u"同比 环比 增长 下降 增加 减少"_s);
-    // "增长了8%" is said of another figure; "增长到6.8亿" gives the figure itself.
-    const auto remark = [](const QString& raw, const QString& r) {
-        for (qsizetype at = raw.indexOf(r); at >= 0; at = raw.indexOf(r, at + 1))
-            if (at + r.size() >= raw.size() || !prose::In(raw[at + r.size()], u"到至为"))
-                return true;
-        return false;
-    };
-    for (const Token& t : clause) {
-        if (t.kind != Token::Word) continue;
-        if (prose::ComparisonAt(t.raw) >= 0 || !lex.FindIn(u"total"_s, t.raw).isEmpty() ||
-            !lex.FindIn(u"remainder"_s, t.raw).isEmpty() ||
-            std::any_of(remarks.begin(), remarks.end(),
-                        [&](const QString& r) { return remark(t.raw, r); }))
-            return true;
-    }
-    return false;
-}
-
-// "最喜欢拿铁", "的人选择了A方案": the verb before a name that follows its figure.
-Names WithoutChoiceVerb(Names names, bool& chosen) {
-    if (names.isEmpty() || names.front().kind != Token::Word) return names;
-    QString w = names.front().text;
-    const QString verb = Lexicon::Builtin().FindIn(u"choice-verb"_s, w);
-    if (const qsizetype at = verb.isEmpty() ? -1 : w.indexOf(verb);
-        at >= 0 && at + verb.size() < w.size()) {
-        w.remove(0, at + verb.size());
-        if (w.startsWith(u'了') && w.size() > 1) w.remove(0, 1);
-        chosen = true;
-    }
-    names.front().text = prose::StripConnectors(w);
-    return names;
-}
-
-// "官网 1980 小程序": a bare number after a name and before another name is that
-// name's value, not a year.
-void ValuesAmongNames(QList<Token>& clause) {
-    for (qsizetype i = 1; i + 1 < clause.size(); ++i) {
-        qsizetype next = i + 1;
-        while (next < clause.size() && clause[next].kind == Token::Blank) ++next;
-        qsizetype prev = i - 1;
-        while (prev > 0 && clause[prev].kind == Token::Blank) --prev;
-        if (clause[i].maybeFigure && clause[prev].kind == Token::Word && next < clause.size() &&
-            (clause[next].kind == Token::Word || clause[next].kind == Token::List)) {
-            clause[i].kind = Token::Figure;
-            clause[i].bareUnit = true;
-        }
-    }
-}
-
-// The one period of a heading, or the state it starts with.
-Names HeadingPeriod(const Names& names) {
-    const qsizetype periods = std::count_if(names.begin(), names.end(),
-                                            [](const Token& t) { return t.kind == Token::Key; });
-    if (periods == 1)
-        return {*std::find_if(names.begin(), names.end(),
-                              [](const Token& t) { return t.kind == Token::Key; })};
-    const Lexicon& lex = Lexicon::Builtin();
-    for (const QString& cls : {u"state"_s, u"relative-period"_s})
-        if (!names.isEmpty() && names.front().kind == Token::Word)
-            for (const QString& w : lex.Words(cls))
-                if (w.size() >= 2 && names.front().text.startsWith(w)) {
-                    Token t = names.front();
-                    t.text = w;
-                    return {t};
-                }
-    return {};
-}
-
 constexpr qsizetype kMostFacts = 2000;
 constexpr qsizetype kLongestText = 50000;
+
+// "1.35吨标煤降到2023年的1.18吨标煤": a word after every figure, glued to its unit, is
+// part of the unit.
+void GlueUnitWords(QList<Names>& chunks, Names& figures) {
+    const qsizetype k = figures.size();
+    const qsizetype wordSize = k >= 1 && !chunks[1].isEmpty() ? chunks[1].front().text.size() : 0;
+    bool unitWord = wordSize == 1 || (wordSize == 2 && k >= 2 && !figures.front().unit.isEmpty());
+    for (qsizetype i = 1; i <= k && unitWord; ++i)
+        unitWord = !chunks[i].isEmpty() && chunks[i].front().kind == Token::Word &&
+                   chunks[i].front().text == chunks[1].front().text &&
+                   figures[i - 1].unit == figures.front().unit;
+    if (unitWord) {
+        for (qsizetype i = 1; i <= k; ++i) {
+            figures[i - 1].unit += chunks[i].takeFirst().text;
+        }
+    }
+}
 
 struct Reader {
     QList<Fact> facts;
@@ -271,23 +100,9 @@ struct Reader {
         }
     }
 
-    void Figures(const QList<Token>& clause) {
-        QList<Names> chunks{Names{}};
-        QList<Names> leading{Names{}};  // the names before the first figure, by list item
-        Names figures;
-        for (const Token& t : clause) {
-            if (t.kind == Token::Figure) {
-                figures.append(t);
-                chunks.append(Names{});
-            } else if (IsName(t)) {
-                chunks.back().append(t);
-                if (figures.isEmpty()) leading.back().append(t);
-            } else if (t.kind == Token::List && figures.isEmpty()) {
-                leading.append(Names{});
-            }
-        }
-        // "华东、华南、华北三个区今年销售额分别为320、280、190万元": the list, then the
-        // subject its figures belong to.
+    // "华东、华南、华北三个区今年销售额分别为320、280、190万元": the list, then the
+    // subject its figures belong to.
+    void TakeLeadingList(QList<Names>& leading, QList<Names>& chunks) {
         if (leading.size() >= 2 && !leading.back().isEmpty() && !leading.front().isEmpty()) {
             // "华东区Q1、Q2…的销售额": words before the first item name the subject too.
             Names subject = leading.front();
@@ -308,23 +123,27 @@ struct Reader {
             pendingList = ListItems(leading);
             chunks[0] = subject;
         }
-        if (Unsure(clause)) refused = true;
-        const qsizetype k = figures.size();
-        // "1.35吨标煤降到2023年的1.18吨标煤": a word after every figure, glued to its unit,
-        // is part of the unit.
-        const qsizetype wordSize =
-            k >= 1 && !chunks[1].isEmpty() ? chunks[1].front().text.size() : 0;
-        bool unitWord =
-            wordSize == 1 || (wordSize == 2 && k >= 2 && !figures.front().unit.isEmpty());
-        for (qsizetype i = 1; i <= k && unitWord; ++i)
-            unitWord = !chunks[i].isEmpty() && chunks[i].front().kind == Token::Word &&
-                       chunks[i].front().text == chunks[1].front().text &&
-                       figures[i - 1].unit == figures.front().unit;
-        if (unitWord) {
-            for (qsizetype i = 1; i <= k; ++i) {
-                figures[i - 1].unit += chunks[i].takeFirst().text;
+    }
+
+    void Figures(const QList<Token>& clause) {
+        QList<Names> chunks{Names{}};
+        QList<Names> leading{Names{}};  // the names before the first figure, by list item
+        Names figures;
+        for (const Token& t : clause) {
+            if (t.kind == Token::Figure) {
+                figures.append(t);
+                chunks.append(Names{});
+            } else if (IsName(t)) {
+                chunks.back().append(t);
+                if (figures.isEmpty()) leading.back().append(t);
+            } else if (t.kind == Token::List && figures.isEmpty()) {
+                leading.append(Names{});
             }
         }
+        TakeLeadingList(leading, chunks);
+        if (Unsure(clause)) refused = true;
+        const qsizetype k = figures.size();
+        GlueUnitWords(chunks, figures);
         // "… 第五场 95 折线": words to the tool after the last figure name nothing.
         chunks[k].removeIf([](const Token& t) {
             return t.kind == Token::Word &&
@@ -387,216 +206,6 @@ struct Reader {
         if (facts.size() > kMostFacts) refused = true;
     }
 };
-
-// Every fact with its subject and key, or false.
-bool Resolve(QList<Fact>& facts, const Names& pendingList, const QString& title,
-             const Names& titleHead) {
-    QSet<QString> keys;
-    bool keysAreNames = true;
-    for (const Fact& f : facts)
-        if (!f.key.isEmpty()) {
-            keys.insert(Text(f.key));
-            keysAreNames = keysAreNames && AllKeys(f.key);
-        }
-    const QStringList states = Lexicon::Builtin().Words(u"state"_s);
-    // "小明语文90数学85，小红语文88数学92": what every head ends with is the key.
-    QString shared;
-    int heads = 0;
-    for (const Fact& f : facts) {
-        if (f.head.isEmpty()) continue;
-        const QString h = Text(f.head);
-        if (heads++ == 0) shared = h;
-        while (!shared.isEmpty() && !h.endsWith(shared)) shared.remove(0, 1);
-    }
-    for (Fact& f : facts) {
-        if (f.head.isEmpty()) continue;
-        const QString h = Text(f.head);
-        if (keys.contains(h) || (AllKeys(f.head) && keysAreNames && !keys.isEmpty())) {
-            f.key = f.head;
-            continue;
-        }
-        qsizetype cut = 0;
-        for (const QString& k : keys)
-            if (h.endsWith(k) && k.size() < h.size()) cut = std::max(cut, k.size());
-        for (const QString& s : states)
-            if (h.endsWith(s) && s.size() < h.size()) cut = std::max(cut, s.size());
-        // "万象城店工作日" under "工作日和周末的日均客流": a name the heading gives.
-        for (qsizetype n = h.size() - 1; n >= 2 && !cut; --n)
-            if (title.contains(h.right(n))) cut = n;
-        // "招牌牛肉面调价前" beside the key "调价后": a word that differs by one end.
-        for (const QString& k : keys) {
-            const QString end = h.right(k.size());
-            if (k.size() >= 2 && k.size() < h.size() &&
-                (end.chopped(1) == k.chopped(1) || end.mid(1) == k.mid(1)))
-                cut = std::max(cut, k.size());
-        }
-        // As long as the other keys are ("一班语文" among "数学": 语文, not 班语文).
-        if (!cut && heads >= 2 && !shared.isEmpty() && shared.size() < h.size())
-            cut = keys.isEmpty() ? shared.size() : std::min(shared.size(), keys.begin()->size());
-        if (!cut) return false;
-        // "顺丰平均时效": the modifier goes with what is measured.
-        for (const QString& m : Lexicon::Builtin().Words(u"metric-prefix"_s))
-            if (h.chopped(cut).endsWith(m) && h.size() - cut > m.size()) cut += m.size();
-        Token subject = f.head.front();
-        subject.text = prose::StripConnectors(h.chopped(cut));
-        Token key = f.head.front();
-        key.kind = Token::Word;
-        key.text = h.right(cut);
-        f.subject = {subject};
-        f.key = {key};
-    }
-    // Words around the names others use alone are a heading: "受访者里男性" among "男性",
-    // "这次问卷18-24岁" among "25-34岁".
-    int keySubjects = 0;
-    int subjects = 0;
-    for (const Fact& f : facts)
-        if (!f.subject.isEmpty()) {
-            ++subjects;
-            keySubjects += AllKeys(f.subject);
-        }
-    // "今年4月" among "5月", "6月": the first period carries the heading's.
-    for (Names Fact::*role : {&Fact::subject, &Fact::key}) {
-        const Names first = facts.front().*role;
-        if (first.size() != 1 || first.front().parts < 2) continue;
-        bool others = false;
-        bool single = true;
-        for (const Fact& f : facts) {
-            const Names& n = f.*role;
-            if (n.isEmpty() || Text(n) == Text(first)) continue;
-            others = true;
-            single =
-                single && n.size() == 1 && n.front().kind == Token::Key && n.front().parts == 1;
-        }
-        if (!others || !single) continue;
-        for (Fact& f : facts)
-            if (!(f.*role).isEmpty() && Text(f.*role) == Text(first)) {
-                (f.*role).front().text = first.front().tail;
-                (f.*role).front().parts = 1;
-            }
-    }
-    QHash<QString, int> given;  // how often each key is said
-    for (const Fact& f : facts)
-        if (!f.key.isEmpty()) ++given[Text(f.key)];
-    for (Fact& f : facts) {
-        if (keySubjects * 2 > subjects && !AllKeys(f.subject) &&
-            std::any_of(f.subject.begin(), f.subject.end(),
-                        [](const Token& t) { return t.kind == Token::Key; }))
-            f.subject.removeIf([](const Token& t) { return t.kind != Token::Key; });
-        if (f.key.size() != 1) continue;
-        // Only a key said once carries such words; "非常满意" beside "满意" is a key of its own.
-        const QString k = Text(f.key);
-        for (qsizetype n = 1; n < k.size() && given.value(k) == 1; ++n)
-            if (given.contains(k.right(n))) {
-                f.key.front().text = k.right(n);
-                break;
-            }
-    }
-    // A first sentence without a subject of its own, when later ones have theirs, is
-    // under the heading's period or state.
-    if (!titleHead.isEmpty() && !facts.isEmpty() && facts.front().subject.isEmpty() &&
-        std::any_of(facts.begin(), facts.end(), [](const Fact& f) { return !f.subject.isEmpty(); }))
-        for (Fact& f : facts) {
-            if (!f.subject.isEmpty()) break;
-            f.subject = titleHead;
-            f.headed = true;
-        }
-    // Subjects carry on to the facts after them; bare lists take their keys by place,
-    // from a list said before the figures or from the subject before.
-    Names subject;
-    bool headed = false;
-    QList<Names> runKeys;
-    QList<Names> prevKeys;
-    for (qsizetype i = 0; i < facts.size();) {
-        if (!facts[i].subject.isEmpty() && Text(facts[i].subject) != Text(subject)) {
-            subject = facts[i].subject;
-            headed = facts[i].headed;
-            if (!runKeys.isEmpty()) prevKeys = runKeys;
-            runKeys.clear();
-        }
-        facts[i].headed = headed;
-        if (!facts[i].listed) {
-            facts[i].subject = subject;
-            runKeys.append(facts[i].key);
-            ++i;
-            continue;
-        }
-        qsizetype n = 0;
-        while (i + n < facts.size() && facts[i + n].listed &&
-               Text(facts[i + n].subject) == Text(facts[i].subject))
-            ++n;
-        QList<Names> byPlace;
-        if (pendingList.size() == n)
-            for (const Token& t : pendingList) byPlace.append({t});
-        else if (prevKeys.size() == n)
-            byPlace = prevKeys;
-        else
-            return false;
-        for (qsizetype j = 0; j < n; ++j) {
-            facts[i + j].key = byPlace[j];
-            facts[i + j].subject = subject;
-        }
-        runKeys = byPlace;
-        i += n;
-    }
-    return true;
-}
-
-bool AllStates(const QStringList& names) {
-    const Lexicon& lex = Lexicon::Builtin();
-    return std::all_of(names.begin(), names.end(), [&](const QString& n) {
-        return lex.Is(u"state"_s, n) || lex.Is(u"relative-period"_s, n);
-    });
-}
-
-QString NameOf(const Names& names) {
-    return prose::StripConnectors(Text(names));
-}
-
-// "华为手机出货量" among "苹果", "小米": a metric only one subject carries is no part of
-// its name; "原材料成本" among "人工成本" keeps it.
-QStringList WithoutLoneMetrics(QStringList subjects) {
-    const QStringList given = subjects;
-    const auto others = [&](qsizetype i, const auto& test) {
-        for (qsizetype j = 0; j < given.size(); ++j)
-            if (j != i && test(given[j])) return true;
-        return false;
-    };
-    const QStringList tails = Lexicon::Builtin().Words(u"name-tail"_s);
-    for (qsizetype i = 0; i < subjects.size(); ++i) {
-        QString& s = subjects[i];
-        // "去年同期", "2023年对应": a word that points back is no part of the name.
-        for (const QString& t : tails)
-            if (s.endsWith(t) && s.size() > t.size()) s.chop(t.size());
-        const qsizetype n = prose::MatchSuffixAny(s, prose::kMetricWords);
-        if (!n || n == s.size()) continue;
-        const QString metric = s.right(n);
-        // "我国汽车产量" among "销量": the subjects are metrics.
-        if (others(i, [&](const QString& o) { return o.endsWith(metric); })) continue;
-        const bool metrics =
-            !others(i, [](const QString& o) { return !prose::kMetricWords.contains(o); });
-        s = metrics ? metric : prose::StripConnectors(s.chopped(n));
-    }
-    // "北京人均可支配收入", "甲厂单位产品能耗" among names as short as "上海", "乙厂":
-    // the name is as long as the others, the rest says what is measured.
-    for (qsizetype i = 0; i < subjects.size(); ++i) {
-        const qsizetype size = i == 0 ? (given.size() > 1 ? given[1].size() : 0) : given[0].size();
-        const bool alike =
-            size >= 2 && !others(i, [&](const QString& o) { return o.size() != size; });
-        const QString rest = given[i].mid(size);
-        if (alike && rest.size() >= 2 &&
-            !others(i, [&](const QString& o) { return subjects[i].startsWith(o); }) &&
-            (prose::MatchSuffixAny(rest, prose::kMetricWords) ||
-             !Lexicon::Builtin().FindIn(u"metric"_s, rest).isEmpty() ||
-             !Lexicon::Builtin().FindIn(u"metric-prefix"_s, rest).isEmpty()))
-            subjects[i].truncate(size);
-    }
-    // "北京的最高" among "上海": what follows 的 describes the figure.
-    for (qsizetype i = 0; i < subjects.size(); ++i)
-        if (const qsizetype de = subjects[i].indexOf(u'的');
-            de >= 1 && !others(i, [](const QString& o) { return o.contains(u'的'); }))
-            subjects[i].truncate(de);
-    return subjects;
-}
 
 std::optional<ChartData> Lay(const QList<Fact>& facts, const QString& title) {
     QStringList subjects;

@@ -1,0 +1,246 @@
+#include "GridParts.h"
+
+#include "Lexicon.h"
+#include "ProseParts.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace shb::host::engine::grid {
+
+using namespace Qt::StringLiterals;
+
+// "2023年游客量": a period first, the rest what is measured.
+bool IsPeriod(const Names& names) {
+    return !names.isEmpty() && names.front().kind == Token::Key &&
+           std::all_of(names.begin() + 1, names.end(),
+                       [](const Token& t) { return t.kind == Token::Word; });
+}
+
+bool IsName(const Token& t) {
+    return t.kind == Token::Key || (t.kind == Token::Word && !t.text.isEmpty());
+}
+
+// A clause as written, for a title.
+QString Written(const QList<Token>& clause) {
+    QString s;
+    for (const Token& t : clause)
+        if (t.kind == Token::Word)
+            s += t.raw;
+        else if (t.kind == Token::Blank)
+            s += u' ';
+        else if (t.kind == Token::List)
+            s += u'、';
+        else
+            s += t.text;
+    return s.trimmed();
+}
+
+QString Text(const Names& names) {
+    QString s;
+    for (const Token& t : names) s += t.text;
+    return s;
+}
+
+// Names listed before their figures: "三个同学的语文、数学、英语成绩" gives 语文, 数学, 英语;
+// "2023年一季度、二季度" gives 一季度, 二季度; "英语三科" gives 英语.
+Names ListItems(const QList<Names>& groups) {
+    // Each group gives the name of the kind most single names are: "2023年的市占率" among
+    // "2021年", "2022年" gives 2023年.
+    int keys = 0;
+    int singles = 0;
+    for (const Names& g : groups)
+        if (g.size() == 1) {
+            ++singles;
+            keys += g.front().kind == Token::Key;
+        }
+    // "三个城市一月和七月的平均气温": names in every group give the kind.
+    const bool keyInEach = std::all_of(groups.begin(), groups.end(), [](const Names& g) {
+        return g.isEmpty() ||
+               std::any_of(g.begin(), g.end(), [](const Token& t) { return t.kind == Token::Key; });
+    });
+    const bool keyKind = keys * 2 > singles || (singles == 0 && keyInEach);
+    Names names;
+    for (const Names& g : groups) {
+        if (g.isEmpty()) continue;  // "甲、、乙"
+        // "3月 4月 5月 6月 各类活动场次": words after a list of periods are its heading.
+        if (keyKind &&
+            std::none_of(g.begin(), g.end(), [](const Token& t) { return t.kind == Token::Key; }))
+            continue;
+        const auto it = std::find_if(
+            g.begin(), g.end(), [&](const Token& t) { return (t.kind == Token::Key) == keyKind; });
+        names.append(g.size() > 1 && it != g.end() ? *it : g.front());
+        if (g.size() > 1 && it == g.end()) names.back().text = Text(g);
+    }
+    if (names.size() < 2) return {};
+    if (names.front().parts > 1 && names[1].parts == 1) names.front().text = names.front().tail;
+    // "英语三科", "三模三次考试", "王五三人": a count of the items ends the list.
+    static const QRegularExpression count(
+        u"[两一二三四五六七八九十\\d]+[个项门科种类家位名人所款样次场轮期届批地国省市城区店队组]"_s);
+    Token& last = names.back();
+    for (QRegularExpressionMatchIterator it = count.globalMatch(last.text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        const qsizetype end = m.capturedEnd() - 1;
+        qsizetype at = end - 1;
+        while (at > m.capturedStart() && at >= 1 &&
+               prose::NumeralValue(QStringView(last.text).mid(at, end - at)) != names.size() &&
+               last.text.mid(at, end - at).toInt() != names.size())
+            --at;
+        const QString n = last.text.mid(at, end - at);
+        if (at >= 1 && (prose::NumeralValue(n) == names.size() || n.toInt() == names.size())) {
+            last.text.truncate(at);
+            break;
+        }
+    }
+    Token& first = names.front();
+    if (const qsizetype de = first.text.lastIndexOf(u'的'); de > 0 && de + 1 < first.text.size())
+        first.text = first.text.mid(de + 1);
+    prose::TakeBracketUnit(last.text);  // "实际工期（天）"
+    if (const qsizetype de = last.text.indexOf(u'的'); de > 0) last.text.truncate(de);
+    // "女生每天的时间分配": how often is no part of the name.
+    for (const QString& w : prose::kLeadingFillers)
+        if (w.size() >= 2 && last.text.size() > w.size() && last.text.endsWith(w))
+            last.text.chop(w.size());
+    if (const qsizetype n = prose::MatchSuffixAny(last.text, prose::kMetricWords);
+        n && n < last.text.size())
+        last.text = prose::StripConnectors(last.text.chopped(n));
+    return names;
+}
+
+bool AllKeys(const Names& names) {
+    return !names.isEmpty() && std::all_of(names.begin(), names.end(),
+                                           [](const Token& t) { return t.kind == Token::Key; });
+}
+
+// Words that say the figure is about another figure, a whole or the rest: left to the
+// other readers.
+bool Unsure(const QList<Token>& clause) {
+    const Lexicon& lex = Lexicon::Builtin();
+    static const QStringList remarks = prose::Words(u"同比 环比 增长 下降 增加 减少"_s);
+    // "增长了8%" is said of another figure; "增长到6.8亿" gives the figure itself.
+    const auto remark = [](const QString& raw, const QString& r) {
+        for (qsizetype at = raw.indexOf(r); at >= 0; at = raw.indexOf(r, at + 1))
+            if (at + r.size() >= raw.size() || !prose::In(raw[at + r.size()], u"到至为"))
+                return true;
+        return false;
+    };
+    for (const Token& t : clause) {
+        if (t.kind != Token::Word) continue;
+        if (prose::ComparisonAt(t.raw) >= 0 || !lex.FindIn(u"total"_s, t.raw).isEmpty() ||
+            !lex.FindIn(u"remainder"_s, t.raw).isEmpty() ||
+            std::any_of(remarks.begin(), remarks.end(),
+                        [&](const QString& r) { return remark(t.raw, r); }))
+            return true;
+    }
+    return false;
+}
+
+// "最喜欢拿铁", "的人选择了A方案": the verb before a name that follows its figure.
+Names WithoutChoiceVerb(Names names, bool& chosen) {
+    if (names.isEmpty() || names.front().kind != Token::Word) return names;
+    QString w = names.front().text;
+    const QString verb = Lexicon::Builtin().FindIn(u"choice-verb"_s, w);
+    if (const qsizetype at = verb.isEmpty() ? -1 : w.indexOf(verb);
+        at >= 0 && at + verb.size() < w.size()) {
+        w.remove(0, at + verb.size());
+        if (w.startsWith(u'了') && w.size() > 1) w.remove(0, 1);
+        chosen = true;
+    }
+    names.front().text = prose::StripConnectors(w);
+    return names;
+}
+
+// "官网 1980 小程序": a bare number after a name and before another name is that
+// name's value, not a year.
+void ValuesAmongNames(QList<Token>& clause) {
+    for (qsizetype i = 1; i + 1 < clause.size(); ++i) {
+        qsizetype next = i + 1;
+        while (next < clause.size() && clause[next].kind == Token::Blank) ++next;
+        qsizetype prev = i - 1;
+        while (prev > 0 && clause[prev].kind == Token::Blank) --prev;
+        if (clause[i].maybeFigure && clause[prev].kind == Token::Word && next < clause.size() &&
+            (clause[next].kind == Token::Word || clause[next].kind == Token::List)) {
+            clause[i].kind = Token::Figure;
+            clause[i].bareUnit = true;
+        }
+    }
+}
+
+// The one period of a heading, or the state it starts with.
+Names HeadingPeriod(const Names& names) {
+    const qsizetype periods = std::count_if(names.begin(), names.end(),
+                                            [](const Token& t) { return t.kind == Token::Key; });
+    if (periods == 1)
+        return {*std::find_if(names.begin(), names.end(),
+                              [](const Token& t) { return t.kind == Token::Key; })};
+    const Lexicon& lex = Lexicon::Builtin();
+    for (const QString& cls : {u"state"_s, u"relative-period"_s})
+        if (!names.isEmpty() && names.front().kind == Token::Word)
+            for (const QString& w : lex.Words(cls))
+                if (w.size() >= 2 && names.front().text.startsWith(w)) {
+                    Token t = names.front();
+                    t.text = w;
+                    return {t};
+                }
+    return {};
+}
+
+bool AllStates(const QStringList& names) {
+    const Lexicon& lex = Lexicon::Builtin();
+    return std::all_of(names.begin(), names.end(), [&](const QString& n) {
+        return lex.Is(u"state"_s, n) || lex.Is(u"relative-period"_s, n);
+    });
+}
+
+QString NameOf(const Names& names) {
+    return prose::StripConnectors(Text(names));
+}
+
+// "华为手机出货量" among "苹果", "小米": a metric only one subject carries is no part of
+// its name; "原材料成本" among "人工成本" keeps it.
+QStringList WithoutLoneMetrics(QStringList subjects) {
+    const QStringList given = subjects;
+    const auto others = [&](qsizetype i, const auto& test) {
+        for (qsizetype j = 0; j < given.size(); ++j)
+            if (j != i && test(given[j])) return true;
+        return false;
+    };
+    const QStringList tails = Lexicon::Builtin().Words(u"name-tail"_s);
+    for (qsizetype i = 0; i < subjects.size(); ++i) {
+        QString& s = subjects[i];
+        // "去年同期", "2023年对应": a word that points back is no part of the name.
+        for (const QString& t : tails)
+            if (s.endsWith(t) && s.size() > t.size()) s.chop(t.size());
+        const qsizetype n = prose::MatchSuffixAny(s, prose::kMetricWords);
+        if (!n || n == s.size()) continue;
+        const QString metric = s.right(n);
+        // "我国汽车产量" among "销量": the subjects are metrics.
+        if (others(i, [&](const QString& o) { return o.endsWith(metric); })) continue;
+        const bool metrics =
+            !others(i, [](const QString& o) { return !prose::kMetricWords.contains(o); });
+        s = metrics ? metric : prose::StripConnectors(s.chopped(n));
+    }
+    // "北京人均可支配收入", "甲厂单位产品能耗" among names as short as "上海", "乙厂":
+    // the name is as long as the others, the rest says what is measured.
+    for (qsizetype i = 0; i < subjects.size(); ++i) {
+        const qsizetype size = i == 0 ? (given.size() > 1 ? given[1].size() : 0) : given[0].size();
+        const bool alike =
+            size >= 2 && !others(i, [&](const QString& o) { return o.size() != size; });
+        const QString rest = given[i].mid(size);
+        if (alike && rest.size() >= 2 &&
+            !others(i, [&](const QString& o) { return subjects[i].startsWith(o); }) &&
+            (prose::MatchSuffixAny(rest, prose::kMetricWords) ||
+             !Lexicon::Builtin().FindIn(u"metric"_s, rest).isEmpty() ||
+             !Lexicon::Builtin().FindIn(u"metric-prefix"_s, rest).isEmpty()))
+            subjects[i].truncate(size);
+    }
+    // "北京的最高" among "上海": what follows 的 describes the figure.
+    for (qsizetype i = 0; i < subjects.size(); ++i)
+        if (const qsizetype de = subjects[i].indexOf(u'的');
+            de >= 1 && !others(i, [](const QString& o) { return o.contains(u'的'); }))
+            subjects[i].truncate(de);
+    return subjects;
+}
+
+}  // namespace shb::host::engine::grid

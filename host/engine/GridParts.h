@@ -1,0 +1,55 @@
+// The grid reader in parts: facts read from tokens, the names they carry, and how
+// subjects and keys are told apart.
+#pragma once
+
+#include "Tokens.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace shb::host::engine::grid {
+
+using Names = QList<Token>;  // the words and keys between two figures
+
+struct Fact {
+    Names subject;
+    Names key;
+    Names head;  // one name before the figure: subject or key, decided from the others
+    Token figure;
+    bool listed = false;    // one of a bare list ("88 86 90 87"): keys by position
+    bool chosen = false;    // its key follows a verb of choice ("60人选拿铁")
+    bool suffixed = false;  // its key follows it ("47胜35负")
+    bool headed = false;    // its subject is a name before a colon ("我家：伙食2800…")
+};
+
+// A period, maybe with the metric it measures: "2022年", "2022年GDP".
+
+// A period first, the rest what is measured ("2023年游客量").
+bool IsPeriod(const Names& names);
+bool IsName(const Token& t);
+// A clause as written, for a title.
+QString Written(const QList<Token>& clause);
+QString Text(const Names& names);
+// Names listed before their figures, cleaned ("三个同学的语文、数学、英语成绩").
+Names ListItems(const QList<Names>& groups);
+bool AllKeys(const Names& names);
+// Words that make a clause's figures a remark, a whole or a rest: for the other readers.
+bool Unsure(const QList<Token>& clause);
+// "最喜欢拿铁" → "拿铁"; sets chosen when a verb of choice went.
+Names WithoutChoiceVerb(Names names, bool& chosen);
+// "官网 1980 小程序": bare numbers between names are values.
+void ValuesAmongNames(QList<Token>& clause);
+// The one period of a heading, or the state it starts with.
+Names HeadingPeriod(const Names& names);
+// States and relative periods ("计划", "今年"): series rather than items.
+bool AllStates(const QStringList& names);
+QString NameOf(const Names& names);
+// Subject names without a metric only one of them carries ("华为手机出货量").
+QStringList WithoutLoneMetrics(QStringList subjects);
+
+// Every fact with its subject and key, or false.
+bool Resolve(QList<Fact>& facts, const Names& pendingList, const QString& title,
+             const Names& titleHead);
+
+}  // namespace shb::host::engine::grid

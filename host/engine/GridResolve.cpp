@@ -1,0 +1,190 @@
+#include "GridParts.h"
+
+#include "Lexicon.h"
+#include "ProseParts.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <algorithm>
+
+namespace shb::host::engine::grid {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A name alone before a figure is a key, or a subject and a key glued together: told
+// apart by the keys the other facts name, states, the heading and words alike.
+bool SplitHeads(QList<Fact>& facts, const QString& title) {
+    QSet<QString> keys;
+    bool keysAreNames = true;
+    for (const Fact& f : facts)
+        if (!f.key.isEmpty()) {
+            keys.insert(Text(f.key));
+            keysAreNames = keysAreNames && AllKeys(f.key);
+        }
+    const QStringList states = Lexicon::Builtin().Words(u"state"_s);
+    // "小明语文90数学85，小红语文88数学92": what every head ends with is the key.
+    QString shared;
+    int heads = 0;
+    for (const Fact& f : facts) {
+        if (f.head.isEmpty()) continue;
+        const QString h = Text(f.head);
+        if (heads++ == 0) shared = h;
+        while (!shared.isEmpty() && !h.endsWith(shared)) shared.remove(0, 1);
+    }
+    for (Fact& f : facts) {
+        if (f.head.isEmpty()) continue;
+        const QString h = Text(f.head);
+        if (keys.contains(h) || (AllKeys(f.head) && keysAreNames && !keys.isEmpty())) {
+            f.key = f.head;
+            continue;
+        }
+        qsizetype cut = 0;
+        for (const QString& k : keys)
+            if (h.endsWith(k) && k.size() < h.size()) cut = std::max(cut, k.size());
+        for (const QString& s : states)
+            if (h.endsWith(s) && s.size() < h.size()) cut = std::max(cut, s.size());
+        // "万象城店工作日" under "工作日和周末的日均客流": a name the heading gives.
+        for (qsizetype n = h.size() - 1; n >= 2 && !cut; --n)
+            if (title.contains(h.right(n))) cut = n;
+        // "招牌牛肉面调价前" beside the key "调价后": a word that differs by one end.
+        for (const QString& k : keys) {
+            const QString end = h.right(k.size());
+            if (k.size() >= 2 && k.size() < h.size() &&
+                (end.chopped(1) == k.chopped(1) || end.mid(1) == k.mid(1)))
+                cut = std::max(cut, k.size());
+        }
+        // As long as the other keys are ("一班语文" among "数学": 语文, not 班语文).
+        if (!cut && heads >= 2 && !shared.isEmpty() && shared.size() < h.size())
+            cut = keys.isEmpty() ? shared.size() : std::min(shared.size(), keys.begin()->size());
+        if (!cut) return false;
+        // "顺丰平均时效": the modifier goes with what is measured.
+        for (const QString& m : Lexicon::Builtin().Words(u"metric-prefix"_s))
+            if (h.chopped(cut).endsWith(m) && h.size() - cut > m.size()) cut += m.size();
+        Token subject = f.head.front();
+        subject.text = prose::StripConnectors(h.chopped(cut));
+        Token key = f.head.front();
+        key.kind = Token::Word;
+        key.text = h.right(cut);
+        f.subject = {subject};
+        f.key = {key};
+    }
+    return true;
+}
+
+// Words around the names others use alone are no part of them.
+void DropHeadingWords(QList<Fact>& facts) {
+    // "受访者里男性" among "男性", "这次问卷18-24岁" among "25-34岁".
+    int keySubjects = 0;
+    int subjects = 0;
+    for (const Fact& f : facts)
+        if (!f.subject.isEmpty()) {
+            ++subjects;
+            keySubjects += AllKeys(f.subject);
+        }
+    // "今年4月" among "5月", "6月": the first period carries the heading's.
+    for (Names Fact::*role : {&Fact::subject, &Fact::key}) {
+        const Names first = facts.front().*role;
+        if (first.size() != 1 || first.front().parts < 2) continue;
+        bool others = false;
+        bool single = true;
+        for (const Fact& f : facts) {
+            const Names& n = f.*role;
+            if (n.isEmpty() || Text(n) == Text(first)) continue;
+            others = true;
+            single =
+                single && n.size() == 1 && n.front().kind == Token::Key && n.front().parts == 1;
+        }
+        if (!others || !single) continue;
+        for (Fact& f : facts)
+            if (!(f.*role).isEmpty() && Text(f.*role) == Text(first)) {
+                (f.*role).front().text = first.front().tail;
+                (f.*role).front().parts = 1;
+            }
+    }
+    QHash<QString, int> given;  // how often each key is said
+    for (const Fact& f : facts)
+        if (!f.key.isEmpty()) ++given[Text(f.key)];
+    for (Fact& f : facts) {
+        if (keySubjects * 2 > subjects && !AllKeys(f.subject) &&
+            std::any_of(f.subject.begin(), f.subject.end(),
+                        [](const Token& t) { return t.kind == Token::Key; }))
+            f.subject.removeIf([](const Token& t) { return t.kind != Token::Key; });
+        if (f.key.size() != 1) continue;
+        // Only a key said once carries such words; "非常满意" beside "满意" is a key of its own.
+        const QString k = Text(f.key);
+        for (qsizetype n = 1; n < k.size() && given.value(k) == 1; ++n)
+            if (given.contains(k.right(n))) {
+                f.key.front().text = k.right(n);
+                break;
+            }
+    }
+}
+
+// A first sentence without a subject of its own, when later ones have theirs, is under
+// the heading's period or state.
+void HeadFirstSentence(QList<Fact>& facts, const Names& titleHead) {
+    if (!titleHead.isEmpty() && !facts.isEmpty() && facts.front().subject.isEmpty() &&
+        std::any_of(facts.begin(), facts.end(), [](const Fact& f) { return !f.subject.isEmpty(); }))
+        for (Fact& f : facts) {
+            if (!f.subject.isEmpty()) break;
+            f.subject = titleHead;
+            f.headed = true;
+        }
+}
+
+// Subjects carry on to the facts after them; bare lists take their keys by place, from a
+// list said before the figures or from the subject before.
+bool CarrySubjects(QList<Fact>& facts, const Names& pendingList) {
+    Names subject;
+    bool headed = false;
+    QList<Names> runKeys;
+    QList<Names> prevKeys;
+    for (qsizetype i = 0; i < facts.size();) {
+        if (!facts[i].subject.isEmpty() && Text(facts[i].subject) != Text(subject)) {
+            subject = facts[i].subject;
+            headed = facts[i].headed;
+            if (!runKeys.isEmpty()) prevKeys = runKeys;
+            runKeys.clear();
+        }
+        facts[i].headed = headed;
+        if (!facts[i].listed) {
+            facts[i].subject = subject;
+            runKeys.append(facts[i].key);
+            ++i;
+            continue;
+        }
+        qsizetype n = 0;
+        while (i + n < facts.size() && facts[i + n].listed &&
+               Text(facts[i + n].subject) == Text(facts[i].subject))
+            ++n;
+        QList<Names> byPlace;
+        if (pendingList.size() == n)
+            for (const Token& t : pendingList) byPlace.append({t});
+        else if (prevKeys.size() == n)
+            byPlace = prevKeys;
+        else
+            return false;
+        for (qsizetype j = 0; j < n; ++j) {
+            facts[i + j].key = byPlace[j];
+            facts[i + j].subject = subject;
+        }
+        runKeys = byPlace;
+        i += n;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool Resolve(QList<Fact>& facts, const Names& pendingList, const QString& title,
+             const Names& titleHead) {
+    if (!SplitHeads(facts, title)) return false;
+    DropHeadingWords(facts);
+    HeadFirstSentence(facts, titleHead);
+    return CarrySubjects(facts, pendingList);
+}
+
+}  // namespace shb::host::engine::grid
