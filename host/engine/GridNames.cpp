@@ -235,6 +235,11 @@ QStringList WithoutLoneMetrics(QStringList subjects) {
              !Lexicon::Builtin().FindIn(u"metric-prefix"_s, rest).isEmpty()))
             subjects[i].truncate(size);
     }
+    // "男生里" among "女生里": where the figures were counted; "大棚里" beside "大棚外" stays.
+    for (qsizetype i = 0; i < subjects.size(); ++i)
+        if (subjects[i].size() >= 3 && subjects[i].endsWith(u'里') &&
+            !others(i, [](const QString& o) { return o.endsWith(u'外'); }))
+            subjects[i].chop(1);
     // "北京的最高" among "上海": what follows 的 describes the figure.
     for (qsizetype i = 0; i < subjects.size(); ++i)
         if (const qsizetype de = subjects[i].indexOf(u'的');

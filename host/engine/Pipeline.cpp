@@ -98,14 +98,22 @@ void UnitsOutOfSeriesNames(ChartData& d) {
         d.unit = units.front();
 }
 
-// "全班45人，选篮球的18人": the verb of choice before an item is no part of it.
-void ChoiceVerbsOutOfLabels(ChartData& d, const QString& text) {
+// "全班45人，选篮球的18人", "参加绘画班的15人", "在抖音的播放量": the verb before an item
+// or a series is no part of it.
+void VerbsOutOfNames(ChartData& d, const QString& text) {
     const Lexicon& lex = Lexicon::Builtin();
-    for (QString& label : d.labels) {
-        const QString verb = lex.FindIn(u"choice-verb"_s, label);
-        if (!verb.isEmpty() && label.startsWith(verb) && label.size() - verb.size() >= 2 &&
-            text.contains(label + u'的'))
-            label.remove(0, verb.size());
+    QList<QString*> names;
+    for (QString& label : d.labels) names.append(&label);
+    for (Series& s : d.series) names.append(&s.name);
+    for (QString* name : names) {
+        const QString choice = lex.FindIn(u"choice-verb"_s, *name);
+        if (!choice.isEmpty() && name->startsWith(choice) && name->size() - choice.size() >= 2 &&
+            text.contains(*name + u'的'))
+            name->remove(0, choice.size());
+        const QString lead = lex.FindIn(u"lead-verb"_s, *name);
+        if (!lead.isEmpty() && name->startsWith(lead) && name->size() - lead.size() >= 2 &&
+            !name->startsWith(u"在线"))
+            name->remove(0, lead.size());
     }
 }
 
@@ -146,7 +154,7 @@ ChartData ExtractChartData(const QString& input) {
     engine::SharedEndNamesFirstSeries(d, text);
     engine::PutPeriodsOnAxis(d);
     engine::UnitsOutOfSeriesNames(d);
-    engine::ChoiceVerbsOutOfLabels(d, text);
+    engine::VerbsOutOfNames(d, text);
     engine::PutStatesInSeries(d);
     engine::PutSentenceHeadsInSeries(d, text);
     engine::SetTotalAside(d, text);

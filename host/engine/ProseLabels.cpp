@@ -141,7 +141,7 @@ qsizetype TimeTokenAt(const QString& s, qsizetype i) {
     const qsizetype n = MatchAny(s, q, suffixes);
     // "1号线", "3号楼": a numbered place, not a day.
     if (n && s[q + n - 1] == u'号' && q + n < s.size() &&
-        In(s[q + n], u"线楼院馆店机厂门口床房车库仓窗台桌位选队"))
+        In(s[q + n], u"线楼院馆店机厂门口床房车库仓窗台桌位选队棚栋舱箱柜"))
         return 0;
     return n ? q + n - i : 0;
 }

@@ -73,7 +73,7 @@ inline const QStringList kConnectors = Words(
     u"种植 种了 收获 收获了 捐款 捐了 借阅 借阅了 接待 接待了 招收 录取 花费 花了 用了 消耗 获得 "
     u"得到 "
     u"收到 销售 销售了 投入 节约 节省 回收 收集 运送 参加 参加了 参与 报名 借出 借出了 购买 购买了 "
-    u"买了 买入 卖出了 售出了 得了 考了 拿了 得到了 得"_s);
+    u"买了 买入 卖出了 售出了 得了 考了 拿了 得到了 得 给了"_s);
 
 inline const QStringList kLeadingFillers = Words(
     u"其中 另外 还有 以及 然后 其次 最后 并且 而且 但是 同时 此外 接着 左右 以上 以下 上下 选择 "

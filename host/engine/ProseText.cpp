@@ -464,12 +464,13 @@ QString DigitsForChineseFigures(const QString& s) {
         // "男生二十三人女生十九人", "二十八个男生，二十二个女生": a word, then the next
         // figure of the same unit, or the end of a run of such figures.
         const auto figureAhead = [&] {
-            for (qsizetype k = next; k < std::min(s.size(), next + 5); ++k) {
-                if (!In(s[k], kFirst)) continue;
+            for (qsizetype k = next; k < std::min(s.size(), next + 10); ++k) {
+                if (!In(s[k], kFirst) || (k > 0 && s[k - 1] == u'第')) continue;
                 qsizetype e = k;
                 while (e < s.size() && In(s[e], kBody)) ++e;
                 const Unit u = ReadUnit(s, e);
-                return u.end > e && u.base == unit.base;
+                if (u.end > e && u.base == unit.base) return true;
+                k = e;  // "小二班": a numeral in a name
             }
             return false;
         };

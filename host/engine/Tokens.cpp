@@ -20,6 +20,14 @@ Token Tok(Token::Kind kind, const QString& text) {
 QString Named(QString w) {
     const Lexicon& lex = Lexicon::Builtin();
     if (lex.Is(u"lead-in"_s, w)) return {};
+    // "绘本分别借了": what follows 分别 is the verb of the list.
+    for (const QString& r : lex.Words(u"respectively"_s))
+        if (const qsizetype at = w.indexOf(r); at >= 1) w = StripConnectors(w.left(at));
+    // "在抖音", "发往南京": the verb or place word before a name.
+    if (const QString lead = lex.FindIn(u"lead-verb"_s, w); !lead.isEmpty() && w.startsWith(lead) &&
+                                                            w.size() - lead.size() >= 2 &&
+                                                            !w.startsWith(u"在线"))
+        w.remove(0, lead.size());
     // "会员当中38人…": where the figures are found is no part of the name.
     for (const QString& place : {u"当中"_s, u"之中"_s})
         if (w.size() >= place.size() + 2 && w.endsWith(place)) return w.chopped(place.size());
