@@ -130,6 +130,10 @@ ChartData ExtractChartData(const QString& input) {
     }
     // "投票结果——张三45票": a dash after a heading stands for a colon.
     plain.replace(u"——"_s, u"："_s);
+    // "```csv … ```": the fences of a pasted block are no data.
+    static const QRegularExpression fence(u"^\\s*```[A-Za-z]*\\s*$"_s,
+                                          QRegularExpression::MultilineOption);
+    plain.remove(fence);
     plain = engine::SemicolonTableAsCsv(plain);
     const engine::AskParts ask = engine::SplitRequest(plain);
     const QString text = engine::PeriodOutOfHeading(engine::DropFigureVerbs(
