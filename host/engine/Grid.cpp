@@ -45,6 +45,7 @@ struct Reader {
     Names titleHead;          // the heading's period or state
     bool figuresBehind = true;
     bool refused = false;
+    int clauses = 0;  // clauses with figures so far
 
     void NamesOnly(const QList<Token>& clause, bool colon) {
         Names names;
@@ -126,6 +127,7 @@ struct Reader {
     }
 
     void Figures(const QList<Token>& clause) {
+        ++clauses;
         QList<Names> chunks{Names{}};
         QList<Names> leading{Names{}};  // the names before the first figure, by list item
         Names figures;
@@ -144,6 +146,14 @@ struct Reader {
         if (Unsure(clause)) refused = true;
         const qsizetype k = figures.size();
         GlueUnitWords(chunks, figures);
+        // "周一 6.2 周二 4.8 … 周五 8.3 公里": a unit after the last figure is the list's.
+        if (const Names& last = chunks[k];
+            k >= 2 && last.size() == 1 && last.front().kind == Token::Word &&
+            prose::MatchBaseUnit(last.front().text, 0, false) == last.front().text.size()) {
+            for (Token& f : figures)
+                if (f.bareUnit) f.unit = last.front().text;
+            chunks[k].clear();
+        }
         // "… 第五场 95 折线": words to the tool after the last figure name nothing.
         chunks[k].removeIf([](const Token& t) {
             return t.kind == Token::Word &&
@@ -198,8 +208,10 @@ struct Reader {
                 f.headed = true;
                 if (!f.head.isEmpty()) f.key = f.head;
                 f.head.clear();
-                if (title.endsWith(Written(headName))) title.chop(Written(headName).size());
+                if (AllKeys(headName) && title.endsWith(Written(headName)))
+                    title.chop(Written(headName).size());
             }
+            f.clause = clauses;
             facts.append(f);
         }
         // Thousands of figures are a pasted table or a log, not a grid told in words.
@@ -234,7 +246,12 @@ std::optional<ChartData> Lay(const QList<Fact>& facts, const QString& title) {
     }
     // One series only where every name follows its figure ("60人选拿铁"); the other
     // readers know lists of one series better.
-    const bool oneSeries = subjects.size() == 1 && suffixed;
+    // Or a heading over names and figures in one clause ("…公里数 周一 6.2 周二 4.8 …").
+    const bool oneClause = std::all_of(facts.begin(), facts.end(), [&](const Fact& f) {
+        return f.clause == facts.front().clause && !f.listed;
+    });
+    const bool oneSeries =
+        subjects.size() == 1 && (suffixed || (oneClause && keysAreNames && facts.size() >= 3));
     if (oneSeries ? keys.size() < 2
                   : subjects.size() < 2 || keys.size() < 2 || subjects.contains(QString()) ||
                         cell.size() != subjects.size() * keys.size())
@@ -338,6 +355,11 @@ std::optional<ChartData> ReadGrid(const QString& text) {
         plain = plain && f.subject.isEmpty() && !f.listed && !f.suffixed && !names.contains(name);
         names.insert(name);
     }
+    // (One clause of periods and figures, "周一 6.2 周二 4.8 周三 7.5 公里", is read here.)
+    if (r.clauses == 1 && r.facts.size() >= 3 &&
+        std::all_of(r.facts.begin(), r.facts.end(),
+                    [](const Fact& f) { return AllKeys(f.head.isEmpty() ? f.key : f.head); }))
+        plain = false;
     if (r.refused || r.facts.size() < 2 || plain ||
         !Resolve(r.facts, r.pendingList, r.title, r.titleHead))
         return std::nullopt;

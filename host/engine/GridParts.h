@@ -21,6 +21,7 @@ struct Fact {
     bool chosen = false;    // its key follows a verb of choice ("60人选拿铁")
     bool suffixed = false;  // its key follows it ("47胜35负")
     bool headed = false;    // its subject is a name before a colon ("我家：伙食2800…")
+    int clause = 0;         // which clause told it
 };
 
 // A period, maybe with the metric it measures: "2022年", "2022年GDP".
