@@ -258,7 +258,7 @@ std::optional<ChartData> Lay(const QList<Fact>& facts, const QString& title) {
         return std::nullopt;
     // Periods, bands, ordinals and names listed for every subject ("A分别为…") go on the
     // axis; otherwise the subjects do.
-    // States and relative periods ("计划/实际", "今年/去年") are series; names chosen
+    // States ("计划/实际", "调价前/后") are series; names chosen
     // after a figure ("60人选拿铁") are the items.
     // Else the dimension with more members: "东校区 线上广告120人、老学员推荐80人、地推40人；
     // 西校区 …" draws three channels for two campuses.

@@ -188,9 +188,8 @@ Names HeadingPeriod(const Names& names) {
 
 bool AllStates(const QStringList& names) {
     const Lexicon& lex = Lexicon::Builtin();
-    return std::all_of(names.begin(), names.end(), [&](const QString& n) {
-        return lex.Is(u"state"_s, n) || lex.Is(u"relative-period"_s, n);
-    });
+    return std::all_of(names.begin(), names.end(),
+                       [&](const QString& n) { return lex.Is(u"state"_s, n); });
 }
 
 QString NameOf(const Names& names) {

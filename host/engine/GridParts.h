@@ -43,7 +43,7 @@ Names WithoutChoiceVerb(Names names, bool& chosen);
 void ValuesAmongNames(QList<Token>& clause);
 // The one period of a heading, or the state it starts with.
 Names HeadingPeriod(const Names& names);
-// States and relative periods ("计划", "今年"): series rather than items.
+// States ("计划", "改造前"): series rather than items.
 bool AllStates(const QStringList& names);
 QString NameOf(const Names& names);
 // Subject names without a metric only one of them carries ("华为手机出货量").

@@ -97,7 +97,7 @@ qsizetype TimeTokenAt(const QString& s, qsizetype i) {
         (u"上半年 下半年 上旬 中旬 下旬 年初 年中 年末 年底 月初 月末 月底 春季 夏季 秋季 "
          u"冬季 "
          u"春节 国庆 元旦 今年 去年 前年 明年 本月 上月 本周 上周 周末 上年 上一年 上季度 上个月 "
-         u"同期 "
+         u"同期 这周 这个月 本季度 昨天 今天 前天 明天 "
          u"凌晨 早上 早晨 上午 中午 下午 傍晚 晚上 夜间 白天"_s)
             .split(u' ');
     static const QStringList afterDigits =

@@ -24,27 +24,14 @@ ChartData Transposed(const ChartData& d) {
     return t;
 }
 
-bool ComparedPeriods(const QStringList& names) {
-    const Lexicon& lex = Lexicon::Builtin();
-    return names.size() >= 2 && names.size() <= 3 &&
-           std::all_of(names.begin(), names.end(),
-                       [&](const QString& n) { return lex.Is(u"relative-period"_s, n); });
-}
-
 void PutPeriodsOnAxis(ChartData& d) {
+    if (d.series.size() < 2) return;
     const auto periods = [](const QStringList& names) {
         return std::all_of(names.begin(), names.end(), IsPeriodText);
     };
     QStringList names;
     for (const Series& s : d.series) names.append(s.name);
-    // "服装 今年3200件 去年2800件，鞋靴…": this year against last compares each item; the
-    // items go on the axis, the two periods side by side.
-    if (ComparedPeriods(d.labels) && d.series.size() >= 2 && !periods(names)) {
-        d = Transposed(d);
-        return;
-    }
-    if (d.series.size() >= 2 && periods(names) && !periods(d.labels) && !ComparedPeriods(names))
-        d = Transposed(d);
+    if (periods(names) && !periods(d.labels)) d = Transposed(d);
 }
 
 // "我们：基础版199元、专业版399元；竞品：…", "一班语文105.5、数学112.3；二班…": heads that

@@ -12,8 +12,7 @@ namespace shb::host::engine {
 ChartData Transposed(const ChartData& d);
 
 // Periods run along the axis: when every series is named by a period ("2021年", "Q1")
-// and the labels are not periods, the chart is turned around. Two or three relative
-// periods ("今年", "去年") compare the items: they are the series.
+// and the labels are not periods, the chart is turned around.
 void PutPeriodsOnAxis(ChartData& d);
 // States of one thing (改版前/改版后, 计划/实际, 男/女) as series, not labels.
 void PutStatesInSeries(ChartData& d);

@@ -156,9 +156,10 @@ TEST(Grid, laysFactsOutByEvidence) {
         // An empty item between list marks is passed over.
         {u"张三、、李四、王五三人1月分别为3、4、5，2月分别为6、7、8",
          u"1月/2月 张三=3,6 李四=4,7 王五=5,8"},
-        // A name before a colon heads the clauses of its sentence.
+        // A name before a colon heads the clauses of its sentence; periods, relative ones
+        // too, go on the axis.
         {u"本月：沪杭线96.2%，沪宁线94.8%；上月：沪杭线95%，沪宁线95.6%",
-         u"沪杭线/沪宁线 本月=96.2,94.8 上月=95,95.6"},
+         u"本月/上月 沪杭线=96.2,95 沪宁线=94.8,95.6"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(GridSketch(QString::fromUtf16(c.text)), QString::fromUtf16(c.grid))
