@@ -139,9 +139,9 @@ qsizetype TimeTokenAt(const QString& s, qsizetype i) {
     while (digits && q < s.size() && IsBlank(s[q])) ++q;
     const QStringList& suffixes = ordinal ? afterOrdinal : digits ? afterDigits : afterNumerals;
     const qsizetype n = MatchAny(s, q, suffixes);
-    // "1号线", "3号楼": a numbered place, not a day.
-    if (n && s[q + n - 1] == u'号' && q + n < s.size() &&
-        In(s[q + n], u"线楼院馆店机厂门口床房车库仓窗台桌位选队棚栋舱箱柜"))
+    // "1号线", "3号楼", "一号水厂": a numbered place or thing, not a day.
+    if (n && s[q + n - 1] == u'号' && q + n < s.size() && IsIdeograph(s[q + n]) &&
+        !In(s[q + n], u"的是为有到至和与及或前后以上下午晚早凌中"))
         return 0;
     return n ? q + n - i : 0;
 }

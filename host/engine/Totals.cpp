@@ -86,8 +86,19 @@ std::optional<QString> NamedRest(const QString& text) {
             m.hasMatch() && !clause.contains(digit))
             return m.captured(1);
         const QString word = lex.FindIn(u"remainder"_s, clause);
-        if (word.isEmpty() || clause.contains(digit)) continue;
+        // (Figures in a band name the rest: "剩下的是50岁以上".)
+        static const QRegularExpression band(u"\\d+\\s*\\S{0,2}(?:以上|以下|及以上|及以下)"_s);
+        if (word.isEmpty() || (clause.contains(digit) && !clause.contains(band))) continue;
         QString name = clause.mid(clause.indexOf(word) + word.size()).trimmed();
+        // "其他电器": "other" names the item with the noun after it ("其余储能" is what
+        // the rest does).
+        static const QRegularExpression glued(u"^[\\p{Han}A-Za-z]"_s);
+        static const QRegularExpression joined(
+            u"^(?:的|都|是|为|则|就|全|均|在|给|算|种|发往|去|归|属于|用于|部分)"_s);
+        if ((word == u"其他" || word == u"其它") && glued.match(name).hasMatch() &&
+            !joined.match(name).hasMatch() && name.size() <= 6 &&
+            !lex.FindIn(u"choice-verb"_s, name).size())
+            return word + name;
         // "其余的人喜欢摩卡": the name follows the verb of choice.
         if (const QString verb = lex.FindIn(u"choice-verb"_s, name); !verb.isEmpty())
             name = name.mid(name.indexOf(verb) + verb.size());
