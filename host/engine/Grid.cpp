@@ -46,8 +46,22 @@ struct Reader {
     bool figuresBehind = true;
     bool refused = false;
     int clauses = 0;  // clauses with figures so far
+    QString range;    // "周一到周五"
+
+    // "周一到周五": two periods joined by a range word.
+    void NoteRange(const QList<Token>& clause) {
+        QList<Token> seen;
+        for (const Token& t : clause)
+            if (t.kind != Token::Blank) seen.append(t);
+        for (qsizetype i = 0; i + 2 < seen.size(); ++i)
+            if (seen[i].kind == Token::Key && seen[i + 2].kind == Token::Key &&
+                seen[i + 1].kind == Token::Word &&
+                QStringList{u"到"_s, u"至"_s, u"~"_s, u"-"_s, u"—"_s}.contains(seen[i + 1].raw))
+                range = seen[i].text + u'到' + seen[i + 2].text;
+    }
 
     void NamesOnly(const QList<Token>& clause, bool colon) {
+        NoteRange(clause);
         Names names;
         for (const Token& t : clause)
             if (IsName(t)) names.append(t);
@@ -300,6 +314,12 @@ std::optional<ChartData> Lay(const QList<Fact>& facts, const QString& title) {
         for (qsizetype i = 0; i < d.series.size(); ++i) d.series[i].name = shownSubjects[i];
     else
         d.labels = shownSubjects;
+    // Series in different units ("万元" and "%") measure different things: not one grid.
+    QSet<QString> bases;
+    for (const QList<prose::Unit>& list : units)
+        for (const prose::Unit& u : list)
+            if (!u.base.isEmpty()) bases.insert(u.base);
+    if (bases.size() > 1) return std::nullopt;
     const QString unit = prose::UnifyUnits(values, units);
     if (d.unit.isEmpty()) d.unit = unit;
     return d;
@@ -361,7 +381,7 @@ std::optional<ChartData> ReadGrid(const QString& text) {
                     [](const Fact& f) { return AllKeys(f.head.isEmpty() ? f.key : f.head); }))
         plain = false;
     if (r.refused || r.facts.size() < 2 || plain ||
-        !Resolve(r.facts, r.pendingList, r.title, r.titleHead))
+        !Resolve(r.facts, r.pendingList, r.title, r.titleHead, r.range))
         return std::nullopt;
     return Lay(r.facts, r.title);
 }

@@ -226,12 +226,20 @@ QStringList WithoutLoneMetrics(QStringList subjects) {
         const qsizetype size = i == 0 ? (given.size() > 1 ? given[1].size() : 0) : given[0].size();
         const bool alike =
             size >= 2 && !others(i, [&](const QString& o) { return o.size() != size; });
-        const QString rest = given[i].mid(size);
-        if (alike && rest.size() >= 2 &&
-            !others(i, [&](const QString& o) { return subjects[i].startsWith(o); }) &&
-            (prose::MatchSuffixAny(rest, prose::kMetricWords) ||
-             !Lexicon::Builtin().FindIn(u"metric"_s, rest).isEmpty() ||
-             !Lexicon::Builtin().FindIn(u"metric-prefix"_s, rest).isEmpty()))
+        // "未来一周最高气温" among "最低气温": a time before a name that ends like the
+        // others is a heading.
+        const bool atEnd =
+            size >= 2 && given[i].size() > size &&
+            prose::FindTimeExpression(given[i].left(given[i].size() - size)).Found() &&
+            others(i, [&](const QString& o) { return o.back() == given[i].back(); });
+        const QString rest = atEnd ? given[i].left(given[i].size() - size) : given[i].mid(size);
+        const bool measured = prose::MatchSuffixAny(rest, prose::kMetricWords) ||
+                              !Lexicon::Builtin().FindIn(u"metric"_s, rest).isEmpty() ||
+                              !Lexicon::Builtin().FindIn(u"metric-prefix"_s, rest).isEmpty();
+        if (alike && rest.size() >= 2 && atEnd)
+            subjects[i] = given[i].right(size);
+        else if (alike && rest.size() >= 2 && measured &&
+                 !others(i, [&](const QString& o) { return subjects[i].startsWith(o); }))
             subjects[i].truncate(size);
     }
     // "男生里" among "女生里": where the figures were counted; "大棚里" beside "大棚外" stays.

@@ -49,8 +49,9 @@ QString NameOf(const Names& names);
 // Subject names without a metric only one of them carries ("华为手机出货量").
 QStringList WithoutLoneMetrics(QStringList subjects);
 
-// Every fact with its subject and key, or false.
+// Every fact with its subject and key, or false. A range said somewhere ("周一到周五")
+// gives the keys of bare lists as long as it.
 bool Resolve(QList<Fact>& facts, const Names& pendingList, const QString& title,
-             const Names& titleHead);
+             const Names& titleHead, const QString& range);
 
 }  // namespace shb::host::engine::grid

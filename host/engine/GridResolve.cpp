@@ -137,7 +137,7 @@ void HeadFirstSentence(QList<Fact>& facts, const Names& titleHead) {
 
 // Subjects carry on to the facts after them; bare lists take their keys by place, from a
 // list said before the figures or from the subject before.
-bool CarrySubjects(QList<Fact>& facts, const Names& pendingList) {
+bool CarrySubjects(QList<Fact>& facts, const Names& pendingList, const QString& range) {
     Names subject;
     bool headed = false;
     QList<Names> runKeys;
@@ -165,6 +165,16 @@ bool CarrySubjects(QList<Fact>& facts, const Names& pendingList) {
             for (const Token& t : pendingList) byPlace.append({t});
         else if (prevKeys.size() == n)
             byPlace = prevKeys;
+        else if (QString before, after;
+                 !range.isEmpty() && prose::ExpandRange(range, n, &before, &after).size() == n)
+            for (const QString& step : prose::ExpandRange(range, n, &before, &after)) {
+                // "周一到周五：美元 7.12 7.15 …"
+                Token t;
+                t.kind = Token::Key;
+                t.text = step;
+                t.tail = step;
+                byPlace.append({t});
+            }
         else
             return false;
         for (qsizetype j = 0; j < n; ++j) {
@@ -180,11 +190,11 @@ bool CarrySubjects(QList<Fact>& facts, const Names& pendingList) {
 }  // namespace
 
 bool Resolve(QList<Fact>& facts, const Names& pendingList, const QString& title,
-             const Names& titleHead) {
+             const Names& titleHead, const QString& range) {
     if (!SplitHeads(facts, title)) return false;
     DropHeadingWords(facts);
     HeadFirstSentence(facts, titleHead);
-    return CarrySubjects(facts, pendingList);
+    return CarrySubjects(facts, pendingList, range);
 }
 
 }  // namespace shb::host::engine::grid

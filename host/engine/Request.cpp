@@ -75,7 +75,10 @@ QString TakeUnitNotes(const QString& input, AskParts& parts) {
     // "…Q4 40（万元）", "…5.9（万亿元）": a unit in brackets after the last figure.
     static const QRegularExpression lastUnit(
         uR"((?<=[\d\s])[（(]\s*([^\d\s（）()，,]{1,5})\s*[)）]\s*$)"_s);
-    if (const QRegularExpressionMatch m = lastUnit.match(text); m.hasMatch()) {
+    // ("（周一到周五）" after the figures is a range, not a unit.)
+    static const QRegularExpression range(u"[到至~～]"_s);
+    if (const QRegularExpressionMatch m = lastUnit.match(text);
+        m.hasMatch() && !m.captured(1).contains(range)) {
         parts.unit = m.captured(1);
         text.truncate(m.capturedStart());
     }
@@ -130,7 +133,9 @@ AskParts SplitRequest(const QString& input) {
             out += lineBreak;
             continue;
         }
-        if (const QRegularExpressionMatch m = BracketUnit().match(clause); m.hasMatch()) {
+        static const QRegularExpression range(u"[到至~～]"_s);
+        if (const QRegularExpressionMatch m = BracketUnit().match(clause);
+            m.hasMatch() && !m.captured(2).contains(range)) {
             static const QRegularExpression unitWord(u"^单位\\s*[:：为是]?\\s*"_s);
             parts.unit = m.captured(2).remove(unitWord);
             parts.topic = m.captured(1).trimmed();

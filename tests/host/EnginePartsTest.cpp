@@ -153,6 +153,9 @@ TEST(Grid, laysFactsOutByEvidence) {
         // Choices after the figures are the items, the groups the series.
         {u"一店：60人选拿铁、35人选美式；二店：48人选拿铁、52人选美式",
          u"拿铁/美式 一店=60,35 二店=48,52"},
+        // A range gives the keys of bare lists as long as it.
+        {u"周一到周三：美元 7.12 7.15 7.18；欧元 7.71 7.69 7.75",
+         u"周一/周二/周三 美元=7.12,7.15,7.18 欧元=7.71,7.69,7.75"},
         // An empty item between list marks is passed over.
         {u"张三、、李四、王五三人1月分别为3、4、5，2月分别为6、7、8",
          u"1月/2月 张三=3,6 李四=4,7 王五=5,8"},
