@@ -207,6 +207,11 @@ struct Reader {
                 const bool keyKind = k >= 2 && AllKeys(chunks[1]);
                 qsizetype at = chunks[0].size() - 1;
                 while (k >= 2 && at > 0 && (chunks[0][at].kind == Token::Key) != keyKind) --at;
+                // "7点 工作日 35 周末 12": a period of another kind than the next key is
+                // the subject; the name next to the figure is the key.
+                if (keyKind && at != chunks[0].size() - 1 &&
+                    chunks[0][at].text.back() != chunks[1].front().text.back())
+                    at = chunks[0].size() - 1;
                 f.key = {chunks[0][at]};
                 f.subject = chunks[0];
                 f.subject.removeAt(at);

@@ -182,6 +182,14 @@ struct Scanner {
     }
     // A number's neighbourhood within its clause, enough for what names it.
     bool IsLabel(const Number& n) const {
+        // "日活85 月活320": a word after a blank that only starts like a suffix ("月活")
+        // names the next figure; "2019 年为" stays a year.
+        qsizetype a = n.end;
+        while (a < s.size() && IsBlank(s[a])) ++a;
+        if (const qsizetype m = a > n.end ? MatchAny(s, a, kLabelSuffixes) : 0;
+            m && a + m < s.size() && IsIdeograph(s[a + m]) && (n.value < 1900 || n.value > 2100) &&
+            !In(s[a + m], u"的是为有和与及或到至前后初末底中"))
+            return false;
         constexpr qsizetype kReach = 40;
         qsizetype from = std::max<qsizetype>(0, n.start - kReach);
         for (qsizetype k = n.start - 1; k >= from; --k)
