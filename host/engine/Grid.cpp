@@ -65,9 +65,13 @@ struct Reader {
         Names names;
         for (const Token& t : clause)
             if (IsName(t)) names.append(t);
+        // List marks cut the items when there are any ("各科室今年体检任务 计划/实际"); else
+        // blanks do ("3月 4月 5月 6月").
+        const bool marked = std::any_of(clause.begin(), clause.end(),
+                                        [](const Token& t) { return t.kind == Token::List; });
         QList<Names> groups{Names{}};
         for (const Token& t : clause) {
-            if (t.kind == Token::List || t.kind == Token::Blank) {
+            if (t.kind == Token::List || (t.kind == Token::Blank && !marked)) {
                 groups.append(Names{});
             } else if (t.kind == Token::Word && !t.text.isEmpty() && facts.isEmpty()) {
                 // "92号汽油和0号柴油的价格": names joined in a heading are a list too.

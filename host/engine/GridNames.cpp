@@ -62,14 +62,18 @@ Names ListItems(const QList<Names>& groups) {
     });
     const bool keyKind = keys * 2 > singles || (singles == 0 && keyInEach);
     Names names;
-    for (const Names& g : groups) {
+    for (qsizetype gi = 0; gi < groups.size(); ++gi) {
+        const Names& g = groups[gi];
         if (g.isEmpty()) continue;  // "甲、、乙"
         // "3月 4月 5月 6月 各类活动场次": words after a list of periods are its heading.
         if (keyKind &&
             std::none_of(g.begin(), g.end(), [](const Token& t) { return t.kind == Token::Key; }))
             continue;
-        const auto it = std::find_if(
-            g.begin(), g.end(), [&](const Token& t) { return (t.kind == Token::Key) == keyKind; });
+        // The item stands next to the list mark: last in the first group, first after.
+        const auto kind = [&](const Token& t) { return (t.kind == Token::Key) == keyKind; };
+        const auto rit = std::find_if(g.rbegin(), g.rend(), kind);
+        const auto it = gi == 0 && rit != g.rend() ? std::prev(rit.base())
+                                                   : std::find_if(g.begin(), g.end(), kind);
         names.append(g.size() > 1 && it != g.end() ? *it : g.front());
         if (g.size() > 1 && it == g.end()) names.back().text = Text(g);
     }
@@ -233,9 +237,11 @@ QStringList WithoutLoneMetrics(QStringList subjects) {
             prose::FindTimeExpression(given[i].left(given[i].size() - size)).Found() &&
             others(i, [&](const QString& o) { return o.back() == given[i].back(); });
         const QString rest = atEnd ? given[i].left(given[i].size() - size) : given[i].mid(size);
+        // ("全国平均" among "我校": a modifier alone measures nothing.)
+        const QString modifier = Lexicon::Builtin().FindIn(u"metric-prefix"_s, rest);
         const bool measured = prose::MatchSuffixAny(rest, prose::kMetricWords) ||
                               !Lexicon::Builtin().FindIn(u"metric"_s, rest).isEmpty() ||
-                              !Lexicon::Builtin().FindIn(u"metric-prefix"_s, rest).isEmpty();
+                              (!modifier.isEmpty() && rest.size() > modifier.size());
         if (alike && rest.size() >= 2 && atEnd)
             subjects[i] = given[i].right(size);
         else if (alike && rest.size() >= 2 && measured &&

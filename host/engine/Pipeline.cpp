@@ -112,7 +112,7 @@ void VerbsOutOfNames(ChartData& d, const QString& text) {
             name->remove(0, choice.size());
         const QString lead = lex.FindIn(u"lead-verb"_s, *name);
         if (!lead.isEmpty() && name->startsWith(lead) && name->size() - lead.size() >= 2 &&
-            !name->startsWith(u"在线"))
+            !(lead == u"在" && QStringView(u"线读职建售校岗编任册库营").contains(name->at(1))))
             name->remove(0, lead.size());
     }
 }

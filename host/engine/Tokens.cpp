@@ -24,9 +24,9 @@ QString Named(QString w) {
     for (const QString& r : lex.Words(u"respectively"_s))
         if (const qsizetype at = w.indexOf(r); at >= 1) w = StripConnectors(w.left(at));
     // "在抖音", "发往南京": the verb or place word before a name.
-    if (const QString lead = lex.FindIn(u"lead-verb"_s, w); !lead.isEmpty() && w.startsWith(lead) &&
-                                                            w.size() - lead.size() >= 2 &&
-                                                            !w.startsWith(u"在线"))
+    if (const QString lead = lex.FindIn(u"lead-verb"_s, w);
+        !lead.isEmpty() && w.startsWith(lead) && w.size() - lead.size() >= 2 &&
+        !(lead == u"在" && In(w[1], u"线读职建售校岗编任册库营")))  // "在读博士生"
         w.remove(0, lead.size());
     // "会员当中38人…": where the figures are found is no part of the name.
     for (const QString& place : {u"当中"_s, u"之中"_s})
