@@ -31,7 +31,7 @@ QString Written(const QList<Token>& clause) {
         else if (t.kind == Token::Blank)
             s += u' ';
         else if (t.kind == Token::List)
-            s += u'、';
+            s += t.text.isEmpty() ? u"、"_s : t.text;
         else
             s += t.text;
     return s.trimmed();

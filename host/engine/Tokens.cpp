@@ -56,6 +56,7 @@ bool Plausible(const QString& time) {
     if (d == 0 || d == time.size()) return true;
     const int v = time.left(d).toInt();
     const QChar unit = time[d];
+    if (d == 4 && In(unit, u"-/.")) return v >= 1900 && v <= 2100;  // "2023/1/5", not "1500/1620"
     if (unit == u'月') return v >= 1 && v <= 12;
     if (In(unit, u"日号")) return v >= 1 && v <= 31;
     if (unit == u'周') return v >= 1 && v <= 53;
@@ -144,7 +145,7 @@ struct Scanner {
         else if (In(c, u":：") && !IsClockColon(s, i))
             Push(Token::Colon);
         else if (c == u'、' || (c == u'/' && Listed(i)))
-            Push(Token::List);
+            Push(Token::List, c);
         else if (IsBlank(c) && i > 0 && IsLatin(s[i - 1]) && i + 1 < s.size() &&
                  IsLatin(s[i + 1]) && !word.isEmpty())
             word += c;  // "Model A": one name
