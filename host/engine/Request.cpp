@@ -75,6 +75,14 @@ QString TakeUnitNotes(const QString& input, AskParts& parts) {
     // "…Q4 40（万元）", "…5.9（万亿元）": a unit in brackets after the last figure.
     static const QRegularExpression lastUnit(
         uR"((?<=[\d\s])[（(]\s*([^\d\s（）()，,]{1,5})\s*[)）]\s*$)"_s);
+    // "（奶茶店月营收，万元）": a note that ends with the unit.
+    static const QRegularExpression noteUnit(
+        uR"([（(][^（）()\d]{1,20}[，,]\s*((?:万|亿|千)?(?:元|吨|人|台|件|个|次|度|公斤|千瓦时|人次|单|%|℃))\s*[)）]\s*$)"_s);
+    if (const QRegularExpressionMatch m = noteUnit.match(text);
+        m.hasMatch() && parts.unit.isEmpty()) {
+        parts.unit = m.captured(1);
+        text.truncate(m.capturedStart());
+    }
     // ("（周一到周五）" after the figures is a range, not a unit.)
     static const QRegularExpression range(u"[到至~～]"_s);
     if (const QRegularExpressionMatch m = lastUnit.match(text);

@@ -15,8 +15,11 @@ QString TitleFromWords(const QString& words, QString* unit) {
     // "单位：万元", and "单位万元" when it opens a clause.
     static const QRegularExpression unitLine(
         uR"((?:单位\s*[:：为是]|(?:^|(?<=[\s，,。；;]))单位|单位(?=[^\p{Han}\s，,。；;:：]))\s*([^\s，,。；;:：]{1,6}))"_s);
+    // "两地平均气温 ℃": a unit alone at the end.
+    static const QRegularExpression unitLast(
+        uR"((?:^|\s)(℃|%|‰|°C|万元|亿元|元|吨|公斤|千克|kg|小时|分钟)\s*$)"_s);
     QString s = words;
-    for (const QRegularExpression* re : {&unitNote, &unitLine}) {
+    for (const QRegularExpression* re : {&unitNote, &unitLine, &unitLast}) {
         const QRegularExpressionMatch m = re->match(s);
         if (!m.hasMatch()) continue;
         if (unit && unit->isEmpty()) *unit = m.captured(1).trimmed();
