@@ -135,6 +135,9 @@ ChartData ExtractChartData(const QString& input) {
                                           QRegularExpression::MultilineOption);
     plain.remove(fence);
     plain = engine::SemicolonTableAsCsv(plain);
+    // "房租 3000 / 吃饭 1800": a slash between blanks after a figure parts the pairs.
+    static const QRegularExpression slashPairs(u"(\\d)\\s+/\\s+(?=\\p{Han})"_s);
+    plain.replace(slashPairs, u"\\1，"_s);
     const engine::AskParts ask = engine::SplitRequest(plain);
     const QString text = engine::PeriodOutOfHeading(engine::DropFigureVerbs(
         engine::SynonymsAsOne(ask.data.trimmed().isEmpty() ? plain : ask.data)));
