@@ -43,7 +43,6 @@ struct Reader {
     Names headName;           // "北京：" before its figures
     bool strongHead = false;  // said after the title: the subject whatever follows
     Names titleHead;          // the heading's period or state
-    bool figuresBehind = true;
     bool refused = false;
     int clauses = 0;  // clauses with figures so far
     QString range;    // "周一到周五"

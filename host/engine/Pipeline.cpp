@@ -10,6 +10,7 @@
 #include "Shape.h"
 #include "Structured.h"
 #include "Subjects.h"
+#include "Tokens.h"
 #include "Totals.h"
 #include "Wishes.h"
 
@@ -110,10 +111,7 @@ void VerbsOutOfNames(ChartData& d, const QString& text) {
         if (!choice.isEmpty() && name->startsWith(choice) && name->size() - choice.size() >= 2 &&
             text.contains(*name + u'的'))
             name->remove(0, choice.size());
-        const QString lead = lex.FindIn(u"lead-verb"_s, *name);
-        if (!lead.isEmpty() && name->startsWith(lead) && name->size() - lead.size() >= 2 &&
-            !(lead == u"在" && QStringView(u"线读职建售校岗编任册库营").contains(name->at(1))))
-            name->remove(0, lead.size());
+        *name = WithoutLeadVerb(*name);
     }
 }
 

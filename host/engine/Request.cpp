@@ -22,6 +22,12 @@ const QRegularExpression& BracketUnit() {
     return re;
 }
 
+// "周一到周五" in brackets is a range, not a unit.
+bool IsRange(const QString& note) {
+    static const QRegularExpression range(u"[到至~～]"_s);
+    return note.contains(range);
+}
+
 // "画柱状图", "帮我做成饼图", "用折线图表示", "标题叫“…”", "按从小到大排列".
 bool IsRequest(const QString& clause) {
     static const QRegularExpression chart(
@@ -83,10 +89,8 @@ QString TakeUnitNotes(const QString& input, AskParts& parts) {
         parts.unit = m.captured(1);
         text.truncate(m.capturedStart());
     }
-    // ("（周一到周五）" after the figures is a range, not a unit.)
-    static const QRegularExpression range(u"[到至~～]"_s);
     if (const QRegularExpressionMatch m = lastUnit.match(text);
-        m.hasMatch() && !m.captured(1).contains(range)) {
+        m.hasMatch() && !IsRange(m.captured(1))) {
         parts.unit = m.captured(1);
         text.truncate(m.capturedStart());
     }
@@ -141,9 +145,8 @@ AskParts SplitRequest(const QString& input) {
             out += lineBreak;
             continue;
         }
-        static const QRegularExpression range(u"[到至~～]"_s);
         if (const QRegularExpressionMatch m = BracketUnit().match(clause);
-            m.hasMatch() && !m.captured(2).contains(range)) {
+            m.hasMatch() && !IsRange(m.captured(2))) {
             static const QRegularExpression unitWord(u"^单位\\s*[:：为是]?\\s*"_s);
             parts.unit = m.captured(2).remove(unitWord);
             parts.topic = m.captured(1).trimmed();

@@ -23,11 +23,7 @@ QString Named(QString w) {
     // "绘本分别借了": what follows 分别 is the verb of the list.
     for (const QString& r : lex.Words(u"respectively"_s))
         if (const qsizetype at = w.indexOf(r); at >= 1) w = StripConnectors(w.left(at));
-    // "在抖音", "发往南京": the verb or place word before a name.
-    if (const QString lead = lex.FindIn(u"lead-verb"_s, w);
-        !lead.isEmpty() && w.startsWith(lead) && w.size() - lead.size() >= 2 &&
-        !(lead == u"在" && In(w[1], u"线读职建售校岗编任册库营")))  // "在读博士生"
-        w.remove(0, lead.size());
+    w = WithoutLeadVerb(w);
     // "会员当中38人…": where the figures are found is no part of the name.
     for (const QString& place : {u"当中"_s, u"之中"_s})
         if (w.size() >= place.size() + 2 && w.endsWith(place)) return w.chopped(place.size());
@@ -220,16 +216,16 @@ struct Scanner {
         const bool slashed = (n->end < s.size() && s[n->end] == u'/' && Listed(n->end)) ||
                              (i > 0 && s[i - 1] == u'/' && Listed(i - 1));
         const bool label = !nextName && !slashed && IsLabel(*n);
-        const qsizetype band = BandEnd(n->end);
+        const qsizetype end = BandEnd(n->end);
+        const QString name = WithoutBlanks(s.mid(i, end - i));
+        const bool plausible = Plausible(name);
         // "92号汽油", "0号柴油": a number no day has, in a name.
-        if (label && !Plausible(WithoutBlanks(s.mid(i, band - i))) && TimeTokenAt(s, n->end) == 0 &&
-            band < s.size() && IsIdeograph(s[band])) {
-            word += s.mid(i, band - i);
-            return band - i;
+        if (label && !plausible && TimeTokenAt(s, n->end) == 0 && end < s.size() &&
+            IsIdeograph(s[end])) {
+            word += s.mid(i, end - i);
+            return end - i;
         }
-        if (label && Plausible(WithoutBlanks(s.mid(i, band - i)))) {
-            const qsizetype end = BandEnd(n->end);
-            const QString name = WithoutBlanks(s.mid(i, end - i));
+        if (label && plausible) {
             // "iPhone 15", "小米14": a model number belongs to its word.
             const bool year = !n->fractional && n->value >= 1900 && n->value <= 2100;
             if (!year && !word.trimmed().isEmpty() && IsLatin(s[end - 1]) == false &&
@@ -264,6 +260,14 @@ struct Scanner {
 };
 
 }  // namespace
+
+QString WithoutLeadVerb(QString name) {
+    const QString lead = Lexicon::Builtin().FindIn(u"lead-verb"_s, name);
+    if (!lead.isEmpty() && name.startsWith(lead) && name.size() - lead.size() >= 2 &&
+        !(lead == u"在" && In(name[1], u"线读职建售校岗编任册库营")))  // "在读博士生"
+        name.remove(0, lead.size());
+    return name;
+}
 
 QList<Token> Tokenize(const QString& text) {
     const QString s = DigitsForChineseFigures(TenthsAsPercent(Normalize(text)));

@@ -30,6 +30,10 @@ struct Token {
     QString raw;               // words as written, connectors kept (empty text: connectors only)
 };
 
+// "在抖音", "发往南京", "参加绘画班": a name without the verb or place word before it;
+// "在读博士生" keeps its 在.
+QString WithoutLeadVerb(QString name);
+
 // The text through the engine's normalisation (full-width forms, Chinese numerals as
 // digits, "三成" as 30%), then cut into tokens.
 QList<Token> Tokenize(const QString& text);
