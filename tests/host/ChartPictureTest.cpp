@@ -2,6 +2,7 @@
 // script error, something on the canvas and the texts a reader expects. Every picture
 // is kept in build/test-artifacts/ to be looked at.
 #include "ChartData.h"
+#include "Extract.h"
 #include "HostTestPrint.h"
 #include "Pages.h"
 #include "WebViewTestSupport.h"
@@ -186,6 +187,19 @@ const Case kCases[] = {
          EXPECT_TRUE(HasText(d, u"2153.6万"_s)) << Texts(d);
          EXPECT_FALSE(HasText(d, u"0"_s)) << "the axis starts at 0";
          for (const QString& t : d.texts) EXPECT_FALSE(t.contains(u","_s)) << t.toStdString();
+     }},
+    // Several series told in a sentence, as the offline engine reads them.
+    {"bar-read-from-text",
+     [] {
+         ChartData d = shb::host::ExtractChartData(
+             u"各分店客单价（元）：南山店 去年68 今年75；福田店 去年72 今年70；宝安店 去年55 今年63"_s);
+         d.type = u"bar"_s;
+         return Own(d);
+     },
+     [](const Drawn& d) {
+         for (const QString& name :
+              {u"■ 南山店"_s, u"■ 福田店"_s, u"■ 宝安店"_s, u"去年"_s, u"今年"_s, u"单位：元"_s})
+             EXPECT_TRUE(HasText(d, name)) << Texts(d);
      }},
     {"line-readings",
      [] {
