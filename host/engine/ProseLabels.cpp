@@ -1,5 +1,7 @@
 #include "ProseParts.h"
 
+#include "Lexicon.h"
+
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
@@ -68,7 +70,18 @@ bool IsLabelNumber(const QString& s, const Number& n, bool numberFollows) {
         const QString word = StripConnectors(s.mid(a, next - a));
         if (next < s.size() && !word.isEmpty() && kMetricWords.contains(word)) return true;
     }
+    // "剩下的是50岁以上": a band names the rest.
+    static const QStringList bounds =
+        Words(u"及以上 及以下 以上 以下 以内 之内 以外 之间 之后 以后 之前 以前 后 前"_s);
+    const bool band = MatchAny(s, ReadUnit(s, n.end).end, bounds) > 0;
+    if (band && !engine::Lexicon::Builtin().FindIn(u"remainder"_s, s.left(n.start)).isEmpty())
+        return true;
     if (!numberFollows) return false;
+    // "，5岁 男孩112 女孩110": an age that starts its clause, before other figures.
+    if (const Unit u = ReadUnit(s, n.end);
+        u.base == u"岁" && StripEdges(s.left(n.start)).isEmpty() && u.end < s.size() &&
+        (IsBlank(s[u.end]) || s[u.end] == u'半'))
+        return true;
     // "2个月5.6kg", "3岁15kg": a figure glued to the value describes the item.
     if (const Unit u = ReadUnit(s, n.end);
         u.end > n.end && u.end < s.size() && !IsRate(u.base) && DigitAt(s, u.end))
@@ -82,9 +95,7 @@ bool IsLabelNumber(const QString& s, const Number& n, bool numberFollows) {
     // "不足30分钟的有8人", "身高150厘米的有5人": a figure that describes the item.
     if (const qsizetype u = ReadUnit(s, n.end).end; u < s.size() && s[u] == u'的') return true;
     // "18岁以下120人", "90分以上 8人": a band of ages or scores names the item.
-    static const QStringList bounds =
-        Words(u"及以上 及以下 以上 以下 以内 之内 以外 之间 之后 以后 之前 以前 后 前"_s);
-    if (MatchAny(s, ReadUnit(s, n.end).end, bounds)) return true;
+    if (band) return true;
     const bool year = !n.fractional && n.value >= 1900 && n.value <= 2100 && s[n.start] != u'-';
     return year && ReadUnit(s, n.end).end == n.end;
 }

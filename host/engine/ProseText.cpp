@@ -258,6 +258,11 @@ std::optional<Number> ReadNumberAt(const QString& s, qsizetype i) {
         i += 2;
     }
     if (!DigitAt(s, i)) return std::nullopt;
+    // "3.1.0", "v1.2": a version names an item; no part of it is a figure.
+    const auto latinAt = [&](qsizetype k) { return k >= 0 && k < s.size() && IsLatin(s[k]); };
+    if ((i >= 2 && s[i - 1] == u'.' && IsDigit(s[i - 2])) ||
+        (i >= 1 && In(s[i - 1], u"vV") && !latinAt(i - 2)))
+        return std::nullopt;
     QString digits;
     const qsizetype runStart = i;
     while (DigitAt(s, i)) digits += s[i++];
@@ -268,6 +273,7 @@ std::optional<Number> ReadNumberAt(const QString& s, qsizetype i) {
         ++i;
         while (DigitAt(s, i)) digits += s[i++];
         n.fractional = true;
+        if (i + 1 < s.size() && s[i] == u'.' && DigitAt(s, i + 1)) return std::nullopt;
     }
     bool ok = false;
     const double v = digits.toDouble(&ok);
@@ -411,6 +417,17 @@ static bool HasLargeMagnitude(const QString& s, qsizetype start, QStringView bod
 // "一百二十本", "两千元", "十二万元", "零下十度", "百分之六十": figures in Chinese numerals
 // as digits, where a unit or the end of a phrase closes them; "一班", "第三季度", "三个
 // 分店" keep their words.
+namespace {
+
+// "个半" before a unit of time: half as much again ("一个半月", "6个半小时").
+qsizetype HalfAt(const QString& s, qsizetype p) {
+    static const QStringList units = Words(u"小时 钟头 月 星期 礼拜 钟"_s);
+    if (!QStringView(s).mid(p).startsWith(u"个半")) return 0;
+    return MatchAny(s, p + 2, units) ? 2 : 0;
+}
+
+}  // namespace
+
 QString DigitsForChineseFigures(const QString& s) {
     constexpr QStringView kFirst = u"一二两三四五六七八九十";
     constexpr QStringView kBody = u"〇零一二两三四五六七八九十百千万亿";
@@ -420,6 +437,15 @@ QString DigitsForChineseFigures(const QString& s) {
     bool afterWeekday = false;
     QString lastBase;  // the unit of the last figure written in numerals
     for (qsizetype i = 0; i < s.size();) {
+        if (IsDigit(s[i]) && (i == 0 || !IsDigit(s[i - 1]))) {
+            qsizetype e = i;
+            while (e < s.size() && (IsDigit(s[e]) || s[e] == u'.')) ++e;
+            if (HalfAt(s, e) && s[e - 1] != u'.') {  // "6个半小时"
+                out += QString::number(QStringView(s).mid(i, e - i).toDouble() + 0.5, 'g', 15);
+                i = e + 2;
+                continue;
+            }
+        }
         const bool percent = QStringView(s).mid(i).startsWith(u"百分之");
         qsizetype start = percent ? i + 3 : i;
         const QChar before = i > 0 ? s[i - 1] : QChar(u' ');
@@ -457,6 +483,11 @@ QString DigitsForChineseFigures(const QString& s) {
         qsizetype digitsEnd = end;
         while (digitsEnd > start + 1 && In(s[digitsEnd - 1], u"万亿")) --digitsEnd;
         const QStringView run = QStringView(s).mid(start, digitsEnd - start);
+        if (const qsizetype half = HalfAt(s, digitsEnd)) {  // "六个半小时"
+            out += QString::number(NumeralValue(run) + 0.5, 'g', 15);
+            i = digitsEnd + half;
+            continue;
+        }
         const Unit unit = ReadUnit(s, digitsEnd);
         qsizetype next = percent ? digitsEnd : unit.end;
         while (next < s.size() && IsBlank(s[next])) ++next;
@@ -482,8 +513,11 @@ QString DigitsForChineseFigures(const QString& s) {
         };
         const bool named = IsIdeograph(after) && !unit.base.isEmpty() && unit.end > digitsEnd &&
                            (figureAhead() || runEnds());
-        const bool closed = !IsDigit(after) && !In(after, u":：") && !In(after, kBody) &&
-                            (!IsIdeograph(after) || In(after, u"和与及或左") || named);
+        // "包子卖了三百二十个 油条…": a blank after the unit ends the figure too.
+        const bool blankAfter = unit.end > digitsEnd && next > unit.end;
+        const bool closed =
+            !IsDigit(after) && !In(after, u":：") && !In(after, kBody) &&
+            (!IsIdeograph(after) || In(after, u"和与及或左") || named || blankAfter);
         // "下午三点": a time of day, not a figure.
         const bool figure = percent || (unit.end > digitsEnd && unit.base != u"点") ||
                             (run.size() >= 2 && std::any_of(run.begin(), run.end(), [](QChar c) {

@@ -156,6 +156,7 @@ struct Scanner {
         if (end + 1 < s.size() && In(s[end], u"-~～到至") && DigitAt(s, end + 1))
             if (const std::optional<Number> upper = ReadNumberAt(s, end + 1)) end = upper->end;
         end = std::max(end, ReadUnit(s, end).end);
+        if (end < s.size() && s[end] == u'半' && s[end - 1] == u'岁') ++end;  // "5岁半"
         static const QStringList bounds = Words(u"及以上 及以下 以上 以下 以内 之间"_s);
         end += MatchAny(s, end, bounds);
         if (const qsizetype n = MatchAny(s, end, kLabelSuffixes)) end += n;
