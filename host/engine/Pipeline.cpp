@@ -107,9 +107,15 @@ void VerbsOutOfNames(ChartData& d, const QString& text) {
     for (QString& label : d.labels) names.append(&label);
     for (Series& s : d.series) names.append(&s.name);
     for (QString* name : names) {
+        // "选猫的210人": one character is name enough before 的 and a figure.
         const QString choice = lex.FindIn(u"choice-verb"_s, *name);
-        if (!choice.isEmpty() && name->startsWith(choice) && name->size() - choice.size() >= 2 &&
-            text.contains(*name + u'的'))
+        const auto figureAfter = [&] {
+            static const QRegularExpression re(u"^的\\s*\\d"_s);
+            const qsizetype at = text.indexOf(*name + u'的');
+            return at >= 0 && re.match(QStringView(text).mid(at + name->size())).hasMatch();
+        };
+        if (!choice.isEmpty() && name->startsWith(choice) && name->size() > choice.size() &&
+            text.contains(*name + u'的') && (name->size() - choice.size() >= 2 || figureAfter()))
             name->remove(0, choice.size());
         *name = WithoutLeadVerb(*name);
     }
@@ -133,6 +139,10 @@ ChartData ExtractChartData(const QString& input) {
                                           QRegularExpression::MultilineOption);
     plain.remove(fence);
     plain = engine::SemicolonTableAsCsv(plain);
+    // "携程占了四成多，具体是42%": a rough figure, then the exact one that replaces it.
+    static const QRegularExpression rough(
+        uR"((?:\d+(?:\.\d+)?\s*[%％]|百分之[一二三四五六七八九十]+|[一二两三四五六七八九]成)\s*(?:多|左右|出头|上下)?\s*[，,]\s*(?:具体|准确|确切|精确)(?:地|点|一点)?(?:说|来说|讲|数字|数|的数)?\s*(?:是|为|[:：])?\s*(?=\d))"_s);
+    plain.remove(rough);
     // "房租 3000 / 吃饭 1800": a slash between blanks after a figure parts the pairs.
     static const QRegularExpression slashPairs(u"(\\d)\\s+/\\s+(?=\\p{Han})"_s);
     plain.replace(slashPairs, u"\\1，"_s);

@@ -324,7 +324,10 @@ void SeparateLikeItems(QList<Pair>& pairs) {
             if (i != k && !MatchAny(pairs[i].label.text, 0, RestWords()))
                 others.append(pairs[i].label.text);
         Label& label = pairs[k].label;
-        if (const Span item = LikeItemIn(label.text, others); item.Found() && item.start == 0) {
+        // "四居及以上": a bound belongs to the name.
+        static const QStringList bounds = Words(u"及以上 及以下 或以上 以上 以下 以内"_s);
+        if (const Span item = LikeItemIn(label.text, others);
+            item.Found() && item.start == 0 && !bounds.contains(label.text.mid(item.end))) {
             const QString rest = StripConnectors(label.text.mid(item.end));
             if (label.metric.isEmpty() && !OnlyConnectors(rest)) label.metric = rest;
             label.text = StripConnectors(label.text.left(item.end));
@@ -392,6 +395,15 @@ void DropSharedWords(QList<Pair>& pairs) {
     }
 }
 
+// "费用构成", "各项支出", "支出里": the heading breaks the metric down into its parts.
+bool SpeaksOfParts(const QString& headingText, const QString& word) {
+    static const QStringList kinds =
+        Words(u"构成 结构 来源 组成 分类 类型 种类 明细 类别 里 中 当中 之中"_s);
+    return headingText.contains(u"各项"_s + word) || headingText.contains(u"各类"_s + word) ||
+           std::any_of(kinds.begin(), kinds.end(),
+                       [&](const QString& k) { return headingText.contains(word + k); });
+}
+
 // "苹果销量 120，香蕉销量 80": a metric word that every label ends in, unless the
 // heading speaks of its parts ("家庭收入构成：工资收入…" keeps "工资收入").
 void CommonMetricOut(QList<Pair>& pairs, const QString& headingText) {
@@ -403,13 +415,7 @@ void CommonMetricOut(QList<Pair>& pairs, const QString& headingText) {
             for (const Pair& p : pairs)
                 all = all && p.label.text.endsWith(word) && p.label.text.size() > n;
             if (!all) continue;
-            static const QStringList kinds =
-                Words(u"构成 结构 来源 组成 分类 类型 种类 明细 类别"_s);
-            const bool parts =
-                headingText.contains(u"各项"_s + word) || headingText.contains(u"各类"_s + word) ||
-                std::any_of(kinds.begin(), kinds.end(),
-                            [&](const QString& k) { return headingText.contains(word + k); });
-            if (!parts)
+            if (!SpeaksOfParts(headingText, word))
                 for (Pair& p : pairs) {
                     p.label.text = StripConnectors(p.label.text.chopped(n));
                     p.label.metric = word;
@@ -419,8 +425,10 @@ void CommonMetricOut(QList<Pair>& pairs, const QString& headingText) {
     }
 }
 
-// A metric word one label alone carries.
-void LoneMetricOut(QList<Pair>& pairs) {
+// A metric word one label alone carries; "公司费用构成：人工成本…" names a part.
+void LoneMetricOut(QList<Pair>& pairs, const QString& headingText) {
+    for (const QString& word : kMetricWords)
+        if (SpeaksOfParts(headingText, word)) return;
     // "东部地区GDP 6.2，中部地区 5.8": one label alone names the metric, wherever it stands.
     for (qsizetype k = 0; pairs.size() >= 2 && k < pairs.size(); ++k) {
         QString& text = pairs[k].label.text;
@@ -519,7 +527,7 @@ ChartData FromPairs(Found& found) {
     const QString headingText = found.title + pairs.first().label.heading + found.headingTitle;
     CommonMetricOut(pairs, headingText);
     if (pairs.isEmpty()) return {};
-    LoneMetricOut(pairs);
+    LoneMetricOut(pairs, headingText);
     return Assemble(found);
 }
 
