@@ -165,7 +165,7 @@ ChartData ExtractChartData(const QString& input) {
     engine::TrimNames(d);
     engine::NamesFromTitle(d);
     engine::MetricOutOfSeriesNames(d);
-    engine::LabelsFromRange(d, text);
+    engine::LabelsFromRange(d, plain);
     engine::SharedEndNamesFirstSeries(d, text);
     engine::PutPeriodsOnAxis(d);
     engine::UnitsOutOfSeriesNames(d);

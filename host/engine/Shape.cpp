@@ -2,6 +2,7 @@
 
 #include "Lexicon.h"
 #include "Records.h"
+#include "Tokens.h"
 
 #include <QRegularExpression>
 
@@ -118,7 +119,23 @@ void LabelsFromRange(ChartData& d, const QString& text) {
     for (qsizetype i = 0; i < d.labels.size(); ++i)
         if (d.labels[i] != QString::number(i + 1)) return;
     const QStringList labels = RangeLabels(text);
-    if (labels.size() == d.labels.size()) d.labels = labels;
+    if (labels.size() == d.labels.size()) {
+        d.labels = labels;
+        return;
+    }
+    // "（列依次为2021年、2022年、2023年）": periods listed as many as the columns.
+    QStringList run;
+    const QList<Token> tokens = Tokenize(text);
+    for (qsizetype i = 0; i < tokens.size(); ++i) {
+        if (tokens[i].kind != Token::Key) continue;
+        if (run.isEmpty() || tokens[i - 1].kind != Token::List) run.clear();
+        run.append(tokens[i].text);
+        const bool last = i + 1 >= tokens.size() || tokens[i + 1].kind != Token::List;
+        if (last && run.size() == d.labels.size()) {
+            d.labels = run;
+            return;
+        }
+    }
 }
 
 void MetricOutOfSeriesNames(ChartData& d) {
