@@ -143,6 +143,10 @@ ChartData ExtractChartData(const QString& input) {
     static const QRegularExpression rough(
         uR"((?:\d+(?:\.\d+)?\s*[%％]|百分之[一二三四五六七八九十]+|[一二两三四五六七八九]成)\s*(?:多|左右|出头|上下)?\s*[，,]\s*(?:具体|准确|确切|精确)(?:地|点|一点)?(?:说|来说|讲|数字|数|的数)?\s*(?:是|为|[:：])?\s*(?=\d))"_s);
     plain.remove(rough);
+    // "借出最多的是少儿类2210册": the rank before the first item is no part of its name.
+    static const QRegularExpression rank(
+        uR"((^|[，,。；;：:\n])[\p{Han}]{0,6}?(?:最多|最少|最高|最低|最大|最小|排第一|第一)的(?:是|为))"_s);
+    plain.replace(rank, u"\\1"_s);
     // "房租 3000 / 吃饭 1800": a slash between blanks after a figure parts the pairs.
     static const QRegularExpression slashPairs(u"(\\d)\\s+/\\s+(?=\\p{Han})"_s);
     plain.replace(slashPairs, u"\\1，"_s);

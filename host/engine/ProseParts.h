@@ -46,7 +46,8 @@ inline const QStringList kLabelSuffixes = Words(
 
 // What a metric is called; a label ending in one of them carries the metric.
 inline const QStringList kMetricWords = Words(
-    u"销量 销售量 销售额 销售收入 营业额 营业收入 营收 收入 利润 净利润 成本 支出 费用 产量 产值 "
+    u"亩产 单产 销量 销售量 销售额 销售收入 营业额 营业收入 营收 收入 利润 净利润 成本 支出 费用 "
+    u"产量 产值 "
     u"数量 人数 人口 用户数 访问量 浏览量 点击量 下载量 票数 得分 分数 成绩 气温 温度 降水量 "
     u"降雨量 用电量 用水量 价格 房价 均价 工资 薪资 GDP 增长率 增速 占比 比例 份额 市场份额 "
     u"出口额 进口额 产出 库存 订单量 订单数 客流量 投资额 预算 面积 身高 体重 次数 平均气温 "
@@ -68,7 +69,8 @@ inline const QStringList kConnectors = Words(
     u"提升至 突破 超过 超出 接近 将近 近 超 逾 不足 不到 高达 已达 仅为 仅有 只有 仅 才 就 也 又 "
     u"则 "
     u"的 了 在 于 到 至 以 = ~ - — "
-    u"销售了 卖了 卖出 售出 完成 实现 录得 盈利了 盈利 盈余 净赚 赚了 获利 增长 增加 上升 上涨 "
+    u"报了 报名了 销售了 卖了 卖出 售出 完成 实现 录得 盈利了 盈利 盈余 净赚 赚了 获利 增长 增加 "
+    u"上升 上涨 "
     u"下降 减少 下跌 提高 降低 同比增长 环比增长 同比 环比 增幅 涨幅 增速 生产 生产了 加工 加工了 "
     u"种植 种了 收获 收获了 捐款 捐了 借阅 借阅了 接待 接待了 招收 录取 花费 花了 用了 消耗 获得 "
     u"得到 "
@@ -76,7 +78,8 @@ inline const QStringList kConnectors = Words(
     u"买了 买入 卖出了 售出了 得了 考了 拿了 得到了 得 给了"_s);
 
 inline const QStringList kLeadingFillers = Words(
-    u"其中 另外 还有 以及 然后 其次 最后 并且 而且 但是 同时 此外 接着 左右 以上 以下 上下 选择 "
+    u"其中 另外 还有 以及 然后是 然后 其次是 其次 再往下是 再往下 往下是 往下 接下来是 接下来 最后 "
+    u"并且 而且 但是 同时 此外 接着 左右 以上 以下 上下 选择 "
     u"每天 "
     u"每周 每月 每年 平均每天 今天 目前 现在 而 又 再 则 但 的"_s);
 
