@@ -170,6 +170,7 @@ ChartData ExtractChartData(const QString& input) {
     engine::NamesFromTitle(d);
     engine::MetricOutOfSeriesNames(d);
     engine::LabelsFromRange(d, plain);
+    engine::SeriesFromColumnNote(d, plain);
     engine::SharedEndNamesFirstSeries(d, text);
     engine::PutPeriodsOnAxis(d);
     engine::UnitsOutOfSeriesNames(d);

@@ -198,4 +198,33 @@ void TrimNames(ChartData& d) {
     }
 }
 
+// "第一列收入第二列支出", "列依次是揽收、派送、退件", "后面两列是计划和实际": a note
+// names the columns of a table pasted without its header.
+void SeriesFromColumnNote(ChartData& d, const QString& text) {
+    static const QRegularExpression unnamed(u"^系列\\d+$"_s);
+    if (d.series.size() < 2 || !std::all_of(d.series.begin(), d.series.end(), [](const Series& s) {
+            return unnamed.match(s.name).hasMatch();
+        }))
+        return;
+    const qsizetype n = d.series.size();
+    QStringList names;
+    static const QRegularExpression ordinal(
+        uR"(第\s*[一二三四五六七八九十\d]+\s*列\s*(?:是|为|[:：])?\s*([^\s，,。；;、：:（）()第]+))"_s);
+    for (auto it = ordinal.globalMatch(text); it.hasNext();) names.append(it.next().captured(1));
+    if (names.size() == n + 1) names.removeFirst();  // the first column holds the labels
+    if (names.size() != n) {
+        names.clear();
+        static const QRegularExpression listed(
+            uR"(列\s*(?:分别|依次)?\s*(?:是|为|[:：])\s*([^，,。；;\n（）()]+))"_s);
+        static const QRegularExpression joins(u"\\s*[、和与及/]\\s*"_s);
+        for (auto it = listed.globalMatch(text); it.hasNext();) {
+            const QStringList parts = it.next().captured(1).split(joins, Qt::SkipEmptyParts);
+            if (parts.size() == n) names = parts;
+        }
+    }
+    if (names.size() != n) return;
+    for (qsizetype i = 0; i < n; ++i) d.series[i].name = names[i].trimmed();
+    if (d.title.contains(u'列')) d.title.clear();
+}
+
 }  // namespace shb::host::engine

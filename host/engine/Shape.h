@@ -28,6 +28,9 @@ QStringList RangeLabels(const QString& text);
 // ("从周一到周日", "3月1日到3月10日") when it counts as many.
 void LabelsFromRange(ChartData& d, const QString& text);
 
+// Series of a table pasted without its header, named by a note on its columns.
+void SeriesFromColumnNote(ChartData& d, const QString& text);
+
 // "深圳常住人口", "广州", "东莞": a metric only one series name carries names the chart,
 // not the series.
 void MetricOutOfSeriesNames(ChartData& d);
