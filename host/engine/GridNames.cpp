@@ -92,7 +92,9 @@ Names ListItems(const QList<Names>& groups) {
                last.text.mid(at, end - at).toInt() != names.size())
             --at;
         const QString n = last.text.mid(at, end - at);
-        if (at >= 1 && (prose::NumeralValue(n) == names.size() || n.toInt() == names.size())) {
+        // "第三轮" is an ordinal, no count.
+        if (at >= 1 && last.text[at - 1] != u'第' &&
+            (prose::NumeralValue(n) == names.size() || n.toInt() == names.size())) {
             last.text.truncate(at);
             break;
         }

@@ -295,7 +295,13 @@ QList<Token> Tokenize(const QString& text) {
         sc.word += s[i++];
     }
     sc.EndWord();
-    return sc.out;
+    // "北区: 36, 41, 39": a comma between bare figures lists them.
+    QList<Token>& out = sc.out;
+    for (qsizetype i = 1; i + 1 < out.size(); ++i)
+        if (out[i].kind == Token::Clause && In(out[i].text.front(), u",，") &&
+            out[i - 1].kind == Token::Figure && out[i + 1].kind == Token::Figure)
+            out[i].kind = Token::List;
+    return out;
 }
 
 }  // namespace shb::host::engine
