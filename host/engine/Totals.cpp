@@ -76,14 +76,16 @@ std::optional<QString> NamedRest(const QString& text) {
     static const QRegularExpression digit(u"\\d"_s);
     static const QRegularExpression end(u"[。.\\s]+$"_s);
     static const QRegularExpression lead(
-        u"^(?:的|都|则|部分|全|均|就)*(?:是|为|归|归为|属于|用于|给|算|算作|算是|种|种了|在|发往|运往|去了|去)?(?:了)?"_s);
+        u"^(?:的|都|则|部分|全|均|就)*(?:是|为|归|归为|属于|用于|给|算|算作|算是|种|种了|在|发往|运往|去了|去|报了|报名了|报名|报|选了|参加了|买了|用在|花在)?(?:了)?"_s);
     const Lexicon& lex = Lexicon::Builtin();
     // "其他品牌占剩下的部分": the name before a share of the rest.
     static const QRegularExpression restShare(
         u"^\\s*(\\S{1,10}?)(?:占了?|是|为|拿走?了?|分走?了?)(?:剩下|剩余|其余|余下)"_s);
     for (const QString& clause : text.split(ClauseBreak(), Qt::SkipEmptyParts)) {
+        // ("剩下的是其余部门" names the rest after the word.)
         if (const QRegularExpressionMatch m = restShare.match(clause);
-            m.hasMatch() && !clause.contains(digit))
+            m.hasMatch() && !clause.contains(digit) &&
+            !m.captured(1).contains(QRegularExpression(u"^(?:剩下|剩余|余下|其余)"_s)))
             return m.captured(1);
         const QString word = lex.FindIn(u"remainder"_s, clause);
         // (Figures in a band name the rest: "剩下的是50岁以上".)
@@ -117,9 +119,11 @@ std::optional<QString> NamedRest(const QString& text) {
 
 // "储蓄", not "六百元" or a quote of a structure.
 bool PlainName(const QString& name) {
-    return std::all_of(name.begin(), name.end(), [](QChar c) {
-        return c.isLetter() && !QStringView(u"〇零一二两三四五六七八九十百千万亿").contains(c);
-    });
+    // A numeral may start a name ("零花") but not a figure ("六百元", "三成").
+    static const QRegularExpression figure(
+        u"[〇零一二两三四五六七八九十百千万亿]{2}|[〇零一二两三四五六七八九十百千万亿][成个元人]"_s);
+    return !name.contains(figure) &&
+           std::all_of(name.begin(), name.end(), [](QChar c) { return c.isLetter(); });
 }
 
 // A total stated in a clause that is no item ("今年预算共50万元，其中…"): its figure
