@@ -77,11 +77,18 @@ bool IsLabelNumber(const QString& s, const Number& n, bool numberFollows) {
     if (band && !engine::Lexicon::Builtin().FindIn(u"remainder"_s, s.left(n.start)).isEmpty())
         return true;
     if (!numberFollows) return false;
-    // "，5岁 男孩112 女孩110": an age that starts its clause, before other figures.
-    if (const Unit u = ReadUnit(s, n.end);
-        u.base == u"岁" && StripEdges(s.left(n.start)).isEmpty() && u.end < s.size() &&
-        (IsBlank(s[u.end]) || s[u.end] == u'半'))
-        return true;
+    // "，5岁 男孩112 女孩110", "89平 178元/月", "100米 男子组12.3秒": a measure that starts
+    // its clause, a blank, then the figures of the item it names.
+    qsizetype lead = n.start;
+    while (lead > 0 && !In(s[lead - 1], u"：:，,；;。\n")) --lead;
+    if (StripEdges(s.mid(lead, n.start - lead)).isEmpty()) {
+        const Unit u = ReadUnit(s, n.end);
+        qsizetype e = u.end;
+        while (e == n.end && e < s.size() && e - n.end < 2 && IsIdeograph(s[e])) ++e;
+        if (e < s.size() && s[e] == u'半' && u.base == u"岁") ++e;  // "5岁半"
+        if (e > n.end && e < s.size() && IsBlank(s[e]) && !IsRate(u.base) && u.base != u"%")
+            return true;
+    }
     // "2个月5.6kg", "3岁15kg": a figure glued to the value describes the item.
     if (const Unit u = ReadUnit(s, n.end);
         u.end > n.end && u.end < s.size() && !IsRate(u.base) && DigitAt(s, u.end))
