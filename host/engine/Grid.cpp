@@ -30,8 +30,11 @@ void GlueUnitWords(QList<Names>& chunks, Names& figures) {
                    chunks[i].front().text == chunks[1].front().text &&
                    figures[i - 1].unit == figures.front().unit;
     if (unitWord) {
+        // "12人选周六、5人选周日": a verb of choice after every figure is no unit.
+        const bool choice = Lexicon::Builtin().Is(u"choice-verb"_s, chunks[1].front().text);
         for (qsizetype i = 1; i <= k; ++i) {
-            figures[i - 1].unit += chunks[i].takeFirst().text;
+            const QString word = chunks[i].takeFirst().text;
+            if (!choice) figures[i - 1].unit += word;
         }
     }
 }

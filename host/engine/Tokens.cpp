@@ -281,8 +281,10 @@ QList<Token> Tokenize(const QString& text) {
         }
         const bool inLatin = i > 0 && (IsLatin(s[i - 1]) || IsDigit(s[i - 1]));
         if (!inLatin || !IsDigit(s[i]))
+            // "周末班", "夜间组": a time that names a group is a word.
             if (const qsizetype n = TimeTokenAt(s, i);
-                n && !BlankBeforeWord(s, i, n) && Plausible(s.mid(i, n))) {
+                n && !BlankBeforeWord(s, i, n) && Plausible(s.mid(i, n)) &&
+                !(!IsDigit(s[i]) && i + n < s.size() && In(s[i + n], u"班组队团"))) {
                 sc.PushKey(WithoutBlanks(s.mid(i, n)));
                 i += n;
                 continue;
