@@ -147,6 +147,11 @@ ChartData ExtractChartData(const QString& input) {
     static const QRegularExpression rank(
         uR"((^|[，,。；;：:\n])[\p{Han}]{0,6}?(?:最多|最少|最高|最低|最大|最小|排第一|第一)的(?:是|为))"_s);
     plain.replace(rank, u"\\1"_s);
+    // "几家酒店评分（带数值标签）": a wish in brackets is no unit and no part of the title
+    // (the wishes are read from the input as typed).
+    static const QRegularExpression wishNote(
+        uR"([（(][^（）()\d]{0,10}(?:标签|数值|数字|显示|百分比|颜色|排序|排列)[^（）()\d]{0,6}[)）])"_s);
+    plain.remove(wishNote);
     // "房租 3000 / 吃饭 1800": a slash between blanks after a figure parts the pairs.
     static const QRegularExpression slashPairs(u"(\\d)\\s+/\\s+(?=\\p{Han})"_s);
     plain.replace(slashPairs, u"\\1，"_s);

@@ -34,7 +34,8 @@ inline const QStringList kCjkUnits = Words(
     u"百分点 个百分点 球 起 % ‰"_s);
 
 inline const QStringList kLatinUnits = Words(
-    u"kg mg km cm mm mmHg mAh km/h m/s min ms GB MB KB TB Mbps Gbps kbps kW kWh MW mA "
+    u"kg mg km cm mm mmHg mAh km/h m/s min ms GB MB KB TB Mbps Gbps kbps kW kWh MW MWh GW GWh TW "
+    u"TWh mA "
     u"ml mL Hz kHz MHz GHz dB ppm USD RMB CNY °C °F"_s);
 
 // Single letters count as a unit only right after the digits ("5m", "3t").
