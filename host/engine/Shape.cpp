@@ -25,11 +25,20 @@ ChartData Transposed(const ChartData& d) {
     return t;
 }
 
+namespace {
+
+// "今年/去年", "上月/本月" are periods too.
+bool AllPeriods(const QStringList& names) {
+    return std::all_of(names.begin(), names.end(), [](const QString& n) {
+        return IsPeriodText(n) || Lexicon::Builtin().Is(u"relative-period"_s, n);
+    });
+}
+
+}  // namespace
+
 void PutPeriodsOnAxis(ChartData& d) {
     if (d.series.size() < 2) return;
-    const auto periods = [](const QStringList& names) {
-        return std::all_of(names.begin(), names.end(), IsPeriodText);
-    };
+    const auto periods = AllPeriods;
     QStringList names;
     for (const Series& s : d.series) names.append(s.name);
     if (periods(names) && !periods(d.labels)) d = Transposed(d);
@@ -38,7 +47,9 @@ void PutPeriodsOnAxis(ChartData& d) {
 // "我们：基础版199元、专业版399元；竞品：…", "一班语文105.5、数学112.3；二班…": heads that
 // open their sentences, fewer than the items each lists, are series, not items.
 void PutSentenceHeadsInSeries(ChartData& d, const QString& text) {
-    if (d.series.size() < 2 || d.labels.size() < 2 || d.series.size() <= d.labels.size()) return;
+    if (d.series.size() < 2 || d.labels.size() < 2 || d.series.size() <= d.labels.size() ||
+        AllPeriods(d.labels))
+        return;
     const QString firstItem = d.series.first().name;
     const auto opensSentence = [&](const QString& l) {
         for (const QString& after : {u"："_s, u":"_s, firstItem}) {
@@ -208,23 +219,27 @@ void SeriesFromColumnNote(ChartData& d, const QString& text) {
         return;
     const qsizetype n = d.series.size();
     QStringList names;
+    // One name a column: "第一列收入", "前一列男生，后一列女生", "iOS在前，安卓在后".
     static const QRegularExpression ordinal(
-        uR"(第\s*[一二三四五六七八九十\d]+\s*列\s*(?:是|为|[:：])?\s*([^\s，,。；;、：:（）()第]+))"_s);
-    for (auto it = ordinal.globalMatch(text); it.hasNext();) names.append(it.next().captured(1));
+        uR"((?:第\s*[一二三四五六七八九十\d]+|[前后左右]\s*[一1]?)\s*列\s*(?:是|为|[:：])?\s*([^\s，,。；;、：:（）()第]+)|([^\s，,。；;、：:（）()]{1,8}?)在(?:前|后)(?=$|[，,。；;\s]))"_s);
+    for (auto it = ordinal.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        names.append(m.captured(1).isEmpty() ? m.captured(2) : m.captured(1));
+    }
     if (names.size() == n + 1) names.removeFirst();  // the first column holds the labels
-    if (names.size() != n) {
-        names.clear();
-        static const QRegularExpression listed(
-            uR"(列\s*(?:分别|依次)?\s*(?:是|为|[:：])\s*([^，,。；;\n（）()]+))"_s);
-        static const QRegularExpression joins(u"\\s*[、和与及/]\\s*"_s);
-        for (auto it = listed.globalMatch(text); it.hasNext();) {
-            const QStringList parts = it.next().captured(1).split(joins, Qt::SkipEmptyParts);
-            if (parts.size() == n) names = parts;
-        }
+    // All names in one list: "列依次是揽收、派送、退件", "每行数字依次是计划、实际",
+    // "上月 vs 本月".
+    static const QRegularExpression listed(
+        uR"((?:列|数字|数据|数值)\s*(?:分别|依次)?\s*(?:是|为|[:：])\s*([^，,。；;\n（）()]+)|([^\s，,。；;：:（）()]{1,8}\s*(?:vs\.?|VS|对比)\s*[^\s，,。；;：:（）()]{1,8}))"_s);
+    static const QRegularExpression joins(u"\\s*(?:[、和与及/]|vs\\.?|VS|对比)\\s*"_s);
+    for (auto it = listed.globalMatch(text); names.size() != n && it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        names = (m.captured(1).isEmpty() ? m.captured(2) : m.captured(1))
+                    .split(joins, Qt::SkipEmptyParts);
     }
     if (names.size() != n) return;
     for (qsizetype i = 0; i < n; ++i) d.series[i].name = names[i].trimmed();
-    if (d.title.contains(u'列')) d.title.clear();
+    if (d.title.contains(u'列') || d.title.contains(u"在前"_s)) d.title.clear();
 }
 
 }  // namespace shb::host::engine
