@@ -109,7 +109,7 @@ Names ListItems(const QList<Names>& groups) {
         if (w.size() >= 2 && last.text.size() > w.size() && last.text.endsWith(w))
             last.text.chop(w.size());
     if (const qsizetype n = prose::MatchSuffixAny(last.text, prose::kMetricWords);
-        n && n < last.text.size())
+        n && last.text.size() - n >= 2)
         last.text = prose::StripConnectors(last.text.chopped(n));
     return names;
 }
@@ -217,8 +217,9 @@ QStringList WithoutLoneMetrics(QStringList subjects) {
         // "去年同期", "2023年对应": a word that points back is no part of the name.
         for (const QString& t : tails)
             if (s.endsWith(t) && s.size() > t.size()) s.chop(t.size());
+        // ("高血压": one character left is no subject.)
         const qsizetype n = prose::MatchSuffixAny(s, prose::kMetricWords);
-        if (!n || n == s.size()) continue;
+        if (!n || s.size() - n < 2) continue;
         const QString metric = s.right(n);
         // "我国汽车产量" among "销量": the subjects are metrics.
         if (others(i, [&](const QString& o) { return o.endsWith(metric); })) continue;

@@ -145,8 +145,12 @@ ChartData ExtractChartData(const QString& input) {
     plain.remove(rough);
     // "借出最多的是少儿类2210册": the rank before the first item is no part of its name.
     static const QRegularExpression rank(
-        uR"((^|[，,。；;：:\n])[\p{Han}]{0,6}?(?:最多|最少|最高|最低|最大|最小|排第一|第一)的(?:是|为))"_s);
+        uR"((^|[，,。；;：:\n])[\p{Han}]{0,10}?(?:最多|最少|最高|最低|最大|最小|最好|最火|最受欢迎|排第一|第一)的(?:是|为))"_s);
     plain.replace(rank, u"\\1"_s);
+    // "社区服务最多，有1200小时": the rank after the name, then its figure.
+    static const QRegularExpression rankAfter(
+        uR"((\p{Han})(?:最多|最少|最高|最低|最长|最短|最大|最小)[，,]\s*(?:有|是|为|达到?)?(?=\d))"_s);
+    plain.replace(rankAfter, u"\\1"_s);
     // "几家酒店评分（带数值标签）": a wish in brackets is no unit and no part of the title
     // (the wishes are read from the input as typed).
     static const QRegularExpression wishNote(

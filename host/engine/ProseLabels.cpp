@@ -14,7 +14,10 @@ namespace shb::host::prose {
 // "2018年", "1 月", "第3季度", "Q1", "5G", "2023-01": numbers that name an item.
 bool IsLabelNumber(const QString& s, const Number& n, bool numberFollows) {
     const QChar before = n.start > 0 ? s[n.start - 1] : QChar(u' ');
-    if (IsLatin(before) && numberFollows) return true;  // "Q1 120", but "OPPO15%" is a value
+    // "Q1 120", but "OPPO15%", "SUV62台" are values.
+    if (IsLatin(before) && numberFollows && ReadUnit(s, n.end).end == n.end) return true;
+    // "极氪001", "007号": a number written with a leading zero is a code.
+    if (n.end - n.start >= 2 && s[n.start] == u'0' && IsDigit(s[n.start + 1])) return true;
     if (In(before, u"-/.~～到至") && DigitAt(s, n.start - 2)) return true;
     qsizetype b = n.start - 1;
     while (b >= 0 && IsBlank(s[b])) --b;

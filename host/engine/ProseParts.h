@@ -36,7 +36,7 @@ inline const QStringList kCjkUnits = Words(
 inline const QStringList kLatinUnits = Words(
     u"kg mg km cm mm mmHg mAh km/h m/s min ms GB MB KB TB Mbps Gbps kbps kW kWh MW MWh GW GWh TW "
     u"TWh mA "
-    u"ml mL Hz kHz MHz GHz dB ppm USD RMB CNY °C °F"_s);
+    u"ml mL Hz kHz MHz GHz dB ppm USD RMB CNY °C °F μg/m³ mg/m³ μg/m3 ug/m3 mg/L"_s);
 
 // Single letters count as a unit only right after the digits ("5m", "3t").
 inline const QStringList kGluedLatinUnits = Words(u"m g t s h L W V k"_s);
