@@ -24,9 +24,12 @@ const QRegularExpression& ClauseBreak() {
 QStringList TotalClauses(const QString& text) {
     const QStringList clauses = text.split(ClauseBreak(), Qt::SkipEmptyParts);
     QStringList out;
+    // "年度招聘共120人": 共 before a figure states the whole ("公共" does not).
+    static const QRegularExpression together(u"(?<!公)共\\s*[\\d一二三四五六七八九十两]"_s);
     for (qsizetype i = 0; i < clauses.size(); ++i) {
         const bool among = i + 1 < clauses.size() && clauses[i + 1].trimmed().startsWith(u"其中");
-        if (among || !Lexicon::Builtin().FindIn(u"total"_s, clauses[i]).isEmpty())
+        if (among || !Lexicon::Builtin().FindIn(u"total"_s, clauses[i]).isEmpty() ||
+            clauses[i].contains(together))
             out.append(clauses[i].trimmed());
     }
     return out;
@@ -81,7 +84,12 @@ std::optional<QString> NamedRest(const QString& text) {
     // "其他品牌占剩下的部分": the name before a share of the rest.
     static const QRegularExpression restShare(
         u"^\\s*(\\S{1,10}?)(?:占了?|是|为|拿走?了?|分走?了?)(?:剩下|剩余|其余|余下)"_s);
+    // "剩下的8%是去香格里拉的": the rest with its figure, then its name.
+    static const QRegularExpression restFigure(
+        uR"(^\s*(?:剩下|剩余|其余|余下)的?\s*[\d.]+\s*[%％]?\s*(?:都是|是|为)(?:去|在|用于|给|选)?(\S{1,10}?)的?\s*$)"_s);
     for (const QString& clause : text.split(ClauseBreak(), Qt::SkipEmptyParts)) {
+        if (const QRegularExpressionMatch m = restFigure.match(clause); m.hasMatch())
+            return m.captured(1);
         // ("剩下的是其余部门" names the rest after the word.)
         if (const QRegularExpressionMatch m = restShare.match(clause);
             m.hasMatch() && !clause.contains(digit) &&
@@ -137,9 +145,12 @@ std::optional<double> StatedTotal(const ChartData& d, const QStringList& clauses
         if (!m.hasMatch()) continue;
         bool ok = false;
         const double value = m.captured(1).remove(u',').toDouble(&ok);
+        // "45个人": the measure word before the unit.
+        QString unit = m.captured(2);
+        if (unit.size() >= 2 && unit.front() == u'个') unit.remove(0, 1);
         const bool sameUnit =
-            d.unit.isEmpty() || m.captured(2).startsWith(d.unit) ||
-            (lex.Is(u"person-unit"_s, d.unit) && lex.Is(u"person-unit"_s, m.captured(2).left(1)));
+            d.unit.isEmpty() || unit.startsWith(d.unit) ||
+            (lex.Is(u"person-unit"_s, d.unit) && lex.Is(u"person-unit"_s, unit.left(1)));
         if (!ok || !sameUnit || value < Sum(d.series.first().values, -1) * 0.999) continue;
         *clause = c;
         return value;
@@ -181,6 +192,14 @@ void SetTotalAside(ChartData& d, const QString& text) {
         clause.clear();
     }
     if (d.subtitle.isEmpty()) d.subtitle = clause;
+    // The rest drawn under its word ("剩下") takes its name.
+    if (rest && !d.labels.contains(*rest))
+        for (QString& l : d.labels)
+            if (!Lexicon::Builtin().FindIn(u"remainder"_s, l).isEmpty() && l.size() <= 3 &&
+                l != u"其他" && l != u"其它") {
+                l = *rest;
+                return;
+            }
     if (!rest || d.labels.contains(*rest)) return;
     // "我一天24小时是这么过的：睡觉8小时，…剩下的是自由时间": a heading that states the whole.
     if (const qsizetype colon = text.indexOf(QRegularExpression(u"[：:]"_s)); !total && colon > 0) {
