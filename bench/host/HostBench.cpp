@@ -97,6 +97,14 @@ void BM_ExtractMegabyte(benchmark::State& state) {
 }
 BENCHMARK(BM_ExtractMegabyte)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// About 1 MB of prose with no clause mark: every look back or ahead must stay local.
+void BM_ExtractMegabyteProse(benchmark::State& state) {
+    QString text;
+    while (text.size() < (1 << 20) / 2) text += u"预算50万实际56万"_s;
+    for (auto _ : state) benchmark::DoNotOptimize(ExtractChartData(text).labels.size());
+}
+BENCHMARK(BM_ExtractMegabyteProse)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 // Whole requests over loopback: host time plus the client's.
 class Loopback : public benchmark::Fixture {
   public:

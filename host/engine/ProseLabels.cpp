@@ -82,9 +82,10 @@ bool IsLabelNumber(const QString& s, const Number& n, bool numberFollows) {
     if (!numberFollows) return false;
     // "，5岁 男孩112 女孩110", "89平 178元/月", "100米 男子组12.3秒": a measure that starts
     // its clause, a blank, then the figures of the item it names.
+    // (Only blanks may stand between the mark and the number: no walk over a long text.)
     qsizetype lead = n.start;
-    while (lead > 0 && !In(s[lead - 1], u"：:，,；;。\n")) --lead;
-    if (StripEdges(s.mid(lead, n.start - lead)).isEmpty()) {
+    while (lead > 0 && IsBlank(s[lead - 1])) --lead;
+    if (lead == 0 || In(s[lead - 1], u"：:，,；;。\n")) {
         const Unit u = ReadUnit(s, n.end);
         qsizetype e = u.end;
         while (e == n.end && e < s.size() && e - n.end < 2 && IsIdeograph(s[e])) ++e;
