@@ -85,6 +85,29 @@ QString SemicolonTableAsCsv(const QString& text) {
     return lines.join(u'\n');
 }
 
+// Words around the figures that only comment on them: a rough figure before the exact
+// one, ranks, a wish in brackets.
+QString WithoutChatter(QString text) {
+    // "携程占了四成多，具体是42%": a rough figure, then the exact one that replaces it.
+    static const QRegularExpression rough(
+        uR"((?:\d+(?:\.\d+)?\s*[%％]|百分之[一二三四五六七八九十]+|[一二两三四五六七八九]成)\s*(?:多|左右|出头|上下)?\s*[，,]\s*(?:具体|准确|确切|精确)(?:地|点|一点)?(?:说|来说|讲|数字|数|的数)?\s*(?:是|为|[:：])?\s*(?=\d))"_s);
+    text.remove(rough);
+    // "借出最多的是少儿类2210册": the rank before the first item is no part of its name.
+    static const QRegularExpression rank(
+        uR"((^|[，,。；;：:\n])[\p{Han}]{0,10}?(?:最多|最少|最高|最低|最大|最小|最好|最火|最受欢迎|排第一|第一)的(?:是|为))"_s);
+    text.replace(rank, u"\\1"_s);
+    // "社区服务最多，有1200小时": the rank after the name, then its figure.
+    static const QRegularExpression rankAfter(
+        uR"((\p{Han})(?:最多|最少|最高|最低|最长|最短|最大|最小)[，,]\s*(?:有|是|为|达到?)?(?=\d))"_s);
+    text.replace(rankAfter, u"\\1"_s);
+    // "几家酒店评分（带数值标签）": a wish in brackets is no unit and no part of the title
+    // (the wishes are read from the input as typed).
+    static const QRegularExpression wishNote(
+        uR"([（(][^（）()\d]{0,10}(?:标签|数值|数字|显示|百分比|颜色|排序|排列)[^（）()\d]{0,6}[)）])"_s);
+    text.remove(wishNote);
+    return text;
+}
+
 // "流量(GB)", "入境游客（万人次）": a unit in a series name is the chart's when all that
 // name one agree.
 void UnitsOutOfSeriesNames(ChartData& d) {
@@ -108,15 +131,14 @@ void VerbsOutOfNames(ChartData& d, const QString& text) {
     for (Series& s : d.series) names.append(&s.name);
     for (QString* name : names) {
         // "选猫的210人": one character is name enough before 的 and a figure.
+        static const QRegularExpression figureAfter(u"^的\\s*\\d"_s);
         const QString choice = lex.FindIn(u"choice-verb"_s, *name);
-        const auto figureAfter = [&] {
-            static const QRegularExpression re(u"^的\\s*\\d"_s);
-            const qsizetype at = text.indexOf(*name + u'的');
-            return at >= 0 && re.match(QStringView(text).mid(at + name->size())).hasMatch();
-        };
-        if (!choice.isEmpty() && name->startsWith(choice) && name->size() > choice.size() &&
-            text.contains(*name + u'的') && (name->size() - choice.size() >= 2 || figureAfter()))
-            name->remove(0, choice.size());
+        // (The text is searched only for a name that starts with such a verb.)
+        if (!choice.isEmpty() && name->startsWith(choice) && name->size() > choice.size())
+            if (const qsizetype at = text.indexOf(*name + u'的');
+                at >= 0 && (name->size() - choice.size() >= 2 ||
+                            figureAfter.match(QStringView(text).mid(at + name->size())).hasMatch()))
+                name->remove(0, choice.size());
         *name = WithoutLeadVerb(*name);
     }
 }
@@ -139,23 +161,7 @@ ChartData ExtractChartData(const QString& input) {
                                           QRegularExpression::MultilineOption);
     plain.remove(fence);
     plain = engine::SemicolonTableAsCsv(plain);
-    // "携程占了四成多，具体是42%": a rough figure, then the exact one that replaces it.
-    static const QRegularExpression rough(
-        uR"((?:\d+(?:\.\d+)?\s*[%％]|百分之[一二三四五六七八九十]+|[一二两三四五六七八九]成)\s*(?:多|左右|出头|上下)?\s*[，,]\s*(?:具体|准确|确切|精确)(?:地|点|一点)?(?:说|来说|讲|数字|数|的数)?\s*(?:是|为|[:：])?\s*(?=\d))"_s);
-    plain.remove(rough);
-    // "借出最多的是少儿类2210册": the rank before the first item is no part of its name.
-    static const QRegularExpression rank(
-        uR"((^|[，,。；;：:\n])[\p{Han}]{0,10}?(?:最多|最少|最高|最低|最大|最小|最好|最火|最受欢迎|排第一|第一)的(?:是|为))"_s);
-    plain.replace(rank, u"\\1"_s);
-    // "社区服务最多，有1200小时": the rank after the name, then its figure.
-    static const QRegularExpression rankAfter(
-        uR"((\p{Han})(?:最多|最少|最高|最低|最长|最短|最大|最小)[，,]\s*(?:有|是|为|达到?)?(?=\d))"_s);
-    plain.replace(rankAfter, u"\\1"_s);
-    // "几家酒店评分（带数值标签）": a wish in brackets is no unit and no part of the title
-    // (the wishes are read from the input as typed).
-    static const QRegularExpression wishNote(
-        uR"([（(][^（）()\d]{0,10}(?:标签|数值|数字|显示|百分比|颜色|排序|排列)[^（）()\d]{0,6}[)）])"_s);
-    plain.remove(wishNote);
+    plain = engine::WithoutChatter(plain);
     // "房租 3000 / 吃饭 1800": a slash between blanks after a figure parts the pairs.
     static const QRegularExpression slashPairs(u"(\\d)\\s+/\\s+(?=\\p{Han})"_s);
     plain.replace(slashPairs, u"\\1，"_s);

@@ -325,9 +325,8 @@ void SeparateLikeItems(QList<Pair>& pairs) {
                 others.append(pairs[i].label.text);
         Label& label = pairs[k].label;
         // "四居及以上": a bound belongs to the name.
-        static const QStringList bounds = Words(u"及以上 及以下 或以上 以上 以下 以内"_s);
         if (const Span item = LikeItemIn(label.text, others);
-            item.Found() && item.start == 0 && !bounds.contains(label.text.mid(item.end))) {
+            item.Found() && item.start == 0 && !kBandBounds.contains(label.text.mid(item.end))) {
             const QString rest = StripConnectors(label.text.mid(item.end));
             if (label.metric.isEmpty() && !OnlyConnectors(rest)) label.metric = rest;
             label.text = StripConnectors(label.text.left(item.end));
@@ -399,6 +398,7 @@ void DropSharedWords(QList<Pair>& pairs) {
 bool SpeaksOfParts(const QString& headingText, const QString& word) {
     static const QStringList kinds =
         Words(u"构成 结构 来源 组成 分类 类型 种类 明细 类别 里 中 当中 之中"_s);
+    if (!headingText.contains(word)) return false;  // most headings name no metric
     return headingText.contains(u"各项"_s + word) || headingText.contains(u"各类"_s + word) ||
            std::any_of(kinds.begin(), kinds.end(),
                        [&](const QString& k) { return headingText.contains(word + k); });

@@ -77,7 +77,8 @@ bool IsLabelNumber(const QString& s, const Number& n, bool numberFollows) {
     static const QStringList bounds =
         Words(u"及以上 及以下 以上 以下 以内 之内 以外 之间 之后 以后 之前 以前 后 前"_s);
     const bool band = MatchAny(s, ReadUnit(s, n.end).end, bounds) > 0;
-    if (band && !engine::Lexicon::Builtin().FindIn(u"remainder"_s, s.left(n.start)).isEmpty())
+    if (band &&
+        !engine::Lexicon::Builtin().FindIn(u"remainder"_s, s.mid(near, n.start - near)).isEmpty())
         return true;
     if (!numberFollows) return false;
     // "，5岁 男孩112 女孩110", "89平 178元/月", "100米 男子组12.3秒": a measure that starts

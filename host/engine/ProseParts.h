@@ -38,6 +38,9 @@ inline const QStringList kLatinUnits = Words(
     u"TWh mA "
     u"ml mL Hz kHz MHz GHz dB ppm USD RMB CNY °C °F μg/m³ mg/m³ μg/m3 ug/m3 mg/L"_s);
 
+// Words after a figure that make it a bound of a band: "60岁以上", "四居及以上".
+inline const QStringList kBandBounds = Words(u"及以上 及以下 或以上 以上 以下 以内 之间"_s);
+
 // Single letters count as a unit only right after the digits ("5m", "3t").
 inline const QStringList kGluedLatinUnits = Words(u"m g t s h L W V k"_s);
 

@@ -414,9 +414,6 @@ static bool HasLargeMagnitude(const QString& s, qsizetype start, QStringView bod
     return false;
 }
 
-// "一百二十本", "两千元", "十二万元", "零下十度", "百分之六十": figures in Chinese numerals
-// as digits, where a unit or the end of a phrase closes them; "一班", "第三季度", "三个
-// 分店" keep their words.
 namespace {
 
 // "个半" before a unit of time: half as much again ("一个半月", "6个半小时").
@@ -428,6 +425,9 @@ qsizetype HalfAt(const QString& s, qsizetype p) {
 
 }  // namespace
 
+// "一百二十本", "两千元", "十二万元", "零下十度", "百分之六十": figures in Chinese numerals
+// as digits, where a unit or the end of a phrase closes them; "一班", "第三季度", "三个
+// 分店" keep their words.
 QString DigitsForChineseFigures(const QString& s) {
     constexpr QStringView kFirst = u"一二两三四五六七八九十";
     constexpr QStringView kBody = u"〇零一二两三四五六七八九十百千万亿";

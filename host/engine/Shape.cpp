@@ -28,28 +28,27 @@ ChartData Transposed(const ChartData& d) {
 namespace {
 
 // "今年/去年", "上月/本月" are periods too.
+bool IsPeriodName(const QString& name) {
+    return IsPeriodText(name) || Lexicon::Builtin().Is(u"relative-period"_s, name);
+}
+
 bool AllPeriods(const QStringList& names) {
-    return std::all_of(names.begin(), names.end(), [](const QString& n) {
-        return IsPeriodText(n) || Lexicon::Builtin().Is(u"relative-period"_s, n);
-    });
+    return std::all_of(names.begin(), names.end(), IsPeriodName);
 }
 
 }  // namespace
 
 void PutPeriodsOnAxis(ChartData& d) {
     if (d.series.size() < 2) return;
-    const auto periods = AllPeriods;
     QStringList names;
     for (const Series& s : d.series) names.append(s.name);
-    if (periods(names) && !periods(d.labels)) d = Transposed(d);
+    if (AllPeriods(names) && !AllPeriods(d.labels)) d = Transposed(d);
 }
 
 // "我们：基础版199元、专业版399元；竞品：…", "一班语文105.5、数学112.3；二班…": heads that
 // open their sentences, fewer than the items each lists, are series, not items.
 void PutSentenceHeadsInSeries(ChartData& d, const QString& text) {
-    if (d.series.size() < 2 || d.labels.size() < 2 || d.series.size() <= d.labels.size() ||
-        AllPeriods(d.labels))
-        return;
+    if (d.series.size() < 2 || d.labels.size() < 2 || d.series.size() <= d.labels.size()) return;
     const QString firstItem = d.series.first().name;
     const auto opensSentence = [&](const QString& l) {
         for (const QString& after : {u"："_s, u":"_s, firstItem}) {
@@ -61,7 +60,7 @@ void PutSentenceHeadsInSeries(ChartData& d, const QString& text) {
         return false;
     };
     if (std::all_of(d.labels.begin(), d.labels.end(), opensSentence) &&
-        !std::any_of(d.labels.begin(), d.labels.end(), IsPeriodText))
+        !std::any_of(d.labels.begin(), d.labels.end(), IsPeriodName))
         d = Transposed(d);
 }
 
@@ -138,14 +137,18 @@ void LabelsFromRange(ChartData& d, const QString& text) {
     QStringList run;
     const QList<Token> tokens = Tokenize(text);
     for (qsizetype i = 0; i < tokens.size(); ++i) {
-        if (tokens[i].kind != Token::Key) continue;
-        if (run.isEmpty() || tokens[i - 1].kind != Token::List) run.clear();
+        if (tokens[i].kind == Token::List) continue;
+        if (tokens[i].kind != Token::Key) {
+            run.clear();
+            continue;
+        }
         run.append(tokens[i].text);
-        const bool last = i + 1 >= tokens.size() || tokens[i + 1].kind != Token::List;
-        if (last && run.size() == d.labels.size()) {
+        if (i + 1 < tokens.size() && tokens[i + 1].kind == Token::List) continue;
+        if (run.size() == d.labels.size()) {
             d.labels = run;
             return;
         }
+        run.clear();
     }
 }
 

@@ -45,6 +45,11 @@ bool BlankBeforeWord(const QString& s, qsizetype i, qsizetype n) {
 
 constexpr QStringView kClauseMarks = u"，,；;。！!？?\n";
 
+// "周末班", "夜间组": a time word that names a group is a word.
+bool NamesGroup(const QString& s, qsizetype i, qsizetype n) {
+    return !IsDigit(s[i]) && i + n < s.size() && In(s[i + n], u"班组队团");
+}
+
 // "工作日1200周末2600": no week, month or day has such a number.
 bool Plausible(const QString& time) {
     qsizetype d = 0;
@@ -157,8 +162,7 @@ struct Scanner {
             if (const std::optional<Number> upper = ReadNumberAt(s, end + 1)) end = upper->end;
         end = std::max(end, ReadUnit(s, end).end);
         if (end < s.size() && s[end] == u'半' && s[end - 1] == u'岁') ++end;  // "5岁半"
-        static const QStringList bounds = Words(u"及以上 及以下 以上 以下 以内 之间"_s);
-        end += MatchAny(s, end, bounds);
+        end += MatchAny(s, end, kBandBounds);
         if (const qsizetype n = MatchAny(s, end, kLabelSuffixes)) end += n;
         while (end < s.size() && IsLatin(s[end])) ++end;
         return end;
@@ -281,10 +285,8 @@ QList<Token> Tokenize(const QString& text) {
         }
         const bool inLatin = i > 0 && (IsLatin(s[i - 1]) || IsDigit(s[i - 1]));
         if (!inLatin || !IsDigit(s[i]))
-            // "周末班", "夜间组": a time that names a group is a word.
             if (const qsizetype n = TimeTokenAt(s, i);
-                n && !BlankBeforeWord(s, i, n) && Plausible(s.mid(i, n)) &&
-                !(!IsDigit(s[i]) && i + n < s.size() && In(s[i + n], u"班组队团"))) {
+                n && !BlankBeforeWord(s, i, n) && Plausible(s.mid(i, n)) && !NamesGroup(s, i, n)) {
                 sc.PushKey(WithoutBlanks(s.mid(i, n)));
                 i += n;
                 continue;

@@ -51,10 +51,10 @@ std::optional<qsizetype> TotalItem(const ChartData& d, const QString& text, QStr
     QStringList clauses = TotalClauses(text);
     const QList<double>& values = d.series.first().values;
     if (restNamed && d.unit != u"%") {
+        const QStringList all = text.split(ClauseBreak(), Qt::SkipEmptyParts);
         for (qsizetype i = 0; i < values.size(); ++i)
             if (values[i] > Sum(values, i)) {
                 // The clause as written ("问卷共回收1200份") goes to the subtitle.
-                const QStringList all = text.split(ClauseBreak(), Qt::SkipEmptyParts);
                 const auto said = std::find_if(all.begin(), all.end(), [&](const QString& c) {
                     return c.contains(d.labels[i]);
                 });
@@ -84,6 +84,7 @@ std::optional<QString> NamedRest(const QString& text) {
     // "其他品牌占剩下的部分": the name before a share of the rest.
     static const QRegularExpression restShare(
         u"^\\s*(\\S{1,10}?)(?:占了?|是|为|拿走?了?|分走?了?)(?:剩下|剩余|其余|余下)"_s);
+    static const QRegularExpression restWordFirst(u"^(?:剩下|剩余|余下|其余)"_s);
     // "剩下的8%是去香格里拉的": the rest with its figure, then its name.
     static const QRegularExpression restFigure(
         uR"(^\s*(?:剩下|剩余|其余|余下)的?\s*[\d.]+\s*[%％]?\s*(?:都是|是|为)(?:去|在|用于|给|选)?(\S{1,10}?)的?\s*$)"_s);
@@ -92,8 +93,7 @@ std::optional<QString> NamedRest(const QString& text) {
             return m.captured(1);
         // ("剩下的是其余部门" names the rest after the word.)
         if (const QRegularExpressionMatch m = restShare.match(clause);
-            m.hasMatch() && !clause.contains(digit) &&
-            !m.captured(1).contains(QRegularExpression(u"^(?:剩下|剩余|余下|其余)"_s)))
+            m.hasMatch() && !clause.contains(digit) && !m.captured(1).contains(restWordFirst))
             return m.captured(1);
         const QString word = lex.FindIn(u"remainder"_s, clause);
         // (Figures in a band name the rest: "剩下的是50岁以上".)

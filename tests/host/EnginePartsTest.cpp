@@ -116,6 +116,11 @@ TEST(Tokens, namesFiguresAndSeparators) {
         {u"语文 本班 103 年级 98", u"W:语文 _ W:本班 _ K:103 _ W:年级 _ F:98"},
         // A name after a blank is the next item, not the figure's suffix.
         {u"周一 -18.2 周二 -18.0", u"K:周一 _ F:-18.2 _ K:周二 _ F:-18"},
+        // A comma between bare figures lists them; a time that names a group is a word.
+        {u"北区: 36, 41", u"W:北区 : F:36 L F:41"},
+        {u"周末班40人", u"W:周末班 F:40人"},
+        // A version names an item; no part of it is a figure.
+        {u"3.1.0是0.42%", u"W:3.1.0是 F:0.42%"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Sketch(QString::fromUtf16(c.text)), QString::fromUtf16(c.sketch))
