@@ -201,6 +201,19 @@ const Case kCases[] = {
               {u"■ 南山店"_s, u"■ 福田店"_s, u"■ 宝安店"_s, u"去年"_s, u"今年"_s, u"单位：元"_s})
              EXPECT_TRUE(HasText(d, name)) << Texts(d);
      }},
+    // A table pasted without its header, its columns named in a note below it.
+    {"bar-columns-named-by-note",
+     [] {
+         ChartData d = shb::host::ExtractChartData(
+             u"1号地 410 468\n2号地 395 450\n3号地 430 472\n第一列施肥前，第二列施肥后（亩产，公斤）"_s);
+         d.type = u"bar"_s;
+         return Own(d);
+     },
+     [](const Drawn& d) {
+         for (const QString& name :
+              {u"■ 施肥前"_s, u"■ 施肥后"_s, u"1号地"_s, u"3号地"_s, u"单位：公斤"_s})
+             EXPECT_TRUE(HasText(d, name)) << Texts(d);
+     }},
     {"line-readings",
      [] {
          return Own(Data(u"line"_s, u"一周血压读数"_s, u"mmHg"_s,
