@@ -122,6 +122,25 @@ void UnitsOutOfSeriesNames(ChartData& d) {
         d.unit = units.front();
 }
 
+// "8200/10500/6300/12000": three or more bare figures joined by slashes are a list; a date
+// ("2024/3/5") and a pair ("12.3/25.6", two series) stay as they are.
+QString SlashRunsAsLists(const QString& text) {
+    static const QRegularExpression run(
+        uR"((?<![\d./])\d+(?:\.\d+)?(?:\s*/\s*\d+(?:\.\d+)?){2,}(?![\d./]))"_s);
+    static const QRegularExpression date(uR"(^(19|20)\d\d\s*/\s*\d{1,2}\s*/\s*\d{1,2}$)"_s);
+    QString out;
+    qsizetype from = 0;
+    for (QRegularExpressionMatchIterator it = run.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        out += QStringView(text).mid(from, m.capturedStart() - from);
+        QString list = m.captured();
+        if (!date.match(list).hasMatch()) list.replace(u'/', u'、');
+        out += list;
+        from = m.capturedEnd();
+    }
+    return out + text.mid(from);
+}
+
 // "全班45人，选篮球的18人", "参加绘画班的15人", "在抖音的播放量": the verb before an item
 // or a series is no part of it.
 void VerbsOutOfNames(ChartData& d, const QString& text) {
@@ -165,6 +184,7 @@ ChartData ExtractChartData(const QString& input) {
     // "房租 3000 / 吃饭 1800": a slash between blanks after a figure parts the pairs.
     static const QRegularExpression slashPairs(u"(\\d)\\s+/\\s+(?=\\p{Han})"_s);
     plain.replace(slashPairs, u"\\1，"_s);
+    plain = engine::SlashRunsAsLists(plain);
     const engine::AskParts ask = engine::SplitRequest(plain);
     const QString text = engine::PeriodOutOfHeading(engine::DropFigureVerbs(
         engine::SynonymsAsOne(ask.data.trimmed().isEmpty() ? plain : ask.data)));

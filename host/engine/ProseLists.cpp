@@ -43,9 +43,39 @@ QString WriteCount(int v, bool chinese, bool weekday) {
            (v % 10 ? kDigits.mid(v % 10, 1).toString() : QString());
 }
 
+QStringList DayOrQuarterRange(const QString& text, qsizetype* start, qsizetype* end) {
+    static const QRegularExpression days(
+        uR"((\d{1,2})月(\d{1,2})[日号]\s*(?:到|至|-|~|～)\s*(?:(\d{1,2})月)?(\d{1,2})[日号])"_s);
+    static const QRegularExpression quarters(uR"(Q([1-4])\s*(?:到|至|-|~|～)\s*Q([1-4]))"_s);
+    QStringList steps;
+    QRegularExpressionMatch m = days.match(text);
+    if (m.hasMatch()) {
+        const int month = m.captured(1).toInt();
+        const bool sameMonth = m.captured(3).isEmpty() || m.captured(3).toInt() == month;
+        for (int day = m.captured(2).toInt(); sameMonth && day <= m.captured(4).toInt(); ++day)
+            steps.append(u"%1月%2日"_s.arg(month).arg(day));
+    } else if (m = quarters.match(text); m.hasMatch()) {
+        for (int q = m.captured(1).toInt(); q <= m.captured(2).toInt(); ++q)
+            steps.append(u"Q%1"_s.arg(q));
+    }
+    if (start) *start = m.capturedStart();
+    if (end) *end = m.capturedEnd();
+    return steps;
+}
+
 // "1-6月", "2019年至2023年", "一至六月", "周一到周五", "2016-2020": one label per step,
 // when there are that many values.
 QStringList ExpandRange(const QString& item, qsizetype count, QString* before, QString* after) {
+    {
+        qsizetype start = 0;
+        qsizetype end = 0;
+        const QStringList steps = DayOrQuarterRange(item, &start, &end);
+        if (!steps.isEmpty() && steps.size() == count) {
+            *before = item.left(start);
+            *after = item.mid(end);
+            return steps;
+        }
+    }
     static const QStringList joins = Words(u"- ~ ～ — 至 到"_s);
     static const QStringList suffixes = Words(u"年度 年 月份 月 日 号 季度 周"_s);
     static const QStringList prefixes = Words(u"第 周 星期 礼拜"_s);

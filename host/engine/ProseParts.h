@@ -293,6 +293,11 @@ QString WriteCount(int v, bool chinese, bool weekday);
 // when there are that many values.
 QStringList ExpandRange(const QString& item, qsizetype count, QString* before, QString* after);
 
+// "6月1日到6月5日" (one month), "Q1到Q4": the steps of a range of days or quarters, with
+// where it starts and ends in the text; empty when there is none.
+QStringList DayOrQuarterRange(const QString& text, qsizetype* start = nullptr,
+                              qsizetype* end = nullptr);
+
 // Labels a text implies by a count: four quarters, twelve months, seven days, or
 // "一二三班" said at once.
 QStringList ImpliedLabels(const QString& text, qsizetype count);

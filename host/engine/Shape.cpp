@@ -1,6 +1,7 @@
 #include "Shape.h"
 
 #include "Lexicon.h"
+#include "ProseParts.h"
 #include "Records.h"
 #include "Tokens.h"
 
@@ -106,8 +107,6 @@ void PutStatesInSeries(ChartData& d) {
 QStringList RangeLabels(const QString& text) {
     static const QRegularExpression weekdays(
         uR"((周|星期)([一二三四五六日天])\s*(?:到|至|-|~|～)\s*(?:周|星期)?([一二三四五六日天]))"_s);
-    static const QRegularExpression days(
-        uR"((\d{1,2})月(\d{1,2})[日号]\s*(?:到|至|-|~|～)\s*(?:(\d{1,2})月)?(\d{1,2})[日号])"_s);
     constexpr QStringView kDays = u"一二三四五六日";
     QStringList labels;
     if (const QRegularExpressionMatch m = weekdays.match(text); m.hasMatch()) {
@@ -116,16 +115,19 @@ QStringList RangeLabels(const QString& text) {
             labels.append(m.captured(1) + kDays[i]);
         return labels;
     }
-    if (const QRegularExpressionMatch m = days.match(text); m.hasMatch()) {
-        const int month = m.captured(1).toInt();
-        const bool sameMonth = m.captured(3).isEmpty() || m.captured(3).toInt() == month;
-        for (int day = m.captured(2).toInt(); sameMonth && day <= m.captured(4).toInt(); ++day)
-            labels.append(u"%1月%2日"_s.arg(month).arg(day));
-    }
-    return labels;
+    return prose::DayOrQuarterRange(text);
 }
 
 void LabelsFromRange(ChartData& d, const QString& text) {
+    // "Q1到Q4…\n广州 820 860 910 990": rows of bare figures, as many as the range's steps.
+    const bool unnamedSeries = std::all_of(d.series.begin(), d.series.end(), [&](const Series& s) {
+        return s.name == u"系列%1"_s.arg(&s - d.series.data() + 1);
+    });
+    if (d.series.size() >= 2 && unnamedSeries && RangeLabels(text).size() == d.series.size()) {
+        d = Transposed(d);
+        d.labels = RangeLabels(text);
+        return;
+    }
     for (qsizetype i = 0; i < d.labels.size(); ++i)
         if (d.labels[i] != QString::number(i + 1)) return;
     const QStringList labels = RangeLabels(text);
