@@ -57,7 +57,12 @@ bool SplitHeads(QList<Fact>& facts, const QString& title) {
                 cut = std::max(cut, k.size());
         }
         // As long as the other keys are ("一班语文" among "数学": 语文, not 班语文).
-        if (!cut && heads >= 2 && !shared.isEmpty() && shared.size() < h.size())
+        // (Not into one name built on a number: "380元档" is no "380" of "元档".)
+        Names named;
+        for (const Token& t : f.head)
+            if (!t.text.isEmpty()) named.append(t);
+        const bool oneKey = named.size() == 1 && AllKeys(named);
+        if (!cut && !oneKey && heads >= 2 && !shared.isEmpty() && shared.size() < h.size())
             cut = keys.isEmpty() ? shared.size() : std::min(shared.size(), keys.begin()->size());
         if (!cut) return false;
         // "顺丰平均时效": the modifier goes with what is measured.

@@ -58,9 +58,14 @@ QString DropFigureVerbs(QString text) {
         for (qsizetype at = text.indexOf(verb); at > 0; at = text.indexOf(verb, at + 1)) {
             const qsizetype end = at + verb.size();
             const QStringView head = QStringView(text).left(end);
+            // "380元档售出5200、退票120": a verb beside another word and figure in the
+            // same list is a key of its own.
+            static const QRegularExpression pairedAfter(
+                uR"(^[\d.]+[^\d、，,；;。\n]{0,3}、\p{Han}{1,4}\d)"_s);
             if (end >= text.size() || !text[end].isDigit() || !text[at - 1].isLetter() ||
                 std::any_of(totals.begin(), totals.end(),
-                            [&](const QString& t) { return head.endsWith(t); }))
+                            [&](const QString& t) { return head.endsWith(t); }) ||
+                pairedAfter.match(QStringView(text).mid(end)).hasMatch())
                 continue;
             text.remove(at, verb.size());
         }

@@ -73,6 +73,9 @@ bool IsLabelNumber(const QString& s, const Number& n, bool numberFollows) {
         const QString word = StripConnectors(s.mid(a, next - a));
         if (next < s.size() && !word.isEmpty() && kMetricWords.contains(word)) return true;
     }
+    // "39元档", "99元套餐": a price that names a tier.
+    if (const qsizetype u = ReadUnit(s, n.end).end; u > n.end && MatchAny(s, u, kTierWords))
+        return true;
     // "剩下的是50岁以上": a band names the rest.
     static const QStringList bounds =
         Words(u"及以上 及以下 以上 以下 以内 之内 以外 之间 之后 以后 之前 以前 后 前"_s);

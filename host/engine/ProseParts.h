@@ -41,6 +41,9 @@ inline const QStringList kLatinUnits = Words(
 // Words after a figure that make it a bound of a band: "60岁以上", "四居及以上".
 inline const QStringList kBandBounds = Words(u"及以上 及以下 或以上 以上 以下 以内 之间"_s);
 
+// Words after a figure and its unit that make it a tier: "39元档", "99元套餐".
+inline const QStringList kTierWords = Words(u"档位 档 价位 套餐 段位"_s);
+
 // Single letters count as a unit only right after the digits ("5m", "3t").
 inline const QStringList kGluedLatinUnits = Words(u"m g t s h L W V k"_s);
 
