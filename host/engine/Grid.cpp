@@ -55,6 +55,10 @@ struct Reader {
         QList<Token> seen;
         for (const Token& t : clause)
             if (t.kind != Token::Blank) seen.append(t);
+        // "2021-2024年": one name that is a range.
+        static const QRegularExpression within(uR"(\d\s*[-~～到至]\s*\d)"_s);
+        for (const Token& t : seen)
+            if (t.kind == Token::Key && t.text.contains(within)) range = t.text;
         for (qsizetype i = 0; i + 2 < seen.size(); ++i)
             if (seen[i].kind == Token::Key && seen[i + 2].kind == Token::Key &&
                 seen[i + 1].kind == Token::Word &&

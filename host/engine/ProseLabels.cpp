@@ -169,6 +169,9 @@ qsizetype TimeTokenAt(const QString& s, qsizetype i) {
     if (n && s[q + n - 1] == u'号' && q + n < s.size() && IsIdeograph(s[q + n]) &&
         !In(s[q + n], u"的是为有到至和与及或前后以上下午晚早凌中"))
         return 0;
+    // "周一52周二47": a figure before the next weekday is no count of weeks.
+    if (n && s[q + n - 1] == u'周' && q + n < s.size() && In(s[q + n], u"一二三四五六日天末"))
+        return 0;
     return n ? q + n - i : 0;
 }
 

@@ -38,7 +38,7 @@ bool IsRequest(const QString& clause) {
         uR"(^\s*(?:请)?按?(?:从|由)(?:大到小|小到大|高到低|低到高|多到少|少到多)(?:排列|排序)?\S{0,8}$)"_s);
     // "标题叫 近五年新能源车渗透率": the whole clause is the title.
     static const QRegularExpression title(
-        uR"(^\s*(?:请|并)?(?:把)?(?:图表)?(?:标题|题目)\s*(?:叫做?|是|为|写成?|设为|用|[:：])\s*\S)"_s);
+        uR"(^\s*(?:请|并)?(?:把)?(?:图表)?(?:标题|题目)\s*(?:就|也|还是|可以|要)?(?:叫做?|是|为|写成?|设为|用|[:：])\s*\S)"_s);
     if (title.match(clause).hasMatch()) return true;
     static const QRegularExpression digit(u"\\d"_s);
     if (clause.contains(digit)) return false;

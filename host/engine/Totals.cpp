@@ -25,7 +25,9 @@ QStringList TotalClauses(const QString& text) {
     const QStringList clauses = text.split(ClauseBreak(), Qt::SkipEmptyParts);
     QStringList out;
     // "年度招聘共120人": 共 before a figure states the whole ("公共" does not).
-    static const QRegularExpression together(u"(?<!公)共\\s*[\\d一二三四五六七八九十两]"_s);
+    // "三个车间今年共生产9300台": a verb may stand between (not in 共享, 共同).
+    static const QRegularExpression together(
+        u"(?<!公)共(?![享同建识])\\p{Han}{0,2}?\\s*[\\d一二三四五六七八九十两]"_s);
     for (qsizetype i = 0; i < clauses.size(); ++i) {
         const bool among = i + 1 < clauses.size() && clauses[i + 1].trimmed().startsWith(u"其中");
         if (among || !Lexicon::Builtin().FindIn(u"total"_s, clauses[i]).isEmpty() ||
@@ -61,6 +63,28 @@ std::optional<qsizetype> TotalItem(const ChartData& d, const QString& text, QStr
                 clauses.append(said == all.end() ? d.labels[i] : said->trimmed());
             }
     }
+    // "社区诊所上周就诊的300人里，慢病复诊占40%…": in a chart of shares, a first item
+    // said without a share is the whole the others are shares of.
+    if (d.unit == u"%" && d.labels.size() >= 3) {
+        static const QRegularExpression digit(u"\\d"_s);
+        const QStringList all = text.split(ClauseBreak(), Qt::SkipEmptyParts);
+        const auto clauseOf = [&](const QString& label) {
+            return std::find_if(all.begin(), all.end(), [&](const QString& c) {
+                return c.contains(label) && c.contains(digit);
+            });
+        };
+        const auto hasShare = [](const QString& c) {
+            return c.contains(u'%') || c.contains(u'％');
+        };
+        const bool othersShares =
+            std::all_of(d.labels.begin() + 1, d.labels.end(), [&](const QString& l) {
+                const auto c = clauseOf(l);
+                return c != all.end() && hasShare(*c);
+            });
+        if (const auto said = clauseOf(d.labels[0]);
+            othersShares && said != all.end() && !hasShare(*said))
+            clauses.append(said->trimmed());
+    }
     for (qsizetype i = 0; i < d.labels.size() && !clauses.isEmpty(); ++i) {
         const auto holder = std::find_if(clauses.begin(), clauses.end(),
                                          [&](const QString& c) { return c.contains(d.labels[i]); });
@@ -79,7 +103,7 @@ std::optional<QString> NamedRest(const QString& text) {
     static const QRegularExpression digit(u"\\d"_s);
     static const QRegularExpression end(u"[。.\\s]+$"_s);
     static const QRegularExpression lead(
-        u"^(?:的|都|则|部分|全|均|就)*(?:是|为|归为|归|属于|用于|给|算作|算是|算|种|种了|在|发往|运往|去了|去|报了|报名了|报名|报|选了|参加了|买了|用在|花在)?(?:了)?"_s);
+        u"^(?:的|都|则|部分|全|均|就)*(?:是|为|归为|归|属于|用于|给|算作|算是|算|种|种了|在|发往|运往|去了|去|报了|报名了|报名|报|选了|参加了|买了|用在|花在|放在|放到|存在|存了|投了)?(?:了)?"_s);
     const Lexicon& lex = Lexicon::Builtin();
     // "其他品牌占剩下的部分": the name before a share of the rest.
     static const QRegularExpression restShare(
@@ -200,12 +224,17 @@ void SetTotalAside(ChartData& d, const QString& text) {
                 l = *rest;
                 return;
             }
-    if (!rest || d.labels.contains(*rest)) return;
-    // "我一天24小时是这么过的：睡觉8小时，…剩下的是自由时间": a heading that states the whole.
-    if (const qsizetype colon = text.indexOf(QRegularExpression(u"[：:]"_s)); !total && colon > 0) {
-        total = StatedTotal(d, {text.left(colon)}, &clause);
-        if (total && d.subtitle.isEmpty()) d.subtitle = clause;
+    // "我一天24小时是这么过的：睡觉8小时，…", "问了200个人早餐习惯：…": a heading that
+    // states the whole (not a year: "2024年各店销量：").
+    static const QRegularExpression colonMark(u"[：:]"_s);
+    static const QRegularExpression period(u"^\\D*\\d+\\s*(?:年|月|日|号|季|周|点)"_s);
+    if (const qsizetype colon = text.indexOf(colonMark);
+        !total && colon > 0 && d.unit != u"%" && !period.match(text.left(colon)).hasMatch()) {
+        QString heading;
+        total = StatedTotal(d, {text.left(colon)}, &heading);
+        if (total && d.subtitle.isEmpty()) d.subtitle = heading;
     }
+    if (!rest || d.labels.contains(*rest)) return;
     const double sum = Sum(values, -1);
     const double whole = d.unit == u"%" ? 100.0 : total.value_or(0);
     if (whole - sum > 1e-9 * std::max(1.0, whole)) {

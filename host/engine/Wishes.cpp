@@ -2,6 +2,8 @@
 
 #include "Lexicon.h"
 
+#include <QRegularExpression>
+
 #include <algorithm>
 #include <numeric>
 
@@ -133,7 +135,10 @@ std::optional<QString> NewTitle(const QString& text) {
     for (const QString& key : {u"标题"_s, u"题目"_s}) {
         const qsizetype at = text.indexOf(key);
         if (at < 0) continue;
-        const QString rest = text.mid(at + key.size()).trimmed();
+        QString rest = text.mid(at + key.size()).trimmed();
+        // "标题就叫…", "标题还是用…"
+        static const QRegularExpression filler(u"^(?:就|也|还是|可以|要)"_s);
+        rest.remove(filler);
         const auto verb = std::find_if(verbs.begin(), verbs.end(),
                                        [&](const QString& v) { return rest.startsWith(v); });
         // "标题“…”": a quoted title needs no verb.
