@@ -174,8 +174,9 @@ struct Reader {
         if (const Names& last = chunks[k];
             k >= 2 && last.size() == 1 && last.front().kind == Token::Word &&
             prose::MatchBaseUnit(last.front().text, 0, false) == last.front().text.size()) {
+            // ("3.2万 … 3.8万 人次": the unit of figures that have only their multiplier.)
             for (Token& f : figures)
-                if (f.bareUnit) f.unit = last.front().text;
+                if (f.unit.isEmpty()) f.unit = last.front().text;
             chunks[k].clear();
         }
         // "… 第五场 95 折线": words to the tool after the last figure name nothing.
@@ -358,8 +359,10 @@ std::optional<ChartData> ReadGrid(const QString& text) {
         // "官网和小程序近7天访问量：": a heading, whatever figures it holds.
         if (!figures || (colon && r.facts.isEmpty() && r.title.isEmpty()))
             r.NamesOnly(clause, colon);
-        else
+        else {
+            r.NoteRange(clause);
             r.Figures(clause);
+        }
         clause.clear();
         if (sentenceEnd) {
             r.headName.clear();

@@ -11,6 +11,10 @@
 
 namespace shb::host::prose {
 
+bool WeekdayAt(const QString& s, qsizetype i) {
+    return i >= 0 && i + 1 < s.size() && s[i] == u'周' && In(s[i + 1], u"一二三四五六日天末");
+}
+
 // "2018年", "1 月", "第3季度", "Q1", "5G", "2023-01": numbers that name an item.
 bool IsLabelNumber(const QString& s, const Number& n, bool numberFollows) {
     const QChar before = n.start > 0 ? s[n.start - 1] : QChar(u' ');
@@ -25,7 +29,7 @@ bool IsLabelNumber(const QString& s, const Number& n, bool numberFollows) {
     qsizetype a = n.end;
     while (a < s.size() && IsBlank(s[a])) ++a;
     if (a < s.size()) {
-        if (MatchAny(s, a, kLabelSuffixes)) return true;
+        if (MatchAny(s, a, kLabelSuffixes) && !WeekdayAt(s, a)) return true;
         if (a == n.end && In(s[a], u"-/~～到至") && DigitAt(s, a + 1)) return true;
         if (a == n.end && IsLatin(s[a]) && !MatchBaseUnit(s, a, true) && !IsWanLetter(s, a))
             return true;
@@ -170,8 +174,7 @@ qsizetype TimeTokenAt(const QString& s, qsizetype i) {
         !In(s[q + n], u"的是为有到至和与及或前后以上下午晚早凌中"))
         return 0;
     // "周一52周二47": a figure before the next weekday is no count of weeks.
-    if (n && s[q + n - 1] == u'周' && q + n < s.size() && In(s[q + n], u"一二三四五六日天末"))
-        return 0;
+    if (n && WeekdayAt(s, q + n - 1)) return 0;
     return n ? q + n - i : 0;
 }
 

@@ -259,6 +259,9 @@ QString DigitsForChineseFigures(const QString& s);
 // "2018年", "1 月", "第3季度", "Q1", "5G", "2023-01": numbers that name an item.
 bool IsLabelNumber(const QString& s, const Number& n, bool numberFollows);
 
+// "周二" at i: a weekday, not the 周 of a count of weeks.
+bool WeekdayAt(const QString& s, qsizetype i);
+
 // Length of one time word at i ("2018年", "一月", "第三季度", "Q1", "上半年"), or 0.
 qsizetype TimeTokenAt(const QString& s, qsizetype i);
 

@@ -164,7 +164,7 @@ struct Scanner {
         if (end < s.size() && s[end] == u'半' && s[end - 1] == u'岁') ++end;  // "5岁半"
         end += MatchAny(s, end, kBandBounds);
         end += MatchAny(s, end, kTierWords);
-        if (const qsizetype n = MatchAny(s, end, kLabelSuffixes)) end += n;
+        if (const qsizetype n = MatchAny(s, end, kLabelSuffixes); n && !WeekdayAt(s, end)) end += n;
         while (end < s.size() && IsLatin(s[end])) ++end;
         return end;
     }
