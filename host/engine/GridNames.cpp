@@ -223,6 +223,11 @@ QStringList WithoutLoneMetrics(QStringList subjects) {
         const QString metric = s.right(n);
         // "我国汽车产量" among "销量": the subjects are metrics.
         if (others(i, [&](const QString& o) { return o.endsWith(metric); })) continue;
+        // "纸质书借阅量" beside "电子书下载量": every subject says what it measures.
+        if (!others(i, [](const QString& o) {
+                return o.size() < 3 || !prose::In(o.back(), u"量数率额");
+            }))
+            continue;
         const bool metrics =
             !others(i, [](const QString& o) { return !prose::kMetricWords.contains(o); });
         s = metrics ? metric : prose::StripConnectors(s.chopped(n));

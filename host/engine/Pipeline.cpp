@@ -212,6 +212,7 @@ ChartData ExtractChartData(const QString& input) {
     engine::LabelsFromRange(d, plain);
     engine::SeriesFromColumnNote(d, plain);
     engine::SharedEndNamesFirstSeries(d, text);
+    engine::SubjectOutOfFirstLabel(d);
     engine::PutPeriodsOnAxis(d);
     engine::UnitsOutOfSeriesNames(d);
     engine::VerbsOutOfNames(d, text);

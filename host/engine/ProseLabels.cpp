@@ -406,7 +406,12 @@ QString CleanTitle(QString s, QString* unitInBrackets) {
             changed = true;
         }
     }
-    const QString unit = TakeBracketUnit(s);
+    QString unit = TakeBracketUnit(s);
+    // "本周出勤率%": a heading ending in a per cent sign says the unit.
+    if (unit.isEmpty() && s.size() > 2 && s.back() == u'%' && !DigitAt(s, s.size() - 2)) {
+        s = StripEdges(s.chopped(1));
+        unit = u"%"_s;
+    }
     if (unitInBrackets && !unit.isEmpty()) *unitInBrackets = unit;
     return s;
 }

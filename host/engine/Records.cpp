@@ -136,6 +136,17 @@ std::optional<Records> FromSeriesList(const Value& object) {
     return std::nullopt;
 }
 
+// {"occupancy": {"1月": 62, …}}: one unnamed column of figures takes the key that holds
+// it, unless the key only says "data".
+Records NamedBy(Records r, const QString& key) {
+    static const QStringList containers = {u"data"_s,   u"数据"_s,    u"values"_s,  u"value"_s,
+                                           u"items"_s,  u"list"_s,    u"records"_s, u"rows"_s,
+                                           u"result"_s, u"results"_s, u"series"_s,  u"stats"_s};
+    if (r.fields.size() == 2 && r.fields[1].isEmpty() && !containers.contains(key.toLower()))
+        r.fields[1] = key;
+    return r;
+}
+
 // {"北美":5000, …}, {"产品A":{"Q1":5000, …}, …} or {"月份":["1月", …], "销量":[…]}
 std::optional<Records> FromObject(const Value& object) {
     if (std::optional<Records> r = FromSeriesList(object)) return r;
@@ -150,9 +161,10 @@ std::optional<Records> FromObject(const Value& object) {
     if (std::count_if(fields.begin(), fields.end(), nested) == 1 &&
         !std::all_of(fields.begin(), fields.end(), nested)) {
         const auto inner = std::find_if(fields.begin(), fields.end(), nested);
-        if (std::optional<Records> r = RecordsOf(inner->second)) return r;
+        if (std::optional<Records> r = RecordsOf(inner->second)) return NamedBy(*r, inner->first);
     } else if (fields.size() == 1 && nested(fields.first())) {
-        if (std::optional<Records> r = RecordsOf(fields.first().second)) return r;
+        if (std::optional<Records> r = RecordsOf(fields.first().second))
+            return NamedBy(*r, fields.first().first);
     }
     if (holds(Value::Kind::List)) {
         for (const auto& [key, v] : fields) {

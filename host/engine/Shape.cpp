@@ -30,7 +30,9 @@ namespace {
 
 // "今年/去年", "上月/本月" are periods too.
 bool IsPeriodName(const QString& name) {
-    return IsPeriodText(name) || Lexicon::Builtin().Is(u"relative-period"_s, name);
+    const Lexicon& lex = Lexicon::Builtin();
+    return IsPeriodText(name) || lex.Is(u"relative-period"_s, name) ||
+           lex.Is(u"period-word"_s, name);
 }
 
 bool AllPeriods(const QStringList& names) {
@@ -84,6 +86,24 @@ void SharedEndNamesFirstSeries(ChartData& d, const QString& text) {
             return;
         }
     }
+}
+
+// "一班语文、数学、英语…分别为85、90、88，二班分别为…": the first label starts with the
+// first series' name, parallel to the second one's (一班/二班, A店/B店).
+void SubjectOutOfFirstLabel(ChartData& d) {
+    if (d.series.size() < 2 || d.labels.size() < 2) return;
+    const QString& second = d.series[1].name;
+    const QString& first = d.labels.front();
+    const qsizetype n = second.size();
+    if (n < 2 || first.size() < n + 2) return;
+    const QString head = first.left(n);
+    qsizetype differ = 0;
+    for (qsizetype i = 0; i < n; ++i) differ += head[i] != second[i];
+    if (differ != 1 || head.back() != second.back()) return;
+    for (qsizetype i = 1; i < d.labels.size(); ++i)
+        if (d.labels[i].startsWith(head)) return;
+    d.labels.front() = first.mid(n);
+    d.series.front().name = head;
 }
 
 // "改版前跳出率58%…，改版后…", "男生…，女生…": states of one thing (before/after, plan/

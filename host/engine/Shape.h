@@ -20,6 +20,9 @@ void PutStatesInSeries(ChartData& d);
 void PutSentenceHeadsInSeries(ChartData& d, const QString& text);
 // "新房和二手房…：北京新房1200套、二手房8600套": the first series' name out of the labels.
 void SharedEndNamesFirstSeries(ChartData& d, const QString& text);
+// "一班语文、数学…，二班…": the first series' name out of the first label, parallel to
+// the second series' name.
+void SubjectOutOfFirstLabel(ChartData& d);
 
 // The names of a range of days the text gives ("从周一到周日", "3月1日到3月10日"), or none.
 QStringList RangeLabels(const QString& text);

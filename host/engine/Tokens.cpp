@@ -191,7 +191,7 @@ struct Scanner {
         while (a < s.size() && IsBlank(s[a])) ++a;
         if (const qsizetype m = a > n.end ? MatchAny(s, a, kLabelSuffixes) : 0;
             m && a + m < s.size() && IsIdeograph(s[a + m]) && (n.value < 1900 || n.value > 2100) &&
-            !In(s[a + m], u"的是为有和与及或到至前后初末底中"))
+            (!In(s[a + m], u"的是为有和与及或到至前后初末底中") || s[a] == u'期'))  // "82 期末90"
             return false;
         constexpr qsizetype kReach = 40;
         qsizetype from = std::max<qsizetype>(0, n.start - kReach);
