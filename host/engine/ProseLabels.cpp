@@ -101,6 +101,8 @@ bool IsLabelNumber(const QString& s, const Number& n, bool numberFollows) {
         if (e > n.end && e < s.size() && IsBlank(s[e]) && !IsRate(u.base) && u.base != u"%")
             return true;
     }
+    // "100M占12%": what takes a share is the item.
+    if (const Unit u = ReadUnit(s, n.end); u.end < s.size() && s[u.end] == u'占') return true;
     // "2个月5.6kg", "3岁15kg": a figure glued to the value describes the item.
     if (const Unit u = ReadUnit(s, n.end);
         u.end > n.end && u.end < s.size() && !IsRate(u.base) && DigitAt(s, u.end))

@@ -45,7 +45,7 @@ inline const QStringList kBandBounds = Words(u"及以上 及以下 或以上 以
 inline const QStringList kTierWords = Words(u"档位 档 价位 套餐 段位"_s);
 
 // Single letters count as a unit only right after the digits ("5m", "3t").
-inline const QStringList kGluedLatinUnits = Words(u"m g t s h L W V k"_s);
+inline const QStringList kGluedLatinUnits = Words(u"m g t s h L W V k M G"_s);
 
 // Words that make a number a label: years, months, ordinals, places in a series.
 inline const QStringList kLabelSuffixes = Words(

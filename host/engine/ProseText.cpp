@@ -313,6 +313,10 @@ qsizetype MatchBaseUnit(const QString& s, qsizetype p, bool glued) {
     qsizetype n = MatchAny(s, p, kCjkUnits);
     qsizetype latin = MatchAny(s, p, kLatinUnits);
     if (glued) latin = std::max(latin, MatchAny(s, p, kGluedLatinUnits));
+    // "5G套餐", "4G": a network generation is a name, "1.2G", "280M" are sizes and speeds.
+    if (latin == 1 && s[p] == u'G' && p >= 1 && In(s[p - 1], u"23456") &&
+        (p < 2 || !(IsDigit(s[p - 2]) || s[p - 2] == u'.')))
+        latin = 0;
     // A Latin unit must end where the word ends: "5G" is a name, "5GB" a size.
     if (latin && p + latin < s.size() && IsLatin(s[p + latin])) latin = 0;
     // "收入80万支出62万": a unit that begins a longer metric word is that word.

@@ -220,7 +220,9 @@ void NamesFromTitle(ChartData& d) {
 }
 
 void TrimNames(ChartData& d) {
-    for (QString& l : d.labels) l = l.trimmed();
+    // "80-89 分" → "80-89分": no blank between a figure and its word.
+    static const QRegularExpression figureBlank(u"(?<=\\d)\\s+(?=\\p{Han})"_s);
+    for (QString& l : d.labels) l = l.trimmed().remove(figureBlank);
     for (Series& s : d.series) s.name = s.name.trimmed();
     // "选A的有320人，选B的有180人": a verb of choice every label starts with names nothing.
     for (const QString& lead : Lexicon::Builtin().Words(u"choice-verb"_s)) {
@@ -231,6 +233,24 @@ void TrimNames(ChartData& d) {
         if (!all) continue;
         for (QString& l : d.labels) l.remove(0, lead.size());
         break;
+    }
+    // "加油站今天油价 92号 7.85元，95号 8.35元…": words before a blank that only the
+    // first label has are the heading, not the item.
+    static const QRegularExpression blank(u"\\s+"_s);
+    const auto blanked = [](const QString& l) { return l.contains(blank); };
+    if (d.labels.size() >= 3 && blanked(d.labels.front()) &&
+        std::none_of(d.labels.begin() + 1, d.labels.end(), blanked)) {
+        QString& first = d.labels.front();
+        const qsizetype at = first.lastIndexOf(blank);
+        const qsizetype cut = first.indexOf(QRegularExpression(u"\\S"_s), at);
+        const QString head = first.left(at).trimmed();
+        static const QRegularExpression han(u"\\p{Han}{2}"_s);
+        if (cut > 0 && head.contains(han)) {
+            if (d.title.isEmpty()) d.title = prose::CleanTitle(head, nullptr);
+            for (Series& s : d.series)
+                if (s.name == first) s.name.clear();
+            first = first.mid(cut);
+        }
     }
 }
 
