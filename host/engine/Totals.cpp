@@ -1,6 +1,7 @@
 #include "Totals.h"
 
 #include "Lexicon.h"
+#include "ProseParts.h"
 
 #include <QRegularExpression>
 
@@ -78,8 +79,8 @@ std::optional<qsizetype> TotalItem(const ChartData& d, const QString& text, QStr
         };
         const bool othersShares =
             std::all_of(d.labels.begin() + 1, d.labels.end(), [&](const QString& l) {
-                const auto c = clauseOf(l);
-                return c != all.end() && hasShare(*c);
+                return std::any_of(all.begin(), all.end(),
+                                   [&](const QString& c) { return c.contains(l) && hasShare(c); });
             });
         if (const auto said = clauseOf(d.labels[0]);
             othersShares && said != all.end() && !hasShare(*said))
@@ -112,17 +113,28 @@ std::optional<QString> NamedRest(const QString& text) {
     // "剩下的8%是去香格里拉的": the rest with its figure, then its name.
     static const QRegularExpression restFigure(
         uR"(^\s*(?:剩下|剩余|其余|余下)的?\s*[\d.]+\s*[%％]?\s*(?:都是|是|为)(?:去|在|用于|给|选)?(\S{1,10}?)的?\s*$)"_s);
-    for (const QString& clause : text.split(ClauseBreak(), Qt::SkipEmptyParts)) {
+    for (QString clause : text.split(ClauseBreak(), Qt::SkipEmptyParts)) {
         if (const QRegularExpressionMatch m = restFigure.match(clause); m.hasMatch())
             return m.captured(1);
         // ("剩下的是其余部门" names the rest after the word.)
         if (const QRegularExpressionMatch m = restShare.match(clause);
             m.hasMatch() && !clause.contains(digit) && !m.captured(1).contains(restWordFirst))
             return m.captured(1);
-        const QString word = lex.FindIn(u"remainder"_s, clause);
+        QString word = lex.FindIn(u"remainder"_s, clause);
         // (Figures in a band name the rest: "剩下的是50岁以上".)
         static const QRegularExpression band(u"\\d+\\s*\\S{0,2}(?:以上|以下|及以上|及以下)"_s);
+        // "及格10人其余不及格": a rest said after the last figure of its clause.
+        if (const qsizetype last = clause.lastIndexOf(digit); !word.isEmpty() && last >= 0)
+            if (const qsizetype at = clause.indexOf(word, last); at > last) {
+                clause = clause.mid(at);
+                word = lex.FindIn(u"remainder"_s, clause);
+            }
         if (word.isEmpty() || (clause.contains(digit) && !clause.contains(band))) continue;
+        // "剩下的是其他投资方", "其余都是大班": the name after 是 is the rest's whole name.
+        static const QRegularExpression isName(
+            u"^(?:剩下|剩余|其余|余下)的?(?:都|全|则|就)?(?:是|为)(\\p{Han}{2,8}?)的?$"_s);
+        if (const QRegularExpressionMatch m = isName.match(clause.trimmed()); m.hasMatch())
+            return m.captured(1);
         QString name = clause.mid(clause.indexOf(word) + word.size()).trimmed();
         // "其他电器": "other" names the item with the noun after it ("其余储能" is what
         // the rest does).
@@ -173,7 +185,7 @@ std::optional<double> StatedTotal(const ChartData& d, const QStringList& clauses
         QString unit = m.captured(2);
         if (unit.size() >= 2 && unit.front() == u'个') unit.remove(0, 1);
         const bool sameUnit =
-            d.unit.isEmpty() || unit.startsWith(d.unit) ||
+            d.unit.isEmpty() || unit.startsWith(d.unit) || m.captured(2).startsWith(d.unit) ||
             (lex.Is(u"person-unit"_s, d.unit) && lex.Is(u"person-unit"_s, unit.left(1)));
         if (!ok || !sameUnit || value < Sum(d.series.first().values, -1) * 0.999) continue;
         *clause = c;
@@ -184,7 +196,9 @@ std::optional<double> StatedTotal(const ChartData& d, const QStringList& clauses
 
 }  // namespace
 
-void SetTotalAside(ChartData& d, const QString& text) {
+void SetTotalAside(ChartData& d, const QString& said) {
+    // "其他八例" counts as a figure like "其他8例".
+    const QString text = prose::DigitsForChineseFigures(said);
     if (d.series.size() != 1 || d.labels.size() < 2) return;
     QList<double>& values = d.series.first().values;
     std::optional<double> total;
