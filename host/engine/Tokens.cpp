@@ -161,6 +161,8 @@ struct Scanner {
         if (end + 1 < s.size() && In(s[end], u"-~～到至") && DigitAt(s, end + 1))
             if (const std::optional<Number> upper = ReadNumberAt(s, end + 1)) end = upper->end;
         end = std::max(end, ReadUnit(s, end).end);
+        if (end < s.size() && IsIdeograph(s[end]) && MatchAny(s, end + 1, kBandBounds))
+            ++end;                                                            // "30级以上"
         if (end < s.size() && s[end] == u'半' && s[end - 1] == u'岁') ++end;  // "5岁半"
         end += MatchAny(s, end, kBandBounds);
         end += MatchAny(s, end, kTierWords);
