@@ -5,6 +5,7 @@
 #include "Grid.h"
 #include "Lexicon.h"
 #include "Prose.h"
+#include "ProseParts.h"
 #include "Records.h"
 #include "Request.h"
 #include "Shape.h"
@@ -127,6 +128,38 @@ void UnitsOutOfSeriesNames(ChartData& d) {
         d.unit = units.front();
 }
 
+// "每月用水量吨数", "跑的公里数": the measure the heading counts in gives the unit.
+QString UnitOfCountWord(const QString& title) {
+    static const QRegularExpression count(uR"((\p{Han}{1,2})数(?!据|字|值|量|额|学))"_s);
+    for (auto it = count.globalMatch(title); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        // (Counts of things, "人数", "户数", "杯数", stay without a unit.)
+        static const QString classifiers = u"人名位个次单份户步杯件台辆张本只家场天分条项票"_s;
+        for (const QString& unit : {m.captured(1), m.captured(1).right(1)})
+            if (prose::MatchBaseUnit(unit, 0, false) == unit.size() &&
+                !(unit.size() == 1 && classifiers.contains(unit)))
+                return unit;
+    }
+    return {};
+}
+
+// "各年级获奖人数（英语/数学）：初一 12/8": names listed in brackets are said like a list
+// before the figures; a unit in brackets ("（元/斤）") stays.
+QString PairNamesOutOfBrackets(const QString& text) {
+    static const QRegularExpression listed(
+        uR"([（(]([^（）()\d/、，,：:]{1,10}(?:\s*[/、]\s*[^（）()\d/、，,：:]{1,10})+)[)）](?=\s*[：:\n]))"_s);
+    static const QRegularExpression marks(uR"(\s*[/、]\s*)"_s);
+    const QRegularExpressionMatch m = listed.match(text);
+    if (!m.hasMatch()) return text;
+    const QStringList names = m.captured(1).split(marks);
+    if (std::any_of(names.begin(), names.end(), [](const QString& n) {
+            return prose::ReadUnit(n, 0).end > 0 || n.startsWith(u"单位");
+        }))
+        return text;
+    QString out = text;
+    return out.replace(m.capturedStart(), m.capturedLength(), u"，"_s + m.captured(1));
+}
+
 // "8200/10500/6300/12000": three or more bare figures joined by slashes are a list; a date
 // ("2024/3/5") and a pair ("12.3/25.6", two series) stay as they are.
 QString SlashRunsAsLists(const QString& text) {
@@ -189,6 +222,7 @@ ChartData ExtractChartData(const QString& input) {
     // "房租 3000 / 吃饭 1800": a slash between blanks after a figure parts the pairs.
     static const QRegularExpression slashPairs(u"(\\d)\\s+/\\s+(?=\\p{Han})"_s);
     plain.replace(slashPairs, u"\\1，"_s);
+    plain = engine::PairNamesOutOfBrackets(plain.replace(u'→', u'/'));
     plain = engine::SlashRunsAsLists(plain);
     const engine::AskParts ask = engine::SplitRequest(plain);
     const QString text = engine::PeriodOutOfHeading(engine::DropFigureVerbs(
@@ -205,6 +239,7 @@ ChartData ExtractChartData(const QString& input) {
             engine::AlikeClausesAsSentences(engine::TotalBeforeColonAsClause(text))));
     if (d.IsEmpty()) return d;
     if (d.unit.isEmpty()) d.unit = ask.unit;
+    if (d.unit.isEmpty()) d.unit = engine::UnitOfCountWord(d.title);
     if (d.title.isEmpty()) d.title = ask.topic;
     engine::TrimNames(d);
     engine::NamesFromTitle(d);
