@@ -150,7 +150,33 @@ struct Reader {
         }
     }
 
-    void Figures(const QList<Token>& clause) {
+    // "各课程上课人次 瑜伽 3月380 4月420，…": in the first clause, three groups of names
+    // parted by blanks before the first figure are a heading, a subject and a key.
+    QList<Token> WithoutHeadingGroup(const QList<Token>& clause) {
+        if (!facts.isEmpty() || !title.isEmpty() || !headName.isEmpty()) return clause;
+        int groups = 0;
+        qsizetype firstEnd = -1;
+        bool inGroup = false;
+        bool word = false;
+        for (qsizetype i = 0; i < clause.size() && clause[i].kind != Token::Figure; ++i) {
+            if (clause[i].kind == Token::Blank) {
+                if (inGroup && groups == 1) firstEnd = i;
+                inGroup = false;
+            } else if (IsName(clause[i])) {
+                if (!inGroup) ++groups;
+                inGroup = true;
+                word = word || (groups == 1 && clause[i].kind == Token::Word);
+            } else {
+                return clause;  // list marks or a colon: another layout
+            }
+        }
+        if (groups < 3 || firstEnd < 0 || !word) return clause;
+        for (qsizetype i = 0; i < firstEnd; ++i) title += clause[i].text;
+        return clause.mid(firstEnd + 1);
+    }
+
+    void Figures(const QList<Token>& given) {
+        const QList<Token> clause = WithoutHeadingGroup(given);
         ++clauses;
         QList<Names> chunks{Names{}};
         QList<Names> leading{Names{}};  // the names before the first figure, by list item
@@ -244,6 +270,12 @@ struct Reader {
             f.clause = clauses;
             facts.append(f);
         }
+        // "问卷结果：男生 42人选拿铁，30人选美式…": a clause that names its own subject
+        // ends the heading's reach; the clauses after carry that subject.
+        if (suffix && !chunks[0].isEmpty() &&
+            std::any_of(chunks[0].begin(), chunks[0].end(),
+                        [](const Token& t) { return t.kind == Token::Word; }))
+            headName.clear();
         // Thousands of figures are a pasted table or a log, not a grid told in words.
         if (facts.size() > kMostFacts) refused = true;
     }
