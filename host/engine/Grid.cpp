@@ -175,8 +175,40 @@ struct Reader {
         return clause.mid(firstEnd + 1);
     }
 
+    // "1栋报修42单完成40单", "计划800 已完成620", "主论坛报名600人实到540人": a verb the
+    // tokenizer took for a connector is a key when it stands beside another key's figure.
+    static QList<Token> WithStrippedKeys(QList<Token> clause) {
+        const auto next = [&](qsizetype i, int step) {
+            for (i += step; i >= 0 && i < clause.size() && clause[i].kind == Token::Blank;
+                 i += step) {
+            }
+            return i >= 0 && i < clause.size() ? clause[i].kind : Token::Clause;
+        };
+        const qsizetype figures = std::count_if(
+            clause.begin(), clause.end(), [](const Token& t) { return t.kind == Token::Figure; });
+        for (qsizetype i = 0; i < clause.size(); ++i) {
+            Token& t = clause[i];
+            // ("分别为", "依次是", "借了": connectors indeed.)
+            static const QRegularExpression connector(u"分别|依次|各自|[都为是了的]"_s);
+            if (t.kind != Token::Word || t.raw.size() < t.text.size() + 2 ||
+                !t.raw.startsWith(t.text) || next(i, 1) != Token::Figure ||
+                t.raw.mid(t.text.size()).contains(connector))
+                continue;
+            if (next(i, -1) == Token::Figure) {
+                t.text = t.raw;  // between two figures: the whole word is the key
+            } else if (figures >= 2 && !t.text.isEmpty()) {
+                Token key = t;
+                key.text = t.raw.mid(t.text.size());
+                t.raw = t.text;
+                clause.insert(i + 1, key);
+                ++i;
+            }
+        }
+        return clause;
+    }
+
     void Figures(const QList<Token>& given) {
-        const QList<Token> clause = WithoutHeadingGroup(given);
+        const QList<Token> clause = WithoutHeadingGroup(WithStrippedKeys(given));
         ++clauses;
         QList<Names> chunks{Names{}};
         QList<Names> leading{Names{}};  // the names before the first figure, by list item

@@ -14,6 +14,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// True when a cut at i would part a numbered name ("一组", "3栋") from its suffix.
+bool NumberedNameAt(const QString& h, qsizetype i) {
+    return i > 0 && (h[i - 1].isDigit() || prose::In(h[i - 1], u"一二三四五六七八九十")) &&
+           prose::MatchAny(h, i, prose::kLabelSuffixes) > 0;
+}
+
 // A name alone before a figure is a key, or a subject and a key glued together: told
 // apart by the keys the other facts name, states, the heading and words alike.
 bool SplitHeads(QList<Fact>& facts, const QString& title) {
@@ -47,8 +53,9 @@ bool SplitHeads(QList<Fact>& facts, const QString& title) {
         for (const QString& s : states)
             if (h.endsWith(s) && s.size() < h.size()) cut = std::max(cut, s.size());
         // "万象城店工作日" under "工作日和周末的日均客流": a name the heading gives.
+        // (Not inside a numbered name: "一组接通率" is 一组 and 接通率.)
         for (qsizetype n = h.size() - 1; n >= 2 && !cut; --n)
-            if (title.contains(h.right(n))) cut = n;
+            if (title.contains(h.right(n)) && !NumberedNameAt(h, h.size() - n)) cut = n;
         // "招牌牛肉面调价前" beside the key "调价后": a word that differs by one end.
         for (const QString& k : keys) {
             const QString end = h.right(k.size());
