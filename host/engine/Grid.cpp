@@ -175,7 +175,7 @@ struct Reader {
         return clause.mid(firstEnd + 1);
     }
 
-    // "1栋报修42单完成40单", "计划800 已完成620", "主论坛报名600人实到540人": a verb the
+    // "1栋报修42单完成40单", "主论坛报名600人实到540人": a verb the
     // tokenizer took for a connector is a key when it stands beside another key's figure.
     static QList<Token> WithStrippedKeys(QList<Token> clause) {
         const auto next = [&](qsizetype i, int step) {

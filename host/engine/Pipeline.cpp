@@ -64,7 +64,7 @@ QString DropFigureVerbs(QString text) {
             static const QRegularExpression pairedAfter(
                 uR"(^[\d.]+[^\d、，,；;。\n]{0,3}、\p{Han}{1,4}\d)"_s);
             // "1栋报修42单完成40单": a verb right after another figure is a key too.
-            static const QRegularExpression pairedBefore(uR"(\d[^\d\s，,、；;。]{0,2}$)"_s);
+            static const QRegularExpression pairedBefore(uR"(\d[^\d，,、；;。]{0,3}$)"_s);
             if (end >= text.size() || !text[end].isDigit() || !text[at - 1].isLetter() ||
                 std::any_of(totals.begin(), totals.end(),
                             [&](const QString& t) { return head.endsWith(t); }) ||
