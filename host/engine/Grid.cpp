@@ -207,8 +207,40 @@ struct Reader {
         return clause;
     }
 
+    // "金殿厅7月到12月分别是8、6、…", "小王一模到三模分别是520、…": a range in the head of
+    // a bare list gives its keys and is no part of the subject.
+    QList<Token> WithoutRangeInHead(QList<Token> clause) {
+        const auto first = std::find_if(clause.begin(), clause.end(),
+                                        [](const Token& t) { return t.kind == Token::Figure; });
+        const qsizetype figures = std::count_if(
+            clause.begin(), clause.end(), [](const Token& t) { return t.kind == Token::Figure; });
+        const qsizetype end = first - clause.begin();
+        if (figures < 2) return clause;
+        for (qsizetype i = 0; i < end; ++i) {
+            if (clause[i].kind != Token::Word) continue;
+            const bool joins =
+                QStringList{u"到"_s, u"至"_s, u"~"_s, u"-"_s}.contains(clause[i].raw);
+            if (joins && i > 0 && i + 1 < end && clause[i - 1].kind == Token::Key &&
+                clause[i + 1].kind == Token::Key) {
+                range = clause[i - 1].text + u'到' + clause[i + 1].text;
+                clause.remove(i - 1, 3);
+                return clause;
+            }
+            QString before;
+            QString after;
+            if (!prose::ExpandRange(clause[i].text, figures, &before, &after).isEmpty()) {
+                range = clause[i].text.mid(before.size(),
+                                           clause[i].text.size() - before.size() - after.size());
+                clause[i].text = before + after;
+                return clause;
+            }
+        }
+        return clause;
+    }
+
     void Figures(const QList<Token>& given) {
-        const QList<Token> clause = WithoutHeadingGroup(WithStrippedKeys(given));
+        const QList<Token> clause =
+            WithoutRangeInHead(WithoutHeadingGroup(WithStrippedKeys(given)));
         ++clauses;
         QList<Names> chunks{Names{}};
         QList<Names> leading{Names{}};  // the names before the first figure, by list item

@@ -77,7 +77,7 @@ QStringList ExpandRange(const QString& item, qsizetype count, QString* before, Q
         }
     }
     static const QStringList joins = Words(u"- ~ ～ — 至 到"_s);
-    static const QStringList suffixes = Words(u"年度 年 月份 月 日 号 季度 周 轮 场 期 届 批"_s);
+    static const QStringList suffixes = Words(u"年度 年 月份 月 日 号 季度 周 轮 场 期 届 批 模"_s);
     static const QStringList prefixes = Words(u"第 周 星期 礼拜"_s);
     for (qsizetype i = 0; i < item.size(); ++i) {
         if (i > 0 && (IsDigit(item[i - 1]) || In(item[i - 1], kCjkNumerals))) continue;

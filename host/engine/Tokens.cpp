@@ -308,6 +308,19 @@ QList<Token> Tokenize(const QString& text) {
         if (out[i].kind == Token::Clause && In(out[i].text.front(), u",，") &&
             out[i - 1].kind == Token::Figure && out[i + 1].kind == Token::Figure)
             out[i].kind = Token::List;
+    // "1250、1480、2100、1320": a bare year-like number listed among figures is one.
+    const auto figureAt = [&](qsizetype i) {
+        return i >= 0 && i < out.size() && out[i].kind == Token::Figure;
+    };
+    const auto listAt = [&](qsizetype i) {
+        return i >= 0 && i < out.size() && out[i].kind == Token::List;
+    };
+    for (qsizetype i = 0; i < out.size(); ++i)
+        if (out[i].kind == Token::Key && out[i].maybeFigure &&
+            ((listAt(i - 1) && figureAt(i - 2)) || (listAt(i + 1) && figureAt(i + 2)))) {
+            out[i].kind = Token::Figure;
+            out[i].bareUnit = true;
+        }
     return out;
 }
 
