@@ -23,6 +23,10 @@ const QRegularExpression& ClauseBreak() {
 // The clauses of the text that state a total: a total word ("全班45人", "合计 135人"),
 // or the whole a "其中" clause then breaks down ("今年预算共50万元，其中…").
 QStringList TotalClauses(const QString& text) {
+    // (Most texts state no whole: one look at the whole text spares the clauses.)
+    if (!text.contains(u"其中"_s) && !text.contains(u'共') &&
+        Lexicon::Builtin().FindIn(u"total"_s, text).isEmpty())
+        return {};
     const QStringList clauses = text.split(ClauseBreak(), Qt::SkipEmptyParts);
     QStringList out;
     // "年度招聘共120人": 共 before a figure states the whole ("公共" does not).
@@ -101,6 +105,7 @@ std::optional<qsizetype> TotalItem(const ChartData& d, const QString& text, QStr
 
 // "其余是人力成本" → "人力成本"; "其他" when the rest has no name of its own.
 std::optional<QString> NamedRest(const QString& text) {
+    if (Lexicon::Builtin().FindIn(u"remainder"_s, text).isEmpty()) return std::nullopt;
     static const QRegularExpression digit(u"\\d"_s);
     static const QRegularExpression end(u"[。.\\s]+$"_s);
     static const QRegularExpression lead(
@@ -198,7 +203,8 @@ std::optional<double> StatedTotal(const ChartData& d, const QStringList& clauses
 
 void SetTotalAside(ChartData& d, const QString& said) {
     // "其他八例" counts as a figure like "其他8例".
-    const QString text = prose::DigitsForChineseFigures(said);
+    static const QRegularExpression numeral(u"[一二三四五六七八九十两百千〇零]"_s);
+    const QString text = said.contains(numeral) ? prose::DigitsForChineseFigures(said) : said;
     if (d.series.size() != 1 || d.labels.size() < 2) return;
     QList<double>& values = d.series.first().values;
     std::optional<double> total;
