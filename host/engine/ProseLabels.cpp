@@ -17,9 +17,15 @@ bool WeekdayAt(const QString& s, qsizetype i) {
 
 // "2018年", "1 月", "第3季度", "Q1", "5G", "2023-01": numbers that name an item.
 bool IsLabelNumber(const QString& s, const Number& n, bool numberFollows) {
+    // The unit after the number, read once: most rules below look at it.
+    std::optional<Unit> read;
+    const auto unit = [&]() -> const Unit& {
+        if (!read) read = ReadUnit(s, n.end);
+        return *read;
+    };
     const QChar before = n.start > 0 ? s[n.start - 1] : QChar(u' ');
     // "Q1 120", but "OPPO15%", "SUV62台" are values.
-    if (IsLatin(before) && numberFollows && ReadUnit(s, n.end).end == n.end) return true;
+    if (IsLatin(before) && numberFollows && unit().end == n.end) return true;
     // "极氪001", "007号": a number written with a leading zero is a code.
     if (n.end - n.start >= 2 && s[n.start] == u'0' && IsDigit(s[n.start + 1])) return true;
     if (In(before, u"-/.~～到至") && DigitAt(s, n.start - 2)) return true;
@@ -62,7 +68,7 @@ bool IsLabelNumber(const QString& s, const Number& n, bool numberFollows) {
     if (numberFollows && n.start > 0 &&
         !MatchSuffixAny(u" "_s + s.mid(near, n.start - near), kMetricWords) &&
         (IsIdeograph(before) || (IsBlank(before) && n.start > 1 && IsLatin(s[n.start - 2]))) &&
-        a == n.end && MatchAny(s, a, kMetricWords) && ReadUnit(s, n.end).end == n.end)
+        a == n.end && MatchAny(s, a, kMetricWords) && unit().end == n.end)
         return true;
     // "小米14 150": a number glued to its word, then straight another number.
     if (numberFollows && n.start > 0 && !IsBlank(before) && !In(before, u":：=") && a > n.end &&
@@ -78,13 +84,12 @@ bool IsLabelNumber(const QString& s, const Number& n, bool numberFollows) {
         if (next < s.size() && !word.isEmpty() && kMetricWords.contains(word)) return true;
     }
     // "39元档", "99元套餐": a price that names a tier.
-    if (const qsizetype u = ReadUnit(s, n.end).end; u > n.end && MatchAny(s, u, kTierWords))
-        return true;
+    if (const qsizetype u = unit().end; u > n.end && MatchAny(s, u, kTierWords)) return true;
     // "剩下的是50岁以上": a band names the rest.
     static const QStringList bounds =
         Words(u"及以上 及以下 以上 以下 以内 之内 以外 之间 之后 以后 之前 以前 后 前"_s);
     // ("30级以上": one word of what is counted may stand before the bound.)
-    const qsizetype afterUnit = ReadUnit(s, n.end).end;
+    const qsizetype afterUnit = unit().end;
     const bool band = MatchAny(s, afterUnit, bounds) > 0 ||
                       (afterUnit == n.end && afterUnit < s.size() && IsIdeograph(s[afterUnit]) &&
                        MatchAny(s, afterUnit + 1, kBandBounds) > 0);
@@ -98,7 +103,7 @@ bool IsLabelNumber(const QString& s, const Number& n, bool numberFollows) {
     qsizetype lead = n.start;
     while (lead > 0 && IsBlank(s[lead - 1])) --lead;
     if (lead == 0 || In(s[lead - 1], u"：:，,；;。\n")) {
-        const Unit u = ReadUnit(s, n.end);
+        const Unit u = unit();
         qsizetype e = u.end;
         while (e == n.end && e < s.size() && e - n.end < 2 && IsIdeograph(s[e])) ++e;
         if (e < s.size() && s[e] == u'半' && u.base == u"岁") ++e;  // "5岁半"
@@ -106,23 +111,23 @@ bool IsLabelNumber(const QString& s, const Number& n, bool numberFollows) {
             return true;
     }
     // "100M占12%": what takes a share is the item.
-    if (const Unit u = ReadUnit(s, n.end); u.end < s.size() && s[u.end] == u'占') return true;
+    if (const Unit u = unit(); u.end < s.size() && s[u.end] == u'占') return true;
     // "2个月5.6kg", "3岁15kg": a figure glued to the value describes the item.
-    if (const Unit u = ReadUnit(s, n.end);
+    if (const Unit u = unit();
         u.end > n.end && u.end < s.size() && !IsRate(u.base) && DigitAt(s, u.end))
         return true;
     // "（1）班42人": a number in brackets numbers the item.
     if (n.start > 0 && In(before, u"(（") && n.end < s.size() && In(s[n.end], u")）")) return true;
     // "一组（8人）平均分86": a figure in brackets describes the item.
-    if (const qsizetype u = ReadUnit(s, n.end).end;
+    if (const qsizetype u = unit().end;
         n.start > 0 && In(before, u"(（") && u > n.end && u < s.size() && In(s[u], u")）"))
         return true;
     // "不足30分钟的有8人", "身高150厘米的有5人": a figure that describes the item.
-    if (const qsizetype u = ReadUnit(s, n.end).end; u < s.size() && s[u] == u'的') return true;
+    if (const qsizetype u = unit().end; u < s.size() && s[u] == u'的') return true;
     // "18岁以下120人", "90分以上 8人": a band of ages or scores names the item.
     if (band) return true;
     const bool year = !n.fractional && n.value >= 1900 && n.value <= 2100 && s[n.start] != u'-';
-    return year && ReadUnit(s, n.end).end == n.end;
+    return year && unit().end == n.end;
 }
 
 // ---------------------------------------------------------------- time expressions

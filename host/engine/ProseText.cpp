@@ -309,10 +309,35 @@ QList<Number> NumbersIn(const QString& s) {
     return list;
 }
 
+namespace {
+
+// A word list by first character, for lists looked up at every position of a text.
+class FirstCharIndex {
+  public:
+    explicit FirstCharIndex(const QStringList& words) {
+        for (const QString& w : words)
+            if (!w.isEmpty()) byFirst_[w.front().unicode()].append(w);
+    }
+    qsizetype Match(const QString& s, qsizetype pos) const {
+        if (pos < 0 || pos >= s.size()) return 0;
+        const auto it = byFirst_.constFind(s[pos].unicode());
+        return it == byFirst_.cend() ? 0 : MatchAny(s, pos, *it);
+    }
+
+  private:
+    QHash<char16_t, QStringList> byFirst_;
+};
+
+}  // namespace
+
 qsizetype MatchBaseUnit(const QString& s, qsizetype p, bool glued) {
-    qsizetype n = MatchAny(s, p, kCjkUnits);
-    qsizetype latin = MatchAny(s, p, kLatinUnits);
-    if (glued) latin = std::max(latin, MatchAny(s, p, kGluedLatinUnits));
+    static const FirstCharIndex cjk(kCjkUnits);
+    static const FirstCharIndex latinUnits(kLatinUnits);
+    static const FirstCharIndex gluedUnits(kGluedLatinUnits);
+    static const FirstCharIndex metrics(kMetricWords);
+    qsizetype n = cjk.Match(s, p);
+    qsizetype latin = latinUnits.Match(s, p);
+    if (glued) latin = std::max(latin, gluedUnits.Match(s, p));
     // "5G套餐", "4G": a network generation is a name, "1.2G", "280M" are sizes and speeds.
     if (latin == 1 && s[p] == u'G' && p >= 1 && In(s[p - 1], u"23456") &&
         (p < 2 || !(IsDigit(s[p - 2]) || s[p - 2] == u'.')))
@@ -320,7 +345,7 @@ qsizetype MatchBaseUnit(const QString& s, qsizetype p, bool glued) {
     // A Latin unit must end where the word ends: "5G" is a name, "5GB" a size.
     if (latin && p + latin < s.size() && IsLatin(s[p + latin])) latin = 0;
     // "收入80万支出62万": a unit that begins a longer metric word is that word.
-    if (n && MatchAny(s, p, kMetricWords) > n) n = 0;
+    if (n && metrics.Match(s, p) > n) n = 0;
     return std::max(n, latin);
 }
 
