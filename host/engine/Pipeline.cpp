@@ -131,6 +131,18 @@ void UnitsOutOfSeriesNames(ChartData& d) {
         d.unit = units.front();
 }
 
+// "话务员平均通话时长（分钟） 小刘 4.2": a unit in brackets before the first figure.
+QString UnitInHeading(const QString& text) {
+    static const QRegularExpression bracket(
+        uR"([（(]\s*(?:单位[:：]?)?\s*([^（）()\d\s，,]{1,6})\s*[)）])"_s);
+    static const QRegularExpression digit(u"\\d"_s);
+    const QRegularExpressionMatch m = bracket.match(text);
+    const qsizetype firstDigit = text.indexOf(digit);
+    if (!m.hasMatch() || (firstDigit >= 0 && m.capturedStart() > firstDigit)) return {};
+    const QString inner = m.captured(1);
+    return prose::ReadUnit(inner, 0).end == inner.size() ? inner : QString();
+}
+
 // "每月用水量吨数", "跑的公里数": the measure the heading counts in gives the unit.
 QString UnitOfCountWord(const QString& title) {
     static const QRegularExpression count(uR"((\p{Han}{1,2})数(?!据|字|值|量|额|学))"_s);
@@ -243,6 +255,7 @@ ChartData ExtractChartData(const QString& input) {
             engine::AlikeClausesAsSentences(engine::TotalBeforeColonAsClause(text))));
     if (d.IsEmpty()) return d;
     if (d.unit.isEmpty()) d.unit = ask.unit;
+    if (d.unit.isEmpty()) d.unit = engine::UnitInHeading(text);
     if (d.unit.isEmpty()) d.unit = engine::UnitOfCountWord(d.title);
     if (d.title.isEmpty()) d.title = ask.topic;
     engine::TrimNames(d);

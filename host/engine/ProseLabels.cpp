@@ -156,6 +156,10 @@ qsizetype TimeTokenAt(const QString& s, qsizetype i) {
     }
     if ((s[i] == u'Q' || s[i] == u'H' || s[i] == u'q') && DigitAt(s, i + 1) && !DigitAt(s, i + 2))
         return 2;
+    // "A轮", "B轮": rounds lettered in order ("A组" stays a group's name).
+    if (s[i] >= u'A' && s[i] <= u'Z' && (i == 0 || !IsLatin(s[i - 1])) && i + 1 < s.size() &&
+        s[i + 1] == u'轮')
+        return 2;
     qsizetype p = i;
     const bool ordinal = s[i] == u'第';
     if (ordinal) ++p;

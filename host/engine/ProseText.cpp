@@ -366,7 +366,11 @@ Unit ReadUnit(const QString& s, qsizetype pos, const QString& currency) {
     if (p < s.size() && In(s[p], u"多余")) ++p;  // "120多吨", "1200余人"
     qsizetype n = MatchBaseUnit(s, p, glued);
     if (!n) {
-        if (const qsizetype m = MatchAny(s, p, kMultipliers)) {
+        const qsizetype m = MatchAny(s, p, kMultipliers);
+        // "玫瑰35百合28": 百 or 千 that starts a word is no multiplier ("百合", "千岛湖").
+        const bool startsWord = m == 1 && In(s[p], u"百千") && p + 1 < s.size() &&
+                                IsIdeograph(s[p + 1]) && !MatchBaseUnit(s, p + 1, true);
+        if (m && !startsWord) {
             u.multiplier = s.mid(p, m);
             p += m;
             u.end = p;
