@@ -121,6 +121,17 @@ TEST(Tokens, namesFiguresAndSeparators) {
         {u"周末班40人", u"W:周末班 F:40人"},
         // A version names an item; no part of it is a figure.
         {u"3.1.0是0.42%", u"W:3.1.0是 F:0.42%"},
+        // Weekdays glued to figures; a year-like number listed among figures is one.
+        {u"周一52周二47", u"K:周一 F:52 K:周二 F:47"},
+        {u"1250、2100、1320", u"F:1250 L F:2100 L F:1320"},
+        // Tiers, bands with a counted word, numbered places and rounds are names.
+        {u"39元档5200人", u"K:39元档 F:5200人"},
+        {u"30级以上600人", u"K:30级以上 F:600人"},
+        {u"1号楼赞成48户", u"K:1号楼 W:赞成 F:48户"},
+        {u"A轮2000万元", u"K:A轮 F:2000万元"},
+        // 百 that starts a word is no multiplier; M and G after a figure are units.
+        {u"玫瑰35百合28", u"W:玫瑰 F:35 W:百合 F:28"},
+        {u"早上 280M 5G套餐", u"K:早上 _ F:280M _ K:5G W:套餐"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Sketch(QString::fromUtf16(c.text)), QString::fromUtf16(c.sketch))
@@ -168,6 +179,18 @@ TEST(Grid, laysFactsOutByEvidence) {
         // too, go on the axis.
         {u"本月：沪杭线96.2%，沪宁线94.8%；上月：沪杭线95%，沪宁线95.6%",
          u"本月/上月 沪杭线=96.2,95 沪宁线=94.8,95.6"},
+        // A range in the head of a bare list gives its keys and leaves the subject.
+        {u"金殿厅7月到9月分别是8、6、12场，玉兰厅分别是5、4、9场",
+         u"7月/8月/9月 金殿厅=8,6,12 玉兰厅=5,4,9"},
+        // Heading, subject and key parted by blanks before the first figure.
+        {u"各课程上课人次 瑜伽 3月380 4月420，动感单车 3月560 4月510",
+         u"3月/4月 瑜伽=380,420 动感单车=560,510"},
+        // A verb taken for a connector is a key beside another key's figure.
+        {u"主论坛报名600人实到540人，AI论坛报名320人实到298人",
+         u"主论坛/AI论坛 报名=600,320 实到=540,298"},
+        // A clause that names its own subject ends the heading's reach.
+        {u"问卷结果：男生 42人选拿铁，30人选美式；女生 58人选拿铁，20人选美式",
+         u"拿铁/美式 男生=42,30 女生=58,20"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(GridSketch(QString::fromUtf16(c.text)), QString::fromUtf16(c.grid))
