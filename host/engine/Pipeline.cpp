@@ -265,6 +265,7 @@ ChartData ExtractChartData(const QString& input) {
     engine::SeriesFromColumnNote(d, plain);
     engine::SharedEndNamesFirstSeries(d, text);
     engine::SubjectOutOfFirstLabel(d);
+    engine::ParallelFirstSeriesName(d);
     engine::PutPeriodsOnAxis(d);
     engine::UnitsOutOfSeriesNames(d);
     engine::VerbsOutOfNames(d, text);

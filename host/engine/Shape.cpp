@@ -106,6 +106,33 @@ void SubjectOutOfFirstLabel(ChartData& d) {
     d.series.front().name = head;
 }
 
+// "A公司在建项目从…，B公司从…", "我们驿站派件量…，揽件量…": the first series carries
+// words of the heading; its name is the part parallel to the others' (one character
+// apart, as long as they are).
+void ParallelFirstSeriesName(ChartData& d) {
+    if (d.series.size() < 2) return;
+    const qsizetype n = d.series[1].name.size();
+    QString& first = d.series.front().name;
+    if (n < 2 || first.size() <= n) return;
+    for (qsizetype i = 2; i < d.series.size(); ++i)
+        if (d.series[i].name.size() != n) return;
+    const auto oneApart = [&](QStringView a, const QString& b) {
+        qsizetype differ = 0;
+        for (qsizetype k = 0; k < n; ++k) differ += a[k] != b[k];
+        return differ == 1;
+    };
+    qsizetype found = -1;
+    for (qsizetype at = 0; at + n <= first.size(); ++at) {
+        // (What is dropped is words, not one character: "钢筋工" beside "木工" stays.)
+        const qsizetype after = first.size() - at - n;
+        if (at == 1 || after == 1) continue;
+        if (!oneApart(QStringView(first).mid(at, n), d.series[1].name)) continue;
+        if (found >= 0) return;  // two candidates: no telling
+        found = at;
+    }
+    if (found >= 0) first = first.mid(found, n);
+}
+
 // "改版前跳出率58%…，改版后…", "男生…，女生…": states of one thing (before/after, plan/
 // actual, male/female) are the series and what they measure the labels.
 void PutStatesInSeries(ChartData& d) {

@@ -23,6 +23,8 @@ void SharedEndNamesFirstSeries(ChartData& d, const QString& text);
 // "一班语文、数学…，二班…": the first series' name out of the first label, parallel to
 // the second series' name.
 void SubjectOutOfFirstLabel(ChartData& d);
+// "A公司在建项目…，B公司…": the first series' name as long as the others', parallel to them.
+void ParallelFirstSeriesName(ChartData& d);
 
 // The names of a range of days the text gives ("从周一到周日", "3月1日到3月10日"), or none.
 QStringList RangeLabels(const QString& text);
