@@ -50,8 +50,9 @@ QString NameOf(const Names& names);
 QStringList WithoutLoneMetrics(QStringList subjects);
 
 // Every fact with its subject and key, or false. A range said somewhere ("周一到周五")
-// gives the keys of bare lists as long as it.
+// gives the keys of bare lists as long as it; pairs parted by slashes that nothing
+// names ("大杯奶茶 18/16") are series told by place.
 bool Resolve(QList<Fact>& facts, const Names& pendingList, const QString& title,
-             const Names& titleHead, const QString& range);
+             const Names& titleHead, const QString& range, bool slashPairs);
 
 }  // namespace shb::host::engine::grid

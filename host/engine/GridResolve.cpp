@@ -149,7 +149,8 @@ void HeadFirstSentence(QList<Fact>& facts, const Names& titleHead) {
 
 // Subjects carry on to the facts after them; bare lists take their keys by place, from a
 // list said before the figures or from the subject before.
-bool CarrySubjects(QList<Fact>& facts, const Names& pendingList, const QString& range) {
+bool CarrySubjects(QList<Fact>& facts, const Names& pendingList, const QString& range,
+                   bool slashPairs) {
     Names subject;
     bool headed = false;
     QList<Names> runKeys;
@@ -187,6 +188,13 @@ bool CarrySubjects(QList<Fact>& facts, const Names& pendingList, const QString& 
                 t.tail = step;
                 byPlace.append({t});
             }
+        else if (slashPairs && n >= 2 && n <= 4)
+            // "大杯奶茶 18/16": pairs no text names are series told by place.
+            for (qsizetype k = 1; k <= n; ++k) {
+                Token t;
+                t.text = u"系列%1"_s.arg(k);
+                byPlace.append({t});
+            }
         else
             return false;
         for (qsizetype j = 0; j < n; ++j) {
@@ -202,11 +210,11 @@ bool CarrySubjects(QList<Fact>& facts, const Names& pendingList, const QString& 
 }  // namespace
 
 bool Resolve(QList<Fact>& facts, const Names& pendingList, const QString& title,
-             const Names& titleHead, const QString& range) {
+             const Names& titleHead, const QString& range, bool slashPairs) {
     if (!SplitHeads(facts, title)) return false;
     DropHeadingWords(facts);
     HeadFirstSentence(facts, titleHead);
-    return CarrySubjects(facts, pendingList, range);
+    return CarrySubjects(facts, pendingList, range, slashPairs);
 }
 
 }  // namespace shb::host::engine::grid

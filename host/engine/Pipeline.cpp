@@ -259,10 +259,10 @@ ChartData ExtractChartData(const QString& input) {
     if (d.unit.isEmpty()) d.unit = engine::UnitOfCountWord(d.title);
     if (d.title.isEmpty()) d.title = ask.topic;
     engine::TrimNames(d);
-    engine::NamesFromTitle(d);
-    engine::MetricOutOfSeriesNames(d);
     engine::LabelsFromRange(d, plain);
     engine::SeriesFromColumnNote(d, plain);
+    engine::NamesFromTitle(d);
+    engine::MetricOutOfSeriesNames(d);
     engine::SharedEndNamesFirstSeries(d, text);
     engine::SubjectOutOfFirstLabel(d);
     engine::ParallelFirstSeriesName(d);

@@ -227,11 +227,13 @@ void MetricOutOfSeriesNames(ChartData& d) {
 void NamesFromTitle(ChartData& d) {
     if (d.series.size() < 2) return;
     static const QRegularExpression word(u"[\\p{L}\\d]"_s);
-    static const QRegularExpression conjunction(u"[和与及、]"_s);
-    static const QRegularExpression onlyJoins(u"^[和与及、\\s]*$"_s);
+    static const QRegularExpression conjunction(u"[和与及、/]"_s);
+    static const QRegularExpression onlyJoins(u"^[和与及、/\\s]*$"_s);
+    static const QRegularExpression placeholder(u"^系列\\d+$"_s);
     // "17.9%和16.9%", "8 / 8.5": figures joined by a word or a mark name nothing.
     const bool unnamed = std::any_of(d.series.begin(), d.series.end(), [&](const Series& s) {
-        return !s.name.contains(word) || onlyJoins.match(s.name).hasMatch() || s.name == d.title;
+        return !s.name.contains(word) || onlyJoins.match(s.name).hasMatch() || s.name == d.title ||
+               placeholder.match(s.name).hasMatch();
     });
     if (!unnamed) return;
     QStringList parts = d.title.split(conjunction, Qt::SkipEmptyParts);
