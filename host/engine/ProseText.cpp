@@ -479,6 +479,18 @@ QString DigitsForChineseFigures(const QString& s) {
                 continue;
             }
         }
+        // "周五半小时": half an hour alone is a figure.
+        if (s[i] == u'半' && (QStringView(s).mid(i + 1).startsWith(u"小时") ||
+                              QStringView(s).mid(i + 1).startsWith(u"个小时"))) {
+            const QChar prev = i > 0 ? s[i - 1] : QChar(u' ');
+            const bool weekdayBefore = i >= 2 && s[i - 2] == u'周' && In(prev, u"一二三四五六日天");
+            if (weekdayBefore || (!In(prev, u"〇零一二两三四五六七八九十百千万个多大上下前后") &&
+                                  !IsDigit(prev) && !IsIdeograph(prev))) {
+                out += u"0.5"_s;
+                i += QStringView(s).mid(i + 1).startsWith(u"个") ? 2 : 1;
+                continue;
+            }
+        }
         const bool percent = QStringView(s).mid(i).startsWith(u"百分之");
         qsizetype start = percent ? i + 3 : i;
         const QChar before = i > 0 ? s[i - 1] : QChar(u' ');

@@ -315,9 +315,23 @@ QList<Token> Tokenize(const QString& text) {
     const auto listAt = [&](qsizetype i) {
         return i >= 0 && i < out.size() && out[i].kind == Token::List;
     };
+    // "40-49岁 1920 50-59岁": one between two names, after a name and its figure, too.
+    const auto nonBlank = [&](qsizetype i, int step) {
+        for (i += step; i >= 0 && i < out.size() && out[i].kind == Token::Blank; i += step) {
+        }
+        return i;
+    };
+    const auto alternating = [&](qsizetype i) {
+        const qsizetype prev = nonBlank(i, -1);
+        const qsizetype next = nonBlank(i, 1);
+        return prev >= 0 && next < out.size() && out[prev].kind == Token::Key &&
+               !out[prev].maybeFigure && out[next].kind == Token::Key &&
+               figureAt(nonBlank(prev, -1));
+    };
     for (qsizetype i = 0; i < out.size(); ++i)
         if (out[i].kind == Token::Key && out[i].maybeFigure &&
-            ((listAt(i - 1) && figureAt(i - 2)) || (listAt(i + 1) && figureAt(i + 2)))) {
+            ((listAt(i - 1) && figureAt(i - 2)) || (listAt(i + 1) && figureAt(i + 2)) ||
+             alternating(i))) {
             out[i].kind = Token::Figure;
             out[i].bareUnit = true;
         }
