@@ -442,8 +442,14 @@ std::optional<ChartData> Lay(const QList<Fact>& facts, const QString& title) {
 std::optional<ChartData> ReadGrid(const QString& text) {
     // A grid told in words is typed; a text this long is a paste for the other readers.
     if (text.size() > kLongestText) return std::nullopt;
-    // Tables are for the table readers.
+    // Tables are for the table readers, and so are rows whose columns a note after them
+    // names ("…\nQ4 500 515\n每行数字依次是计划、实际").
+    static const QRegularExpression columnNote(
+        u"(?:每行|每列|列)\\S{0,4}?(?:依次|分别)(?:是|为)"_s);
+    static const QRegularExpression digit(u"\\d"_s);
     if (text.contains(u'|') || text.contains(u'\t')) return std::nullopt;
+    if (const qsizetype note = text.indexOf(columnNote); note > 0 && text.indexOf(digit) < note)
+        return std::nullopt;
     const QList<Token> tokens = Tokenize(text);
     Reader r;
     QList<Token> clause;

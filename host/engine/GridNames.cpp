@@ -256,11 +256,15 @@ QStringList WithoutLoneMetrics(QStringList subjects) {
                  !others(i, [&](const QString& o) { return subjects[i].startsWith(o); }))
             subjects[i].truncate(size);
     }
-    // "男生里" among "女生里": where the figures were counted; "大棚里" beside "大棚外" stays.
-    for (qsizetype i = 0; i < subjects.size(); ++i)
-        if (subjects[i].size() >= 3 && subjects[i].endsWith(u'里') &&
-            !others(i, [](const QString& o) { return o.endsWith(u'外'); }))
+    // "男生里", "男员工中" among "女生里": where the figures were counted; "大棚里" beside
+    // "大棚外" stays, and so do "初中", "高中".
+    for (qsizetype i = 0; i < subjects.size(); ++i) {
+        const QString& n = subjects[i];
+        const bool among = n.size() >= 3 && (n.endsWith(u'里') || n.endsWith(u'中')) &&
+                           !prose::In(n[n.size() - 2], u"初高集期其空城心");
+        if (among && !others(i, [](const QString& o) { return o.endsWith(u'外'); }))
             subjects[i].chop(1);
+    }
     // "北京的最高" among "上海": what follows 的 describes the figure.
     for (qsizetype i = 0; i < subjects.size(); ++i)
         if (const qsizetype de = subjects[i].indexOf(u'的');
