@@ -117,9 +117,11 @@ struct Reader {
                 const qsizetype periods =
                     std::count_if(names.begin(), names.end(),
                                   [](const Token& t) { return t.kind == Token::Key; });
+                // ("这个月预算：…；实际：…": a state heads its figures, the period not.)
                 const bool metricLast = names.size() >= 2 &&
                                         names[names.size() - 2].kind == Token::Key &&
-                                        prose::kMetricWords.contains(names.back().text);
+                                        prose::kMetricWords.contains(names.back().text) &&
+                                        !Lexicon::Builtin().Is(u"state"_s, names.back().text);
                 headName = {periods == 1 && metricLast ? names[names.size() - 2] : names.back()};
             }
         }

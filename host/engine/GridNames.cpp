@@ -175,6 +175,10 @@ void ValuesAmongNames(QList<Token>& clause) {
 
 // The one period of a heading, or the state it starts with.
 Names HeadingPeriod(const Names& names) {
+    // "这个月预算：…；实际：…": a state named in the heading heads it, not its period.
+    for (const Token& t : names)
+        if (t.kind == Token::Word && Lexicon::Builtin().Is(u"state"_s, t.text) && names.size() >= 2)
+            return {t};
     const qsizetype periods = std::count_if(names.begin(), names.end(),
                                             [](const Token& t) { return t.kind == Token::Key; });
     if (periods == 1)
