@@ -1,5 +1,7 @@
 #include "Tokens.h"
 
+#include <QRegularExpression>
+
 #include "Lexicon.h"
 #include "ProseParts.h"
 
@@ -75,6 +77,17 @@ struct Scanner {
         const QString raw = word.trimmed();
         word.clear();
         if (raw.isEmpty()) return;
+        // "销量分别为酸菜鱼126份、毛血旺98份": the name after 分别为 is the first item's.
+        static const QRegularExpression respectively(u"(?:分别|依次)(?:为|是)?"_s);
+        if (const QRegularExpressionMatch m = respectively.match(raw);
+            m.hasMatch() && m.capturedStart() > 0 && m.capturedEnd() < raw.size() &&
+            !OnlyConnectors(raw.mid(m.capturedEnd())) && !raw.endsWith(u'了')) {
+            word = raw.left(m.capturedEnd());
+            EndWord();
+            word = raw.mid(m.capturedEnd());
+            EndWord();
+            return;
+        }
         // "8.5%和6.2%", "2022年和2023年": a joiner between figures or names lists them.
         static const QStringList joiners = Words(u"和 与 及 以及 或 跟"_s);
         if (joiners.contains(raw) && !out.isEmpty()) {
