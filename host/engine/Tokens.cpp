@@ -321,6 +321,12 @@ QList<Token> Tokenize(const QString& text) {
         if (out[i].kind == Token::Clause && In(out[i].text.front(), u",，") &&
             out[i - 1].kind == Token::Figure && out[i + 1].kind == Token::Figure)
             out[i].kind = Token::List;
+    // "数学 320/210、英语 280/260": a list mark after a pair parts the items.
+    for (qsizetype i = 2; i + 1 < out.size(); ++i)
+        if (out[i].kind == Token::List && out[i].text == u"、" &&
+            out[i - 1].kind == Token::Figure && out[i - 2].kind == Token::List &&
+            out[i - 2].text == u"/" && out[i + 1].kind == Token::Word)
+            out[i].kind = Token::Clause;
     // "1250、1480、2100、1320": a bare year-like number listed among figures is one.
     const auto figureAt = [&](qsizetype i) {
         return i >= 0 && i < out.size() && out[i].kind == Token::Figure;
