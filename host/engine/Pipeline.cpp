@@ -244,7 +244,8 @@ ChartData ExtractChartData(const QString& input) {
     const QString text = engine::PeriodOutOfHeading(engine::DropFigureVerbs(
         engine::SynonymsAsOne(ask.data.trimmed().isEmpty() ? plain : ask.data)));
     ChartData d;
-    if (std::optional<ChartData> structured = engine::ReadStructured(text))
+    const std::optional<ChartData> structured = engine::ReadStructured(text);
+    if (structured)
         d = *structured;
     else if (std::optional<ChartData> grid = engine::ReadGrid(text))
         d = *grid;
@@ -261,11 +262,14 @@ ChartData ExtractChartData(const QString& input) {
     engine::TrimNames(d);
     engine::LabelsFromRange(d, plain);
     engine::SeriesFromColumnNote(d, plain);
-    engine::NamesFromTitle(d);
-    engine::MetricOutOfSeriesNames(d);
-    engine::SharedEndNamesFirstSeries(d, text);
-    engine::SubjectOutOfFirstLabel(d);
-    engine::ParallelFirstSeriesName(d);
+    // Field names and headers name their series as written.
+    if (!structured) {
+        engine::NamesFromTitle(d);
+        engine::MetricOutOfSeriesNames(d);
+        engine::SharedEndNamesFirstSeries(d, text);
+        engine::SubjectOutOfFirstLabel(d);
+        engine::ParallelFirstSeriesName(d);
+    }
     engine::PutPeriodsOnAxis(d);
     engine::UnitsOutOfSeriesNames(d);
     engine::VerbsOutOfNames(d, text);

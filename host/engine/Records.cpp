@@ -1,5 +1,7 @@
 #include "Records.h"
 
+#include "ProseParts.h"
+
 #include "Lexicon.h"
 
 #include <QRegularExpression>
@@ -22,8 +24,11 @@ Cell CellOf(const Value& v) {
         const QRegularExpressionMatch m = figure.match(c.text);
         bool ok = false;
         const double n = m.hasMatch() ? m.captured(1).remove(u',').toDouble(&ok) : 0;
-        // A year stays a figure too: the field as a whole says which it is.
-        if (ok && (!IsPeriodText(c.text) || m.captured(2).isEmpty())) {
+        // A year stays a figure too: the field as a whole says which it is. "1号线",
+        // "3班", "A档" name things.
+        const bool name = !m.captured(2).isEmpty() &&
+                          prose::MatchAny(m.captured(2), 0, prose::kLabelSuffixes) > 0;
+        if (ok && !name && (!IsPeriodText(c.text) || m.captured(2).isEmpty())) {
             c.number = n;
             c.unit = m.captured(2);
         }
