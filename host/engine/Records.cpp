@@ -1,8 +1,7 @@
 #include "Records.h"
 
-#include "ProseParts.h"
-
 #include "Lexicon.h"
+#include "ProseParts.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -10,8 +9,6 @@
 namespace shb::host::engine {
 
 using namespace Qt::StringLiterals;
-
-namespace {
 
 Cell CellOf(const Value& v) {
     Cell c;
@@ -35,6 +32,8 @@ Cell CellOf(const Value& v) {
     }
     return c;
 }
+
+namespace {
 
 qsizetype FieldIndex(Records& r, const QString& name) {
     qsizetype i = r.fields.indexOf(name);

@@ -27,6 +27,9 @@ struct Records {
 // The records a literal holds; nullopt when its shape is none of the known ones.
 std::optional<Records> RecordsOf(const Value& literal);
 
+// A value as a cell: a figure written as text ("1,280", "42%", "-17.6℃") is a figure.
+Cell CellOf(const Value& v);
+
 // Labels, series and unit; empty data when no field holds figures.
 ChartData ChartFromRecords(const Records& records);
 

@@ -1,9 +1,12 @@
 #include "Structured.h"
 
 #include "Literal.h"
+#include "ProseParts.h"
 #include "Records.h"
 
 #include <QRegularExpression>
+
+#include <algorithm>
 
 namespace shb::host::engine {
 
@@ -115,11 +118,102 @@ std::optional<ChartData> ReadLongTable(const QString& text) {
     return d;
 }
 
+// "- 病区: 外一\n  陪护人数: 18\n- 病区: 外二 …": a YAML list of records.
+std::optional<ChartData> ReadYamlList(const QString& text) {
+    static const QRegularExpression pair(
+        uR"(^(\s*-\s+|\s+)([^:：\s][^:：]*?)\s*[:：]\s*(.+?)\s*$)"_s);
+    Records r;
+    for (const QString& line : text.split(u'\n')) {
+        if (line.trimmed().isEmpty()) continue;
+        const QRegularExpressionMatch m = pair.match(line);
+        if (!m.hasMatch()) {
+            if (!r.rows.isEmpty()) break;  // the list ended
+            continue;                      // words before it
+        }
+        const bool opens = m.captured(1).trimmed() == u"-";
+        if (!opens && r.rows.isEmpty()) return std::nullopt;
+        const qsizetype col = r.fields.indexOf(m.captured(2)) >= 0
+                                  ? r.fields.indexOf(m.captured(2))
+                                  : (r.fields.append(m.captured(2)), r.fields.size() - 1);
+        if (opens) r.rows.append(QList<Cell>(r.fields.size()));
+        for (QList<Cell>& row : r.rows) row.resize(r.fields.size());
+        Value v;
+        v.kind = Value::Kind::Text;
+        v.text = m.captured(3);
+        r.rows.back()[col] = CellOf(v);
+    }
+    // (Every record has two keys or more: "- 北京: 120" lines are a list of pairs.)
+    const bool records = std::all_of(r.rows.begin(), r.rows.end(), [](const QList<Cell>& row) {
+        return std::count_if(row.begin(), row.end(),
+                             [](const Cell& c) { return !c.text.isEmpty() || c.number; }) >= 2;
+    });
+    if (r.rows.size() < 2 || !records) return std::nullopt;
+    ChartData d = ChartFromRecords(r);
+    if (d.IsEmpty()) return std::nullopt;
+    return d;
+}
+
+// "【计划】\n1月 500\n2月 520\n【实际】\n1月 480\n…", "A收费站\n一月\t56\n…\nB收费站\n…":
+// a heading line over rows of a name and a figure, twice or more with the same names.
+std::optional<ChartData> ReadSections(const QString& text) {
+    static const QRegularExpression row(
+        uR"(^\s*(\S.*?)[\s:：,，]+([-+]?\d[\d,]*(?:\.\d+)?)\s*([^\d\s]{0,4})\s*$)"_s);
+    static const QRegularExpression heading(
+        uR"(^\s*[【\[]?\s*([^\d【】\[\]（）()]{1,20}?)\s*[】\]]?\s*[:：]?\s*$)"_s);
+    ChartData d;
+    QStringList rest;
+    QString unit;
+    Series* open = nullptr;
+    for (const QString& line : text.split(u'\n')) {
+        if (line.trimmed().isEmpty()) continue;
+        if (const QRegularExpressionMatch m = row.match(line); m.hasMatch() && open) {
+            const qsizetype at = open->values.size();
+            if (&d.series.front() == open)
+                d.labels.append(m.captured(1).trimmed());
+            else if (at >= d.labels.size() || d.labels[at] != m.captured(1).trimmed())
+                return std::nullopt;
+            open->values.append(m.captured(2).remove(u',').toDouble());
+            if (unit.isEmpty()) unit = m.captured(3);
+        } else if (const QRegularExpressionMatch h = heading.match(line);
+                   h.hasMatch() && !line.trimmed().startsWith(u'（') &&
+                   !line.trimmed().startsWith(u'(')) {
+            d.series.append(Series{h.captured(1).trimmed(), {}});
+            open = &d.series.back();
+        } else if (!d.series.isEmpty() && d.series.back().values.isEmpty()) {
+            return std::nullopt;
+        } else {
+            rest.append(line);
+        }
+    }
+    if (d.series.size() < 2 || d.labels.size() < 2) return std::nullopt;
+    for (const Series& s : d.series)
+        if (s.values.size() != d.labels.size()) return std::nullopt;
+    // "（通行费，百万元）": a note of what is counted and in which unit.
+    static const QRegularExpression brackets(u"[（）()]"_s);
+    static const QRegularExpression comma(u"[，,、]"_s);
+    QStringList words;
+    for (const QString& line : rest)
+        for (QString part : QString(line).remove(brackets).split(comma, Qt::SkipEmptyParts)) {
+            part = part.trimmed();
+            if (d.unit.isEmpty() && !part.isEmpty() && prose::ReadUnit(part, 0).end == part.size())
+                d.unit = part;
+            else
+                words.append(part);
+        }
+    d.title = TitleFromWords(words.join(u'\n'), &d.unit);
+    if (d.unit.isEmpty()) d.unit = unit;
+    return d;
+}
+
 }  // namespace
 
 std::optional<ChartData> ReadStructured(const QString& text) {
     const std::optional<FoundLiteral> found = FindLiteral(text);
-    if (!found) return ReadLongTable(text);
+    if (!found) {
+        if (std::optional<ChartData> table = ReadLongTable(text)) return table;
+        if (std::optional<ChartData> yaml = ReadYamlList(text)) return yaml;
+        return ReadSections(text);
+    }
     const std::optional<Records> records = RecordsOf(found->value);
     if (!records) return std::nullopt;
     ChartData d = ChartFromRecords(*records);
