@@ -238,7 +238,9 @@ ChartData ExtractChartData(const QString& input) {
     // "房租 3000 / 吃饭 1800": a slash between blanks after a figure parts the pairs.
     static const QRegularExpression slashPairs(u"(\\d)\\s+/\\s+(?=\\p{Han})"_s);
     plain.replace(slashPairs, u"\\1，"_s);
-    plain = engine::PairNamesOutOfBrackets(plain.replace(u'→', u'/'));
+    // "92% vs 96%", "18→16": pairs as with a slash.
+    static const QRegularExpression versus(uR"((?<=[\d%％℃])\s*(?:vs\.?|VS|Vs)\s*(?=[-\d]))"_s);
+    plain = engine::PairNamesOutOfBrackets(plain.replace(u'→', u'/').replace(versus, u"/"_s));
     plain = engine::SlashRunsAsLists(plain);
     const engine::AskParts ask = engine::SplitRequest(plain);
     const QString text = engine::PeriodOutOfHeading(engine::DropFigureVerbs(

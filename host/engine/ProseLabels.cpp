@@ -169,7 +169,9 @@ qsizetype TimeTokenAt(const QString& s, qsizetype i) {
         while (DigitAt(s, p)) ++p;
         if (!ordinal && IsClockColon(s, p)) return p + 3 - i;
         // 2023-01 or 2023/1/5
-        if (p - numberStart == 4 && p + 1 < s.size() && In(s[p], u"-/.") && DigitAt(s, p + 1)) {
+        // ("2022/2023", "2019-2023": two years, not a date.)
+        if (p - numberStart == 4 && p + 1 < s.size() && In(s[p], u"-/.") && DigitAt(s, p + 1) &&
+            !(DigitAt(s, p + 2) && DigitAt(s, p + 3))) {
             while (p + 1 < s.size() && In(s[p], u"-/.") && DigitAt(s, p + 1)) {
                 ++p;
                 while (DigitAt(s, p)) ++p;

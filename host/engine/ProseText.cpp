@@ -209,7 +209,10 @@ QString StripConnectors(QString s) {
             n &&
             (n > 1 || LastWordSize(s) != 2 || In(s.back(), u"约仅逾近") ||
              (s.back() == u'的' && !IsIdeograph(s[s.size() - 2]))) &&
-            !negations.contains(s.left(s.size() - n).section(u' ', -1))) {
+            !negations.contains(s.left(s.size() - n).section(u' ', -1)) &&
+            // "机关分会", "工会", "运动会": 会 that ends a name.
+            !(n == 1 && s.back() == u'会' && s.size() >= 2 &&
+              In(s[s.size() - 2], u"分工协商生员事展年晚动览议"))) {
             if (const qsizetype e = MetricEnd(s); e > s.size() - n) {
                 if (e < s.size()) {
                     s.truncate(e);

@@ -293,9 +293,10 @@ void SeriesFromColumnNote(ChartData& d, const QString& text) {
         return;
     const qsizetype n = d.series.size();
     QStringList names;
-    // One name a column: "第一列收入", "前一列男生，后一列女生", "iOS在前，安卓在后".
+    // One name a column: "第一列收入", "前一列男生，后一列女生", "iOS在前，安卓在后"; or a
+    // row: "上面一行是欢乐谷，下面一行是方特".
     static const QRegularExpression ordinal(
-        uR"((?:第\s*[一二三四五六七八九十\d]+|[前后左右]\s*[一1]?)\s*列\s*(?:是|为|[:：])?\s*([^\s，,。；;、：:（）()第]+)|([^\s，,。；;、：:（）()]{1,8}?)在(?:前|后)(?=$|[，,。；;\s]))"_s);
+        uR"((?:第\s*[一二三四五六七八九十\d]+|[前后左右上下]面?\s*[一1]?)\s*[列行]\s*(?:是|为|[:：])?\s*([^\s，,。；;、：:（）()第]+)|([^\s，,。；;、：:（）()]{1,8}?)在(?:前|后)(?=$|[，,。；;\s]))"_s);
     for (auto it = ordinal.globalMatch(text); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
         names.append(m.captured(1).isEmpty() ? m.captured(2) : m.captured(1));
@@ -313,7 +314,8 @@ void SeriesFromColumnNote(ChartData& d, const QString& text) {
     }
     if (names.size() != n) return;
     for (qsizetype i = 0; i < n; ++i) d.series[i].name = names[i].trimmed();
-    if (d.title.contains(u'列') || d.title.contains(u"在前"_s)) d.title.clear();
+    if (d.title.contains(u'列') || d.title.contains(u"在前"_s) || d.title.contains(u"一行"_s))
+        d.title.clear();
 }
 
 }  // namespace shb::host::engine

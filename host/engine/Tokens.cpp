@@ -150,7 +150,8 @@ struct Scanner {
         const auto side = [&](qsizetype k) {
             return k >= 0 && k < s.size() && (IsDigit(s[k]) || IsIdeograph(s[k]));
         };
-        return side(a) && side(b);
+        // "92%/96%": a per cent sign closes the figure before.
+        return (side(a) || (a >= 1 && In(s[a], u"%℃") && IsDigit(s[a - 1]))) && side(b);
     }
     bool Separator(qsizetype i) {
         const QChar c = s[i];
