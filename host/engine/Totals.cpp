@@ -189,9 +189,10 @@ std::optional<double> StatedTotal(const ChartData& d, const QStringList& clauses
         // "45个人": the measure word before the unit.
         QString unit = m.captured(2);
         if (unit.size() >= 2 && unit.front() == u'个') unit.remove(0, 1);
-        const bool sameUnit =
-            d.unit.isEmpty() || unit.startsWith(d.unit) || m.captured(2).startsWith(d.unit) ||
-            (lex.Is(u"person-unit"_s, d.unit) && lex.Is(u"person-unit"_s, unit.left(1)));
+        const bool sameUnit = d.unit.isEmpty() || unit.startsWith(d.unit) ||
+                              m.captured(2).startsWith(d.unit) ||
+                              ((lex.Is(u"person-unit"_s, d.unit) || d.unit == u"票") &&
+                               lex.Is(u"person-unit"_s, unit.left(1)));  // one vote a person
         if (!ok || !sameUnit || value < Sum(d.series.first().values, -1) * 0.999) continue;
         *clause = c;
         return value;
