@@ -262,20 +262,24 @@ struct Reader {
         if (Unsure(clause)) refused = true;
         const qsizetype k = figures.size();
         GlueUnitWords(chunks, figures);
-        // "周一 6.2 周二 4.8 … 周五 8.3 公里": a unit after the last figure is the list's.
-        if (const Names& last = chunks[k];
-            k >= 2 && last.size() == 1 && last.front().kind == Token::Word &&
-            prose::MatchBaseUnit(last.front().text, 0, false) == last.front().text.size()) {
-            // ("3.2万 … 3.8万 人次": the unit of figures that have only their multiplier.)
-            for (Token& f : figures)
-                if (f.unit.isEmpty()) f.unit = last.front().text;
-            chunks[k].clear();
-        }
         // "… 第五场 95 折线": words to the tool after the last figure name nothing.
         chunks[k].removeIf([](const Token& t) {
             return t.kind == Token::Word &&
                    !Lexicon::Builtin().FindIn(u"request-word"_s, t.text).isEmpty();
         });
+        // "周一 6.2 周二 4.8 … 周五 8.3 公里", "… 李子 30 单位吨", "… 760 都是元": a unit after
+        // the last figure is the list's.
+        static const QRegularExpression unitNote(u"^(?:单位|都是|均为|全是)[是为:：]?"_s);
+        if (const Names& last = chunks[k];
+            k >= 2 && last.size() == 1 && last.front().kind == Token::Word) {
+            const QString unit = QString(last.front().text).remove(unitNote);
+            if (!unit.isEmpty() && prose::MatchBaseUnit(unit, 0, false) == unit.size()) {
+                // ("3.2万 … 3.8万 人次": the unit of figures that have only their multiplier.)
+                for (Token& f : figures)
+                    if (f.unit.isEmpty()) f.unit = unit;
+                chunks[k].clear();
+            }
+        }
         bool suffix = !chunks[k].isEmpty();
         for (qsizetype i = 1; i < k; ++i) suffix = suffix && !chunks[i].isEmpty();
         bool bare = k >= 2;

@@ -131,14 +131,20 @@ void UnitsOutOfSeriesNames(ChartData& d) {
         d.unit = units.front();
 }
 
-// "话务员平均通话时长（分钟） 小刘 4.2": a unit in brackets before the first figure.
+// "话务员平均通话时长（分钟） 小刘 4.2": a unit in brackets before the first figure, or a
+// note at the end.
 QString UnitInHeading(const QString& text) {
     static const QRegularExpression bracket(
         uR"([（(]\s*(?:单位[:：]?)?\s*([^（）()\d\s，,]{1,6})\s*[)）])"_s);
     static const QRegularExpression digit(u"\\d"_s);
-    const QRegularExpressionMatch m = bracket.match(text);
+    // "… 李子 30 单位吨": a unit note that ends the text.
+    static const QRegularExpression noteAtEnd(
+        uR"((?:^|[\s，,。；;])(?:单位|都是)[是为:：]?\s*([^\s\d，,。；;（）()]{1,6})[\s。.]*$)"_s);
+    QRegularExpressionMatch m = bracket.match(text);
     const qsizetype firstDigit = text.indexOf(digit);
-    if (!m.hasMatch() || (firstDigit >= 0 && m.capturedStart() > firstDigit)) return {};
+    if (!m.hasMatch() || (firstDigit >= 0 && m.capturedStart() > firstDigit))
+        m = noteAtEnd.match(text);
+    if (!m.hasMatch()) return {};
     const QString inner = m.captured(1);
     return prose::ReadUnit(inner, 0).end == inner.size() ? inner : QString();
 }

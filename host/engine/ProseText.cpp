@@ -349,6 +349,8 @@ qsizetype MatchBaseUnit(const QString& s, qsizetype p, bool glued) {
     if (latin && p + latin < s.size() && IsLatin(s[p + latin])) latin = 0;
     // "收入80万支出62万": a unit that begins a longer metric word is that word.
     if (n && metrics.Match(s, p) > n) n = 0;
+    // "李子 30 单位吨": the word 单位 is no unit 单.
+    if (n == 1 && QStringView(s).mid(p).startsWith(u"单位")) n = 0;
     return std::max(n, latin);
 }
 
