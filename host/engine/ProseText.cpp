@@ -165,13 +165,34 @@ bool IsRate(const QString& unit) {
 }
 
 // Nothing but connectors: "同比增长", "增加了".
+namespace {
+
+// The connectors by last character: names are cut from their ends at every word.
+qsizetype ConnectorSuffix(const QString& s, bool whole) {
+    static const QHash<char16_t, QStringList> byLast = [] {
+        QHash<char16_t, QStringList> h;
+        for (const QString& w : kConnectors)
+            if (!w.isEmpty()) h[w.back().unicode()].append(w);
+        return h;
+    }();
+    if (s.isEmpty()) return 0;
+    const auto it = byLast.constFind(s.back().unicode());
+    if (it == byLast.cend()) return 0;
+    qsizetype best = 0;
+    for (const QString& w : *it)
+        if (w.size() > best && (whole ? w.size() <= s.size() : w.size() < s.size()) &&
+            s.endsWith(w))
+            best = w.size();
+    return best;
+}
+
+}  // namespace
+
 bool OnlyConnectors(QString s) {
     for (;;) {
         s = StripEdges(s);
         if (s.isEmpty()) return true;
-        qsizetype n = 0;
-        for (const QString& w : kConnectors)
-            if (w.size() > n && s.endsWith(w)) n = w.size();
+        const qsizetype n = ConnectorSuffix(s, true);
         if (!n) return false;
         s.chop(n);
     }
@@ -205,7 +226,7 @@ QString StripConnectors(QString s) {
         // stay: "华为" keeps its "为"; a metric stays whole: "市场占比为" ends in "占比";
         // a negation keeps its verb: "未参加".
         static const QStringList negations = Words(u"未 不 没 没有 非 无"_s);
-        if (const qsizetype n = MatchSuffixAny(s, kConnectors);
+        if (const qsizetype n = ConnectorSuffix(s, false);
             n &&
             (n > 1 || LastWordSize(s) != 2 || In(s.back(), u"约仅逾近") ||
              (s.back() == u'的' && !IsIdeograph(s[s.size() - 2]))) &&
