@@ -280,6 +280,13 @@ ChartData ExtractChartData(const QString& input) {
     if (d.unit.isEmpty()) d.unit = engine::UnitInHeading(text);
     if (d.unit.isEmpty()) d.unit = engine::UnitOfCountWord(d.title);
     if (d.title.isEmpty()) d.title = ask.topic;
+    // "（万吨水泥）": the unit, not what is counted after it ("吨标煤" said as a unit stays).
+    if (const qsizetype u = prose::ReadUnit(d.unit, 0).end;
+        u > 0 && u < d.unit.size() && d.unit.size() - u >= 2 &&
+        (plain.contains(u'（' + d.unit + u'）') || plain.contains(u'(' + d.unit + u')')) &&
+        std::all_of(d.unit.begin() + u, d.unit.end(),
+                    [](QChar c) { return prose::IsIdeograph(c); }))
+        d.unit.truncate(u);
     engine::TrimNames(d);
     engine::LabelsFromRange(d, plain);
     engine::SeriesFromColumnNote(d, plain);

@@ -97,7 +97,8 @@ bool HasHeader(const QList<QStringList>& rows) {
         header = !NumericCell(rows.first()[i]) && !rows.first()[i].isEmpty();
     if (header || width < 3 || rows.size() < 2) return header;
     // One such column is a figure ("南区 2050").
-    bool years = !rows.first().first().isEmpty() && !NumericCell(rows.first().first());
+    // ("\t2021\t2022": the corner cell may be empty.)
+    bool years = rows.first().first().isEmpty() || !NumericCell(rows.first().first());
     for (qsizetype i = 1; i < width && years; ++i) years = LooksLikeTime(rows.first()[i]);
     for (qsizetype r = 1; r < rows.size() && years; ++r)
         years = !rows[r].isEmpty() && !NumericCell(rows[r].first());
@@ -213,6 +214,11 @@ std::optional<Table> FindTable(const QStringList& lines) {
             }
             rows.append(cells);
         }
+        // "\t2021\t2022\t2023" trimmed: a header one cell short heads the figures only.
+        if (fits && rows.size() >= 3 && rows[0].size() + 1 == rows[1].size() &&
+            std::all_of(rows.begin() + 1, rows.end(),
+                        [&](const QStringList& r) { return r.size() == rows[1].size(); }))
+            rows[0].prepend(QString());
         if (fits && rows.size() >= 2)
             if (std::optional<Table> t = ReadTable(rows, delimiter == u'\t')) return t;
     }

@@ -57,7 +57,10 @@ QString TakeUnitNotes(const QString& input, AskParts& parts) {
     if (const QRegularExpressionMatch m = remark.match(text); m.hasMatch()) {
         const QString note = m.captured(1);
         text.truncate(m.capturedStart());
-        const QString unitPart = note.mid(note.indexOf(u"单位"_s));
+        // ("（单位吨，饼图看下占比）": the unit's clause only.)
+        static const QRegularExpression clauseMark(u"[，,；;。]"_s);
+        QString unitPart = note.mid(note.indexOf(u"单位"_s));
+        if (const qsizetype end = unitPart.indexOf(clauseMark); end > 0) unitPart.truncate(end);
         if (const QRegularExpressionMatch u = UnitNote().match(unitPart); u.hasMatch())
             parts.unit = u.captured(2);
     }
