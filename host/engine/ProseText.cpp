@@ -242,6 +242,10 @@ QString StripConnectors(QString s) {
             } else {
                 s.chop(n);
                 changed = true;
+                // "起泡酒只卖了": an adverb before the verb goes with it.
+                if (n >= 2 && s.size() >= 3 && In(s.back(), u"只才仅就也还都又") &&
+                    IsIdeograph(s[s.size() - 2]))
+                    s.chop(1);
             }
         }
         if (const qsizetype n = MatchAny(s, 0, kLeadingFillers);
