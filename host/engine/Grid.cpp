@@ -269,6 +269,14 @@ struct Reader {
         });
         // "周一 6.2 周二 4.8 … 周五 8.3 公里", "… 李子 30 单位吨", "… 760 都是元": a unit after
         // the last figure is the list's.
+        // "… 儿科 81% 这是床位使用率": a note on what was counted titles the chart.
+        static const QRegularExpression whatNote(u"^(?:这是|这些是|以上是|以上为|上面是)"_s);
+        if (Names& last = chunks[k]; k >= 2 && last.size() == 1 &&
+                                     last.front().kind == Token::Word &&
+                                     last.front().text.contains(whatNote)) {
+            if (title.isEmpty()) title = QString(last.front().text).remove(whatNote);
+            last.clear();
+        }
         static const QRegularExpression unitNote(u"^(?:单位|都是|均为|全是)[是为:：]?"_s);
         if (const Names& last = chunks[k];
             k >= 2 && last.size() == 1 && last.front().kind == Token::Word) {
