@@ -390,8 +390,14 @@ std::optional<ChartData> Lay(const QList<Fact>& facts, const QString& title) {
     const bool oneClause = std::all_of(facts.begin(), facts.end(), [&](const Fact& f) {
         return f.clause == facts.front().clause && !f.listed;
     });
+    // ("五个班的人数分别是一班45人、二班43人…": names alike by their last character too.)
+    const bool keysAlike =
+        keys.size() >= 3 && std::all_of(keys.begin(), keys.end(), [&](const QString& k) {
+            return k.size() >= 2 && k.size() <= 4 && k.back() == keys.front().back();
+        });
     const bool oneSeries =
-        subjects.size() == 1 && (suffixed || (oneClause && keysAreNames && facts.size() >= 3));
+        subjects.size() == 1 &&
+        (suffixed || (oneClause && (keysAreNames || keysAlike) && facts.size() >= 3));
     if (oneSeries ? keys.size() < 2
                   : subjects.size() < 2 || keys.size() < 2 || subjects.contains(QString()) ||
                         cell.size() != subjects.size() * keys.size())
