@@ -240,6 +240,64 @@ struct Reader {
         return clause;
     }
 
+    // Words after the last figure: requests to the tool name nothing, a note says what
+    // was counted or the unit.
+    void NotesAfterLastFigure(Names& last, Names& figures) {
+        // "… 第五场 95 折线": words to the tool after the last figure name nothing.
+        last.removeIf([](const Token& t) {
+            return t.kind == Token::Word &&
+                   !Lexicon::Builtin().FindIn(u"request-word"_s, t.text).isEmpty();
+        });
+        // "… 儿科 81% 这是床位使用率": a note on what was counted titles the chart.
+        static const QRegularExpression whatNote(u"^(?:这是|这些是|以上是|以上为|上面是)"_s);
+        if (figures.size() >= 2 && last.size() == 1 && last.front().kind == Token::Word &&
+            last.front().text.contains(whatNote)) {
+            if (title.isEmpty()) title = QString(last.front().text).remove(whatNote);
+            last.clear();
+        }
+        // "周一 6.2 周二 4.8 … 周五 8.3 公里", "… 李子 30 单位吨", "… 760 都是元": a unit after
+        // the last figure is the list's.
+        static const QRegularExpression unitNote(u"^(?:单位|都是|均为|全是)[是为:：]?"_s);
+        if (figures.size() >= 2 && last.size() == 1 && last.front().kind == Token::Word) {
+            const QString unit = QString(last.front().text).remove(unitNote);
+            if (!unit.isEmpty() && prose::MatchBaseUnit(unit, 0, false) == unit.size()) {
+                // ("3.2万 … 3.8万 人次": the unit of figures that have only their multiplier.)
+                for (Token& f : figures)
+                    if (f.unit.isEmpty()) f.unit = unit;
+                last.clear();
+            }
+        }
+    }
+
+    // The key of a clause's first figure among the names before it: the last of the kind
+    // the clause's other keys are: "1月DAU 12.3万、2月13.1万" keys 1月, "3月11日 官网 2300
+    // 小程序" 官网.
+    static qsizetype FirstKeyAt(const QList<Names>& chunks) {
+        const qsizetype k = chunks.size() - 1;
+        const bool keyKind = k >= 2 && AllKeys(chunks[1]);
+        qsizetype at = chunks[0].size() - 1;
+        while (k >= 2 && at > 0 && (chunks[0][at].kind == Token::Key) != keyKind) --at;
+        // "7点 工作日 35 周末 12": a period of another kind than the next key is the
+        // subject; the name next to the figure is the key.
+        if (keyKind && at != chunks[0].size() - 1 &&
+            chunks[0][at].text.back() != chunks[1].front().text.back())
+            at = chunks[0].size() - 1;
+        return at;
+    }
+
+    // "北京：周一20，周二22", "男生：12 15 18 9": the name before the colon is the subject.
+    void UnderHeadName(Fact& f, const Names& head) {
+        if (headName.isEmpty() ||
+            !(head.isEmpty() || AllKeys(head) || strongHead || AllKeys(headName)))
+            return;
+        f.subject = headName;
+        f.headed = true;
+        if (!f.head.isEmpty()) f.key = f.head;
+        f.head.clear();
+        if (AllKeys(headName) && title.endsWith(Written(headName)))
+            title.chop(Written(headName).size());
+    }
+
     void Figures(const QList<Token>& given) {
         const QList<Token> clause =
             WithoutRangeInHead(WithoutHeadingGroup(WithStrippedKeys(given)));
@@ -262,32 +320,7 @@ struct Reader {
         if (Unsure(clause)) refused = true;
         const qsizetype k = figures.size();
         GlueUnitWords(chunks, figures);
-        // "… 第五场 95 折线": words to the tool after the last figure name nothing.
-        chunks[k].removeIf([](const Token& t) {
-            return t.kind == Token::Word &&
-                   !Lexicon::Builtin().FindIn(u"request-word"_s, t.text).isEmpty();
-        });
-        // "周一 6.2 周二 4.8 … 周五 8.3 公里", "… 李子 30 单位吨", "… 760 都是元": a unit after
-        // the last figure is the list's.
-        // "… 儿科 81% 这是床位使用率": a note on what was counted titles the chart.
-        static const QRegularExpression whatNote(u"^(?:这是|这些是|以上是|以上为|上面是)"_s);
-        if (Names& last = chunks[k]; k >= 2 && last.size() == 1 &&
-                                     last.front().kind == Token::Word &&
-                                     last.front().text.contains(whatNote)) {
-            if (title.isEmpty()) title = QString(last.front().text).remove(whatNote);
-            last.clear();
-        }
-        static const QRegularExpression unitNote(u"^(?:单位|都是|均为|全是)[是为:：]?"_s);
-        if (const Names& last = chunks[k];
-            k >= 2 && last.size() == 1 && last.front().kind == Token::Word) {
-            const QString unit = QString(last.front().text).remove(unitNote);
-            if (!unit.isEmpty() && prose::MatchBaseUnit(unit, 0, false) == unit.size()) {
-                // ("3.2万 … 3.8万 人次": the unit of figures that have only their multiplier.)
-                for (Token& f : figures)
-                    if (f.unit.isEmpty()) f.unit = unit;
-                chunks[k].clear();
-            }
-        }
+        NotesAfterLastFigure(chunks[k], figures);
         bool suffix = !chunks[k].isEmpty();
         for (qsizetype i = 1; i < k; ++i) suffix = suffix && !chunks[i].isEmpty();
         bool bare = k >= 2;
@@ -317,16 +350,7 @@ struct Reader {
             } else if (i > 0) {
                 f.key = chunks[i];
             } else if (chunks[0].size() >= 2) {
-                // The key is the last name of the kind the clause's other keys are:
-                // "1月DAU 12.3万、2月13.1万" keys 1月, "3月11日 官网 2300 小程序" 官网.
-                const bool keyKind = k >= 2 && AllKeys(chunks[1]);
-                qsizetype at = chunks[0].size() - 1;
-                while (k >= 2 && at > 0 && (chunks[0][at].kind == Token::Key) != keyKind) --at;
-                // "7点 工作日 35 周末 12": a period of another kind than the next key is
-                // the subject; the name next to the figure is the key.
-                if (keyKind && at != chunks[0].size() - 1 &&
-                    chunks[0][at].text.back() != chunks[1].front().text.back())
-                    at = chunks[0].size() - 1;
+                const qsizetype at = FirstKeyAt(chunks);
                 f.key = {chunks[0][at]};
                 f.subject = chunks[0];
                 f.subject.removeAt(at);
@@ -334,17 +358,7 @@ struct Reader {
                 f.head = chunks[0];
             }
             if (i > 0 && !bare && !suffix && chunks[i].size() > 1) refused = true;
-            // "北京：周一20，周二22", "男生：12 15 18 9": the name before the colon is
-            // the subject.
-            if (!headName.isEmpty() && f.subject.isEmpty() && !ownSubject &&
-                (chunks[0].isEmpty() || AllKeys(chunks[0]) || strongHead || AllKeys(headName))) {
-                f.subject = headName;
-                f.headed = true;
-                if (!f.head.isEmpty()) f.key = f.head;
-                f.head.clear();
-                if (AllKeys(headName) && title.endsWith(Written(headName)))
-                    title.chop(Written(headName).size());
-            }
+            if (f.subject.isEmpty() && !ownSubject) UnderHeadName(f, chunks[0]);
             f.clause = clauses;
             facts.append(f);
         }

@@ -222,30 +222,32 @@ void VerbsOutOfNames(ChartData& d, const QString& text) {
     }
 }
 
+// Full-width digits, letters, "％" and "．" as their half-width forms, for every stage;
+// an emoji as a clause mark ("都破万了🎉 开箱视频1.2万").
+QString PlainCharacters(const QString& input) {
+    QString plain;
+    plain.reserve(input.size());
+    for (const QChar c : input) {
+        const char16_t u = c.unicode();
+        if (c.isLowSurrogate() || u == 0xFE0F || u == 0x200D) continue;
+        // (Pictographs and dingbats only: ℃ and ‰ are units.)
+        const bool emoji =
+            c.isHighSurrogate() || (u >= 0x2600 && u <= 0x27BF) || (u >= 0x2B00 && u <= 0x2BFF);
+        if (emoji)
+            plain += u'，';
+        else if ((u >= 0xFF10 && u <= 0xFF19) || (u >= 0xFF21 && u <= 0xFF3A) ||
+                 (u >= 0xFF41 && u <= 0xFF5A) || u == 0xFF05 || u == 0xFF0E)
+            plain += QChar(char16_t(u - 0xFEE0));
+        else
+            plain += c;
+    }
+    return plain;
+}
+
 }  // namespace engine
 
 ChartData ExtractChartData(const QString& input) {
-    // Full-width digits, letters, "％" and "．" read as their half-width forms in every stage.
-    QString plain = input;
-    for (QChar& c : plain) {
-        const char16_t u = c.unicode();
-        if ((u >= 0xFF10 && u <= 0xFF19) || (u >= 0xFF21 && u <= 0xFF3A) ||
-            (u >= 0xFF41 && u <= 0xFF5A) || u == 0xFF05 || u == 0xFF0E)
-            c = QChar(char16_t(u - 0xFEE0));
-    }
-    // "都破万了🎉 开箱视频1.2万": an emoji ends a clause, like a mark.
-    QString marked;
-    marked.reserve(plain.size());
-    for (qsizetype i = 0; i < plain.size(); ++i) {
-        const QChar c = plain[i];
-        if (c.isLowSurrogate() || c.unicode() == 0xFE0F || c.unicode() == 0x200D) continue;
-        // (Pictographs and dingbats only: ℃ and ‰ are units.)
-        const char16_t u = c.unicode();
-        const bool emoji =
-            c.isHighSurrogate() || (u >= 0x2600 && u <= 0x27BF) || (u >= 0x2B00 && u <= 0x2BFF);
-        marked += emoji ? QChar(u'，') : c;
-    }
-    plain = marked;
+    QString plain = engine::PlainCharacters(input);
     // "投票结果——张三45票": a dash after a heading stands for a colon.
     plain.replace(u"——"_s, u"："_s);
     // "```csv … ```": the fences of a pasted block are no data.

@@ -15,31 +15,14 @@ bool WeekdayAt(const QString& s, qsizetype i) {
     return i >= 0 && i + 1 < s.size() && s[i] == u'周' && In(s[i + 1], u"一二三四五六日天末");
 }
 
-// "2018年", "1 月", "第3季度", "Q1", "5G", "2023-01": numbers that name an item.
-bool IsLabelNumber(const QString& s, const Number& n, bool numberFollows) {
-    // The unit after the number, read once: most rules below look at it.
-    std::optional<Unit> read;
-    const auto unit = [&]() -> const Unit& {
-        if (!read) read = ReadUnit(s, n.end);
-        return *read;
-    };
+namespace {
+
+// Clock times ("8:00", "下午3点"), numbers before a colon and model numbers ("小米14",
+// "iPhone 15 重171克"): numbers that name the item. a: the first non-blank after n.
+template <typename UnitOf>
+bool TimeOrModelNumber(const QString& s, const Number& n, bool numberFollows, qsizetype a,
+                       const UnitOf& unit) {
     const QChar before = n.start > 0 ? s[n.start - 1] : QChar(u' ');
-    // "Q1 120", but "OPPO15%", "SUV62台" are values.
-    if (IsLatin(before) && numberFollows && unit().end == n.end) return true;
-    // "极氪001", "007号": a number written with a leading zero is a code.
-    if (n.end - n.start >= 2 && s[n.start] == u'0' && IsDigit(s[n.start + 1])) return true;
-    if (In(before, u"-/.~～到至") && DigitAt(s, n.start - 2)) return true;
-    qsizetype b = n.start - 1;
-    while (b >= 0 && IsBlank(s[b])) --b;
-    if (b >= 0 && In(s[b], u"第每")) return true;
-    qsizetype a = n.end;
-    while (a < s.size() && IsBlank(s[a])) ++a;
-    if (a < s.size()) {
-        if (MatchAny(s, a, kLabelSuffixes) && !WeekdayAt(s, a)) return true;
-        if (a == n.end && In(s[a], u"-/~～到至") && DigitAt(s, a + 1)) return true;
-        if (a == n.end && IsLatin(s[a]) && !MatchBaseUnit(s, a, true) && !IsWanLetter(s, a))
-            return true;
-    }
     // "上午8:00客流120人": hours and minutes of a clock time.
     if (IsClockColon(s, n.end) || IsClockColon(s, n.start - 1)) return true;
     // "下午3点，气温25度", "5点，22度": a time of day alone names the item.
@@ -83,6 +66,38 @@ bool IsLabelNumber(const QString& s, const Number& n, bool numberFollows) {
         const QString word = StripConnectors(s.mid(a, next - a));
         if (next < s.size() && !word.isEmpty() && kMetricWords.contains(word)) return true;
     }
+    return false;
+}
+
+}  // namespace
+
+// "2018年", "1 月", "第3季度", "Q1", "5G", "2023-01": numbers that name an item.
+bool IsLabelNumber(const QString& s, const Number& n, bool numberFollows) {
+    // The unit after the number, read once: most rules below look at it.
+    std::optional<Unit> read;
+    const auto unit = [&]() -> const Unit& {
+        if (!read) read = ReadUnit(s, n.end);
+        return *read;
+    };
+    const QChar before = n.start > 0 ? s[n.start - 1] : QChar(u' ');
+    // "Q1 120", but "OPPO15%", "SUV62台" are values.
+    if (IsLatin(before) && numberFollows && unit().end == n.end) return true;
+    // "极氪001", "007号": a number written with a leading zero is a code.
+    if (n.end - n.start >= 2 && s[n.start] == u'0' && IsDigit(s[n.start + 1])) return true;
+    if (In(before, u"-/.~～到至") && DigitAt(s, n.start - 2)) return true;
+    qsizetype b = n.start - 1;
+    while (b >= 0 && IsBlank(s[b])) --b;
+    if (b >= 0 && In(s[b], u"第每")) return true;
+    qsizetype a = n.end;
+    while (a < s.size() && IsBlank(s[a])) ++a;
+    if (a < s.size()) {
+        if (MatchAny(s, a, kLabelSuffixes) && !WeekdayAt(s, a)) return true;
+        if (a == n.end && In(s[a], u"-/~～到至") && DigitAt(s, a + 1)) return true;
+        if (a == n.end && IsLatin(s[a]) && !MatchBaseUnit(s, a, true) && !IsWanLetter(s, a))
+            return true;
+    }
+    if (TimeOrModelNumber(s, n, numberFollows, a, unit)) return true;
+    const qsizetype near = std::max<qsizetype>(0, n.start - 16);
     // "39元档", "99元套餐": a price that names a tier.
     if (const qsizetype u = unit().end; u > n.end && MatchAny(s, u, kTierWords)) return true;
     // "剩下的是50岁以上": a band names the rest.

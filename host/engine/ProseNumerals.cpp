@@ -1,0 +1,193 @@
+// Figures written in Chinese numerals ("一百二十本", "六个半小时") as digits.
+#include "ProseParts.h"
+
+#include <algorithm>
+
+namespace shb::host::prose {
+
+using namespace Qt::StringLiterals;
+
+int NumeralDigit(QChar c) {
+    if (c == u'两') return 2;
+    if (c == u'〇') return 0;
+    return int(kNumeralDigits.indexOf(c));
+}
+
+// "一百二十" → 120, "两千" → 2000, "一千五" → 1500, "三点五" → 3.5.
+double NumeralValue(QStringView run) {
+    double total = 0;
+    double section = 0;
+    double digit = 0;
+    double lastFactor = 1;
+    qsizetype i = 0;
+    for (; i < run.size() && run[i] != u'点'; ++i) {
+        const QChar c = run[i];
+        const qsizetype magnitude = QStringView(u"十百千").indexOf(c);
+        if (const int d = NumeralDigit(c); d >= 0) {
+            digit = d;
+        } else if (magnitude >= 0) {
+            lastFactor = std::pow(10.0, double(magnitude + 1));
+            section += (digit > 0 || c != u'十' ? std::max(digit, 1.0) : 1.0) * lastFactor;
+            digit = 0;
+        } else {
+            lastFactor = c == u'万' ? 1e4 : 1e8;
+            total = (total + section + digit) * lastFactor;
+            section = digit = 0;
+        }
+    }
+    // "一千五", "两万三": the last digit counts in the place below.
+    if (digit > 0 && lastFactor >= 100 && i >= 2 && NumeralDigit(run[i - 2]) < 0)
+        digit *= lastFactor / 10;
+    double fraction = 0;
+    double place = 0.1;
+    for (++i; i < run.size(); ++i, place /= 10) fraction += NumeralDigit(run[i]) * place;
+    return total + section + digit + fraction;
+}
+
+// "小周两百毫升": after 周 a figure needs 百 or more, else "周三" is a weekday.
+static bool HasLargeMagnitude(const QString& s, qsizetype start, QStringView body) {
+    for (qsizetype k = start; k < s.size() && In(s[k], body); ++k)
+        if (In(s[k], u"百千万亿")) return true;
+    return false;
+}
+
+namespace {
+
+// "个半" before a unit of time: half as much again ("一个半月", "6个半小时").
+qsizetype HalfAt(const QString& s, qsizetype p) {
+    static const QStringList units = Words(u"小时 钟头 月 星期 礼拜 钟"_s);
+    if (!QStringView(s).mid(p).startsWith(u"个半")) return 0;
+    return MatchAny(s, p + 2, units) ? 2 : 0;
+}
+
+// "6个半小时", "周五半小时": a figure with a half; the characters it takes, or 0.
+qsizetype HalfFigure(const QString& s, qsizetype i, QString& out) {
+    if (IsDigit(s[i]) && (i == 0 || !IsDigit(s[i - 1]))) {
+        qsizetype e = i;
+        while (e < s.size() && (IsDigit(s[e]) || s[e] == u'.')) ++e;
+        if (HalfAt(s, e) && s[e - 1] != u'.') {
+            out += QString::number(QStringView(s).mid(i, e - i).toDouble() + 0.5, 'g', 15);
+            return e + 2 - i;
+        }
+    }
+    // Half an hour alone is a figure.
+    if (s[i] != u'半' || !(QStringView(s).mid(i + 1).startsWith(u"小时") ||
+                           QStringView(s).mid(i + 1).startsWith(u"个小时")))
+        return 0;
+    const QChar prev = i > 0 ? s[i - 1] : QChar(u' ');
+    const bool weekdayBefore = i >= 2 && s[i - 2] == u'周' && In(prev, u"一二三四五六日天");
+    if (!weekdayBefore && (In(prev, u"〇零一二两三四五六七八九十百千万个多大上下前后") ||
+                           IsDigit(prev) || IsIdeograph(prev)))
+        return 0;
+    out += u"0.5"_s;
+    return QStringView(s).mid(i + 1).startsWith(u"个") ? 2 : 1;
+}
+
+// "男生二十三人女生十九人", "二十八个男生，二十二个女生": after a figure in numerals, a
+// word, then the next figure of the same unit, or the end of a run of such figures.
+bool NamedAfter(const QString& s, qsizetype next, const QString& base, const QString& lastBase) {
+    constexpr QStringView kFirst = u"一二两三四五六七八九十";
+    constexpr QStringView kBody = u"〇零一二两三四五六七八九十百千万亿";
+    for (qsizetype k = next; k < std::min(s.size(), next + 10); ++k) {
+        if (!In(s[k], kFirst) || (k > 0 && s[k - 1] == u'第')) continue;
+        qsizetype e = k;
+        while (e < s.size() && In(s[e], kBody)) ++e;
+        const Unit u = ReadUnit(s, e);
+        if (u.end > e && u.base == base) return true;
+        k = e;  // "小二班": a numeral in a name
+    }
+    if (lastBase != base) return false;
+    for (qsizetype k = next; k < std::min(s.size(), next + 5); ++k)
+        if (In(s[k], u"，,。；;、\n")) return true;
+    return next + 4 >= s.size();
+}
+
+}  // namespace
+
+// "一百二十本", "两千元", "十二万元", "零下十度", "百分之六十": figures in Chinese numerals
+// as digits, where a unit or the end of a phrase closes them; "一班", "第三季度", "三个
+// 分店" keep their words.
+QString DigitsForChineseFigures(const QString& s) {
+    constexpr QStringView kFirst = u"一二两三四五六七八九十";
+    constexpr QStringView kBody = u"〇零一二两三四五六七八九十百千万亿";
+    const auto numeral = [](QChar c) { return NumeralDigit(c) >= 0; };
+    QString out;
+    out.reserve(s.size());
+    bool afterWeekday = false;
+    QString lastBase;  // the unit of the last figure written in numerals
+    for (qsizetype i = 0; i < s.size();) {
+        if (const qsizetype n = HalfFigure(s, i, out)) {
+            i += n;
+            continue;
+        }
+        const bool percent = QStringView(s).mid(i).startsWith(u"百分之");
+        qsizetype start = percent ? i + 3 : i;
+        const QChar before = i > 0 ? s[i - 1] : QChar(u' ');
+        // "周一十二毫米", "星期三两百人": the weekday's numeral, then a figure.
+        const bool weekday =
+            (before == u'周' ||
+             (i >= 2 && (s.mid(i - 2, 2) == u"星期" || s.mid(i - 2, 2) == u"礼拜"))) &&
+            In(s[i], u"一二三四五六日天") && i + 1 < s.size() && In(s[i + 1], kFirst);
+        if (weekday) {
+            out += s[i++];
+            afterWeekday = true;
+            continue;
+        }
+        const bool boundary = afterWeekday;
+        afterWeekday = false;
+        if (start >= s.size() || !In(s[start], kFirst) || (In(before, kBody) && !boundary) ||
+            In(before, u"第期初拜之") || IsDigit(before) ||
+            (before == u'周' && !HasLargeMagnitude(s, start, kBody))) {
+            out += s[i++];
+            continue;
+        }
+        qsizetype end = start;
+        while (end < s.size() && In(s[end], kBody)) ++end;
+        if (end + 1 < s.size() && s[end] == u'点' && numeral(s[end + 1])) {
+            // "方案一八点五分": of bare digits before 点 only the last is the figure's.
+            if (!percent && end - start >= 2 &&
+                std::all_of(s.begin() + start, s.begin() + end, numeral)) {
+                out += QStringView(s).mid(i, end - 1 - i);
+                i = start = end - 1;
+            }
+            end += 2;
+            while (end < s.size() && numeral(s[end])) ++end;
+        }
+        // A trailing 万 or 亿 stays the multiplier of the unit: "十二万元" is 12 万元.
+        qsizetype digitsEnd = end;
+        while (digitsEnd > start + 1 && In(s[digitsEnd - 1], u"万亿")) --digitsEnd;
+        const QStringView run = QStringView(s).mid(start, digitsEnd - start);
+        if (const qsizetype half = HalfAt(s, digitsEnd)) {  // "六个半小时"
+            out += QString::number(NumeralValue(run) + 0.5, 'g', 15);
+            i = digitsEnd + half;
+            continue;
+        }
+        const Unit unit = ReadUnit(s, digitsEnd);
+        qsizetype next = percent ? digitsEnd : unit.end;
+        while (next < s.size() && IsBlank(s[next])) ++next;
+        const QChar after = next < s.size() ? s[next] : QChar(u'。');
+        const bool named = IsIdeograph(after) && !unit.base.isEmpty() && unit.end > digitsEnd &&
+                           NamedAfter(s, next, unit.base, lastBase);
+        // "包子卖了三百二十个 油条…": a blank after the unit ends the figure too.
+        const bool blankAfter = unit.end > digitsEnd && next > unit.end;
+        const bool closed =
+            !IsDigit(after) && !In(after, u":：") && !In(after, kBody) &&
+            (!IsIdeograph(after) || In(after, u"和与及或左") || named || blankAfter);
+        // "下午三点": a time of day, not a figure.
+        const bool figure = percent || (unit.end > digitsEnd && unit.base != u"点") ||
+                            (run.size() >= 2 && std::any_of(run.begin(), run.end(), [](QChar c) {
+                                 return In(c, u"十百千万亿");
+                             }));
+        if (!closed || !figure) {
+            out += s[i++];
+            continue;
+        }
+        out += QString::number(NumeralValue(run), 'g', 15);
+        if (percent) out += u'%';
+        lastBase = unit.base;
+        i = digitsEnd;
+    }
+    return out;
+}
+
+}  // namespace shb::host::prose
