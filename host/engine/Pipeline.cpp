@@ -149,6 +149,33 @@ QString UnitInHeading(const QString& text) {
     return prose::ReadUnit(inner, 0).end == inner.size() ? inner : QString();
 }
 
+// "孩子教育花销 元 折线图", "(元) 饼图看看", "元/升 折线", "单价是元/斤": a unit written
+// alone among words with no figure (after a table or JSON, mostly), and the title
+// without it or requests to draw.
+QString UnitWordAlone(const QString& text, QString* title) {
+    static const QRegularExpression clauseMark(u"[，,。；;\\n]"_s);
+    static const QRegularExpression piece(u"[^\\s（）()]+"_s);
+    static const QRegularExpression digit(u"\\d"_s);
+    static const QRegularExpression saidIs(u"^\\p{Han}{1,4}是"_s);
+    QString unit;
+    for (const QString& clause : text.split(clauseMark, Qt::SkipEmptyParts)) {
+        if (clause.contains(digit) || clause.contains(u'：') || clause.contains(u':')) continue;
+        for (auto it = piece.globalMatch(clause); unit.isEmpty() && it.hasNext();) {
+            const QString word = QString(it.next().captured()).remove(saidIs);
+            if (!word.isEmpty() && prose::ReadUnit(word, 0).end == word.size() &&
+                Lexicon::Builtin().FindIn(u"request-word"_s, word).isEmpty())
+                unit = word;
+        }
+        if (!unit.isEmpty()) break;
+    }
+    // "孩子教育花销 元 折线图" as a title: its first word only.
+    if (title && !unit.isEmpty() && title->contains(u' ' + unit)) {
+        const qsizetype blank = title->indexOf(u' ');
+        if (blank > 0) title->truncate(blank);
+    }
+    return unit;
+}
+
 // "每月用水量吨数", "跑的公里数": the measure the heading counts in gives the unit.
 QString UnitOfCountWord(const QString& title) {
     static const QRegularExpression count(uR"((\p{Han}{1,2})数(?!据|字|值|量|额|学))"_s);
@@ -280,6 +307,7 @@ ChartData ExtractChartData(const QString& input) {
     if (d.IsEmpty()) return d;
     if (d.unit.isEmpty()) d.unit = ask.unit;
     if (d.unit.isEmpty()) d.unit = engine::UnitInHeading(text);
+    if (d.unit.isEmpty()) d.unit = engine::UnitWordAlone(plain, &d.title);
     if (d.unit.isEmpty()) d.unit = engine::UnitOfCountWord(d.title);
     if (d.title.isEmpty()) d.title = ask.topic;
     // "（万吨水泥）": the unit, not what is counted after it ("吨标煤" said as a unit stays).
