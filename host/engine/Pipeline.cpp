@@ -153,16 +153,19 @@ QString UnitInHeading(const QString& text) {
 // alone among words with no figure (after a table or JSON, mostly), and the title
 // without it or requests to draw.
 QString UnitWordAlone(const QString& text, QString* title) {
-    static const QRegularExpression clauseMark(u"[，,。；;\\n]"_s);
+    static const QRegularExpression clauseMark(u"[，,。；;\\n}\\]]"_s);
     static const QRegularExpression piece(u"[^\\s（）()]+"_s);
-    static const QRegularExpression digit(u"\\d"_s);
     static const QRegularExpression saidIs(u"^\\p{Han}{1,4}是"_s);
     QString unit;
     for (const QString& clause : text.split(clauseMark, Qt::SkipEmptyParts)) {
-        if (clause.contains(digit) || clause.contains(u'：') || clause.contains(u':')) continue;
+        if (clause.contains(u'：') || clause.contains(u':') || clause.contains(u'"')) continue;
         for (auto it = piece.globalMatch(clause); unit.isEmpty() && it.hasNext();) {
-            const QString word = QString(it.next().captured()).remove(saidIs);
-            if (!word.isEmpty() && prose::ReadUnit(word, 0).end == word.size() &&
+            const QRegularExpressionMatch m = it.next();
+            const QString word = QString(m.captured()).remove(saidIs);
+            // ("美元 7.12 7.15": a word before figures names them.)
+            const QString after = clause.mid(m.capturedEnd()).trimmed();
+            const bool figuresAfter = !after.isEmpty() && after.front().isDigit();
+            if (!word.isEmpty() && !figuresAfter && prose::ReadUnit(word, 0).end == word.size() &&
                 Lexicon::Builtin().FindIn(u"request-word"_s, word).isEmpty())
                 unit = word;
         }
