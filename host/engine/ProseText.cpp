@@ -367,8 +367,11 @@ qsizetype MatchBaseUnit(const QString& s, qsizetype p, bool glued) {
     qsizetype latin = latinUnits.Match(s, p);
     if (glued) latin = std::max(latin, gluedUnits.Match(s, p));
     // "5G套餐", "4G": a network generation is a name, "1.2G", "280M" are sizes and speeds.
+    // (A name stands alone, "\t4G\t", or before its word, "5G套餐"; "微信6G，" is a size.)
     if (latin == 1 && s[p] == u'G' && p >= 1 && In(s[p - 1], u"23456") &&
-        (p < 2 || !(IsDigit(s[p - 2]) || s[p - 2] == u'.')))
+        (p < 2 || !(IsDigit(s[p - 2]) || s[p - 2] == u'.')) &&
+        (p < 2 || !IsIdeograph(s[p - 2]) ||
+         (p + 1 < s.size() && (IsIdeograph(s[p + 1]) || IsLatin(s[p + 1])))))
         latin = 0;
     // A Latin unit must end where the word ends: "5G" is a name, "5GB" a size.
     if (latin && p + latin < s.size() && IsLatin(s[p + latin])) latin = 0;
@@ -412,6 +415,11 @@ Unit ReadUnit(const QString& s, qsizetype pos, const QString& currency) {
         }
     }
     if (!n && currency.isEmpty()) return u;
+    // "六个小时": the measure word before the unit is no part of it.
+    if (n == 1 && s[p] == u'个' && MatchBaseUnit(s, p + 1, true) > 1) {
+        ++p;
+        n = MatchBaseUnit(s, p, true);
+    }
     if (n) {
         u.base = s.mid(p, n);
         p += n;
