@@ -211,8 +211,15 @@ void SetTotalAside(ChartData& d, const QString& said) {
     std::optional<double> total;
     QString clause;
     const std::optional<QString> rest = NamedRest(text);
-    const bool restOnly =
-        rest && PlainName(*rest) && !d.labels.contains(*rest) && TotalClauses(text).isEmpty();
+    // "部门60个人的通勤方式：地铁27人，…其余是公交": a heading that states the whole; no
+    // item is it then.
+    static const QRegularExpression colonMark(u"[：:]"_s);
+    const qsizetype colon = text.indexOf(colonMark);
+    QString headingClause;
+    const bool headingWhole = colon > 0 && d.unit != u"%" &&
+                              StatedTotal(d, {text.left(colon)}, &headingClause).has_value();
+    const bool restOnly = rest && PlainName(*rest) && !d.labels.contains(*rest) &&
+                          TotalClauses(text).isEmpty() && !headingWhole;
     if (const std::optional<qsizetype> t = TotalItem(d, text, &clause, restOnly);
         t && (d.labels.size() >= 3 || d.unit == u"%")) {
         if (d.unit != u"%") total = values[*t];
@@ -247,10 +254,8 @@ void SetTotalAside(ChartData& d, const QString& said) {
             }
     // "我一天24小时是这么过的：睡觉8小时，…", "问了200个人早餐习惯：…": a heading that
     // states the whole (not a year: "2024年各店销量：").
-    static const QRegularExpression colonMark(u"[：:]"_s);
     static const QRegularExpression period(u"^\\D*\\d+\\s*(?:年|月|日|号|季|周|点)"_s);
-    if (const qsizetype colon = text.indexOf(colonMark);
-        !total && colon > 0 && d.unit != u"%" && !period.match(text.left(colon)).hasMatch()) {
+    if (!total && colon > 0 && d.unit != u"%" && !period.match(text.left(colon)).hasMatch()) {
         QString heading;
         total = StatedTotal(d, {text.left(colon)}, &heading);
         if (total && d.subtitle.isEmpty()) d.subtitle = heading;
