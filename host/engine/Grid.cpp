@@ -243,11 +243,24 @@ struct Reader {
     // Words after the last figure: requests to the tool name nothing, a note says what
     // was counted or the unit.
     void NotesAfterLastFigure(Names& last, Names& figures) {
-        // "… 第五场 95 折线": words to the tool after the last figure name nothing.
+        // "… 第五场 95 折线", "… 化妆品4次 按次数排个序": words to the tool after the last
+        // figure name nothing.
+        static const QRegularExpression sortWish(
+            u"排.{0,2}序|排列|从(?:高|低|大|小|多|少)到(?:高|低|大|小|多|少)"_s);
         last.removeIf([](const Token& t) {
             return t.kind == Token::Word &&
-                   !Lexicon::Builtin().FindIn(u"request-word"_s, t.text).isEmpty();
+                   (!Lexicon::Builtin().FindIn(u"request-word"_s, t.text).isEmpty() ||
+                    t.text.contains(sortWish));
         });
+        // "… 超市6.8（元/斤）差价真不小": a unit in brackets, then chatter.
+        static const QRegularExpression bracketUnit(u"^[（(]([^（）()]{1,6})[)）]"_s);
+        if (const QRegularExpressionMatch m =
+                last.isEmpty() ? QRegularExpressionMatch() : bracketUnit.match(last.front().text);
+            m.hasMatch() && prose::ReadUnit(m.captured(1), 0).end == m.captured(1).size()) {
+            for (Token& f : figures)
+                if (f.unit.isEmpty()) f.unit = m.captured(1);
+            last.clear();
+        }
         // "… 儿科 81% 这是床位使用率": a note on what was counted titles the chart.
         static const QRegularExpression whatNote(u"^(?:这是|这些是|以上是|以上为|上面是)"_s);
         if (figures.size() >= 2 && last.size() == 1 && last.front().kind == Token::Word &&

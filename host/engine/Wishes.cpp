@@ -105,6 +105,12 @@ Order SortOrder(const QString& text, bool bareSorts) {
     if (HasWordOf(u"sort-ascending"_s, text)) return Order::Ascending;
     if (HasWordOf(u"sort-descending"_s, text)) return Order::Descending;
     if (bareSorts && HasWordOf(u"sort-plain"_s, text)) return Order::Descending;
+    // "按次数排个序" in a first ask: by the figures, largest first (not "按年份排序").
+    static const QRegularExpression byFigure(u"按(\\S{0,6}?)排(?:个|一下)?序"_s);
+    static const QRegularExpression byOrder(u"年|月|日|时间|季度|顺序|名|拼音|字母|编号"_s);
+    if (const QRegularExpressionMatch m = byFigure.match(text);
+        m.hasMatch() && !m.captured(1).contains(byOrder))
+        return Order::Descending;
     return Order::None;
 }
 
