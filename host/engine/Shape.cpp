@@ -253,12 +253,23 @@ void TrimNames(ChartData& d) {
     static const QRegularExpression figureBlank(u"(?<=\\d)\\s+(?=\\p{Han})"_s);
     for (QString& l : d.labels) l = l.trimmed().remove(figureBlank);
     for (Series& s : d.series) s.name = s.name.trimmed();
-    // "选A的有320人，选B的有180人": a verb of choice every label starts with names nothing.
+    // "选A的有320人，选B的有180人": a verb of choice every label starts with names nothing
+    // ("选项A" is a word); "技术部投…，市场部投…": nor one every series name ends with.
+    static const QRegularExpression word(u"^选(?:项|手|区|票|修)"_s);
+    for (const QString& verb : Lexicon::Builtin().Words(u"choice-verb"_s))
+        if (d.series.size() >= 2 &&
+            std::all_of(d.series.begin(), d.series.end(), [&](const Series& s) {
+                return s.name.size() >= verb.size() + 2 && s.name.endsWith(verb);
+            })) {
+            for (Series& s : d.series) s.name.chop(verb.size());
+            break;
+        }
     for (const QString& lead : Lexicon::Builtin().Words(u"choice-verb"_s)) {
-        const bool all = d.labels.size() >= 2 &&
-                         std::all_of(d.labels.begin(), d.labels.end(), [&](const QString& l) {
-                             return l.size() > lead.size() && l.startsWith(lead);
-                         });
+        const bool all =
+            d.labels.size() >= 2 &&
+            std::all_of(d.labels.begin(), d.labels.end(), [&](const QString& l) {
+                return l.size() > lead.size() && l.startsWith(lead) && !l.contains(word);
+            });
         if (!all) continue;
         for (QString& l : d.labels) l.remove(0, lead.size());
         break;
