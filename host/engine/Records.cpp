@@ -160,6 +160,23 @@ std::optional<Records> FromObject(const Value& object) {
         return std::all_of(fields.begin(), fields.end(),
                            [&](const auto& f) { return f.second.kind == kind; });
     };
+    // {"班级":"三年二班","科目":["语文",…],"平均分":[86.5,…]}: lists side by side beside a
+    // name; the lists are the columns.
+    QList<std::pair<QString, Value>> lists;
+    for (const auto& f : fields)
+        if (f.second.kind == Value::Kind::List) lists.append(f);
+    if (lists.size() >= 2 && lists.size() < fields.size() &&
+        std::all_of(lists.begin(), lists.end(),
+                    [&](const auto& f) {
+                        return f.second.items.size() == lists.front().second.items.size();
+                    }) &&
+        std::all_of(fields.begin(), fields.end(), [](const auto& f) {
+            return f.second.kind == Value::Kind::List || f.second.IsScalar();
+        })) {
+        Value only = object;
+        only.fields = lists;
+        return FromObject(only);
+    }
     // {"data": […]} or {"title": "门店客流", "data": […]}: the one structure inside.
     const auto nested = [](const auto& f) { return !f.second.IsScalar(); };
     if (std::count_if(fields.begin(), fields.end(), nested) == 1 &&
