@@ -336,6 +336,7 @@ ChartData ExtractChartData(const QString& input) {
     engine::VerbsOutOfNames(d, text);
     engine::PutStatesInSeries(d);
     engine::PutSentenceHeadsInSeries(d, text);
+    if (!structured) engine::ParallelFirstSeriesName(d);  // heads may carry the heading
     engine::SetTotalAside(d, text);
     engine::ApplyWishes(d, engine::WishesIn(input, false));
     return d;

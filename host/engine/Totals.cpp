@@ -155,6 +155,7 @@ std::optional<QString> NamedRest(const QString& text) {
             name = name.mid(name.indexOf(verb) + verb.size());
         // "其他的人选的是其他运动": the name follows the last 是.
         if (const qsizetype is = name.lastIndexOf(u'是'); is >= 0) name = name.mid(is + 1);
+        name = name.trimmed().section(u' ', 0, 0);  // "剩下的是预留 饼图"
         name.remove(lead);
         name.remove(end);
         if (name.size() > 1 && name.endsWith(u'的')) name.chop(1);  // "其余都是测试班的"
