@@ -274,6 +274,17 @@ void TrimNames(ChartData& d) {
         for (QString& l : d.labels) l.remove(0, lead.size());
         break;
     }
+    // "三个候选人张伟、刘洋、陈静": a count of the items before the first of them.
+    static const QRegularExpression count(u"^[一二三四五六七八九十两\\d]+[个家位名种项款所支]"_s);
+    if (d.labels.size() >= 3 && d.labels.front().contains(count)) {
+        const qsizetype n = d.labels[1].size();
+        const bool alike = std::all_of(d.labels.begin() + 1, d.labels.end(),
+                                       [&](const QString& l) { return l.size() == n; });
+        if (alike && d.labels.front().size() > n + 2) {
+            if (d.title.isEmpty()) d.title = d.labels.front().chopped(n);
+            d.labels.front() = d.labels.front().right(n);
+        }
+    }
     // "加油站今天油价 92号 7.85元，95号 8.35元…": words before a blank that only the
     // first label has are the heading, not the item.
     static const QRegularExpression blank(u"\\s+"_s);
