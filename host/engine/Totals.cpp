@@ -206,7 +206,14 @@ std::optional<double> StatedTotal(const ChartData& d, const QStringList& clauses
 void SetTotalAside(ChartData& d, const QString& said) {
     // "其他八例" counts as a figure like "其他8例".
     static const QRegularExpression numeral(u"[一二三四五六七八九十两百千〇零]"_s);
-    const QString text = said.contains(numeral) ? prose::DigitsForChineseFigures(said) : said;
+    QString text = said.contains(numeral) ? prose::DigitsForChineseFigures(said) : said;
+    // "全班四十五人投票…": the figure of a whole, whatever follows its unit.
+    static const QRegularExpression wholeFigure(
+        u"(全班|全校|全年级|一共|总共|共有|共)([〇零一二两三四五六七八九十百千万]+)(?=[个名位人元份票次件台])"_s);
+    for (QRegularExpressionMatch m = wholeFigure.match(text); m.hasMatch();
+         m = wholeFigure.match(text))
+        text.replace(m.capturedStart(2), m.capturedLength(2),
+                     QString::number(prose::NumeralValue(m.captured(2)), 'g', 15));
     if (d.series.size() != 1 || d.labels.size() < 2) return;
     QList<double>& values = d.series.first().values;
     std::optional<double> total;
