@@ -1,5 +1,6 @@
 #include "Structured.h"
 
+#include "Lexicon.h"
 #include "Literal.h"
 #include "ProseParts.h"
 #include "Records.h"
@@ -185,19 +186,22 @@ std::optional<ChartData> ReadSections(const QString& text) {
             rest.append(line);
         }
     }
+    // "…\n钢材产量 万吨 折线": a last heading with no rows is a note.
+    if (!d.series.isEmpty() && d.series.back().values.isEmpty())
+        rest.append(d.series.takeLast().name);
     if (d.series.size() < 2 || d.labels.size() < 2) return std::nullopt;
     for (const Series& s : d.series)
         if (s.values.size() != d.labels.size()) return std::nullopt;
     // "（通行费，百万元）": a note of what is counted and in which unit.
     static const QRegularExpression brackets(u"[（）()]"_s);
-    static const QRegularExpression comma(u"[，,、]"_s);
+    static const QRegularExpression comma(u"[，,、\\s]"_s);
     QStringList words;
     for (const QString& line : rest)
         for (QString part : QString(line).remove(brackets).split(comma, Qt::SkipEmptyParts)) {
             part = part.trimmed();
             if (d.unit.isEmpty() && !part.isEmpty() && prose::ReadUnit(part, 0).end == part.size())
                 d.unit = part;
-            else
+            else if (Lexicon::Builtin().FindIn(u"request-word"_s, part).isEmpty())
                 words.append(part);
         }
     d.title = TitleFromWords(words.join(u'\n'), &d.unit);

@@ -214,6 +214,18 @@ const Case kCases[] = {
               {u"■ 施肥前"_s, u"■ 施肥后"_s, u"1号地"_s, u"3号地"_s, u"单位：公斤"_s})
              EXPECT_TRUE(HasText(d, name)) << Texts(d);
      }},
+    // Rows under a heading line each, then a unit written alone: one line a heading.
+    {"line-sections-under-headings",
+     [] {
+         ChartData d = shb::host::ExtractChartData(
+             u"【计划】\n1月 500\n2月 520\n3月 560\n【实际】\n1月 480\n2月 535\n3月 590\n钢材产量 万吨 折线"_s);
+         d.type = u"line"_s;
+         return Own(d);
+     },
+     [](const Drawn& d) {
+         for (const QString& name : {u"■ 计划"_s, u"■ 实际"_s, u"1月"_s, u"3月"_s, u"单位：万吨"_s})
+             EXPECT_TRUE(HasText(d, name)) << Texts(d);
+     }},
     {"line-readings",
      [] {
          return Own(Data(u"line"_s, u"一周血压读数"_s, u"mmHg"_s,
