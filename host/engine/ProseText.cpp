@@ -107,6 +107,9 @@ QString TenthsAsPercent(const QString& s) {
             continue;
         out.replace(i - 1, 2, QString::number(tenth * 10) + u'%');
     }
+    // "电话占一半": half of the whole.
+    static const QRegularExpression half(u"(?<=占|占了)一半(?![多左])"_s);
+    out.replace(half, u"50%"_s);
     return out;
 }
 

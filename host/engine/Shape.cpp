@@ -116,10 +116,19 @@ void ParallelFirstSeriesName(ChartData& d) {
     if (n < 2 || first.size() <= n) return;
     for (qsizetype i = 2; i < d.series.size(); ++i)
         if (d.series[i].name.size() != n) return;
+    // (Two characters apart by one only when that one numbers or pairs them: 一班/二班,
+    // A组/B组, 入院/出院; "书馆" is no name beside "分馆".)
+    static const QString ordinals =
+        u"一二三四五六七八九十甲乙丙丁ABCDEFGH东西南北入出进上下前后早晚男女新旧大小内外"_s;
     const auto oneApart = [&](QStringView a, const QString& b) {
         qsizetype differ = 0;
-        for (qsizetype k = 0; k < n; ++k) differ += a[k] != b[k];
-        return differ == 1;
+        bool numbered = true;
+        for (qsizetype k = 0; k < n; ++k)
+            if (a[k] != b[k]) {
+                ++differ;
+                numbered = numbered && ordinals.contains(a[k]) && ordinals.contains(b[k]);
+            }
+        return differ == 1 && (n > 2 || numbered);
     };
     qsizetype found = -1;
     for (qsizetype at = 0; at + n <= first.size(); ++at) {
@@ -242,9 +251,15 @@ void NamesFromTitle(ChartData& d) {
         parts = d.series.first().name.split(conjunction, Qt::SkipEmptyParts);
     if (parts.size() != d.series.size()) return;
     if (d.title.isEmpty()) d.title = d.series.first().name;
-    // "男生和女生每天的时间分配": the last name is as long as the first.
+    // "男生和女生每天的时间分配": the last name is as long as the first; "Android和iOS近5天
+    // 日活": a Latin name ends where its letters do.
+    static const QRegularExpression latin(u"^[A-Za-z][A-Za-z0-9 .+-]*"_s);
     const qsizetype size = parts.first().size();
-    if (parts.last().size() > size) parts.last().truncate(size);
+    if (const QRegularExpressionMatch m = latin.match(parts.last());
+        m.hasMatch() && latin.match(parts.first()).capturedLength() == parts.first().size())
+        parts.last() = m.captured().trimmed();
+    else if (parts.last().size() > size)
+        parts.last().truncate(size);
     for (qsizetype i = 0; i < parts.size(); ++i) d.series[i].name = parts[i].trimmed();
 }
 
@@ -273,6 +288,20 @@ void TrimNames(ChartData& d) {
         if (!all) continue;
         for (QString& l : d.labels) l.remove(0, lead.size());
         break;
+    }
+    // "高一、高二、高三参加社团的人数": the last item carries words of the heading.
+    if (const qsizetype last = d.labels.size() - 1; last >= 2) {
+        const qsizetype n = d.labels[0].size();
+        const bool alike = std::all_of(d.labels.begin(), d.labels.end() - 1,
+                                       [&](const QString& l) { return l.size() == n; });
+        QString& tail = d.labels[last];
+        if (alike && n >= 2 && tail.size() >= n + 3 &&
+            !prose::MatchAny(tail, n, prose::kBandBounds)) {
+            const QString head = tail.left(n);
+            qsizetype differ = 0;
+            for (qsizetype k = 0; k < n; ++k) differ += head[k] != d.labels[last - 1][k];
+            if (differ == 1) tail = head;
+        }
     }
     // "三个候选人张伟、刘洋、陈静": a count of the items before the first of them.
     static const QRegularExpression count(u"^[一二三四五六七八九十两\\d]+[个家位名种项款所支]"_s);

@@ -135,6 +135,10 @@ std::optional<QString> NamedRest(const QString& text) {
                 word = lex.FindIn(u"remainder"_s, clause);
             }
         if (word.isEmpty() || (clause.contains(digit) && !clause.contains(band))) continue;
+        // "其余没参加": a rest that did not take part keeps its own word.
+        static const QRegularExpression notTaking(
+            u"^(?:的|都|人)?(?:没有?|不|未)(?:参加|参与|报名|报|选|去|投|填|回答|答|来)"_s);
+        if (clause.mid(clause.indexOf(word) + word.size()).contains(notTaking)) return word;
         // "剩下的是其他投资方", "其余都是大班": the name after 是 is the rest's whole name.
         static const QRegularExpression isName(
             u"^(?:剩下|剩余|其余|余下)的?(?:都|全|则|就)?(?:是|为)(\\p{Han}{2,8}?)的?$"_s);
