@@ -140,9 +140,14 @@ QString UnitInHeading(const QString& text) {
     // "… 李子 30 单位吨": a unit note that ends the text.
     static const QRegularExpression noteAtEnd(
         uR"((?:^|[\s，,。；;])(?:单位|都是)[是为:：]?\s*([^\s\d，,。；;（）()]{1,6})[\s。.]*$)"_s);
+    // ("…PM2.5日均（μg/m³）：": a bracket that ends the heading line counts too.)
+    static const QRegularExpression headingEnd(u"^\\s*[：:]?\\s*(?:\\n|$)"_s);
     QRegularExpressionMatch m = bracket.match(text);
     const qsizetype firstDigit = text.indexOf(digit);
-    if (!m.hasMatch() || (firstDigit >= 0 && m.capturedStart() > firstDigit))
+    const bool endsHeading = m.hasMatch() &&
+                             headingEnd.match(QStringView(text).mid(m.capturedEnd())).hasMatch() &&
+                             !text.left(m.capturedStart()).contains(u'\n');
+    if (!m.hasMatch() || (firstDigit >= 0 && m.capturedStart() > firstDigit && !endsHeading))
         m = noteAtEnd.match(text);
     if (!m.hasMatch()) return {};
     const QString inner = m.captured(1);
@@ -155,13 +160,14 @@ QString UnitInHeading(const QString& text) {
 QString UnitWordAlone(const QString& text, QString* title) {
     static const QRegularExpression clauseMark(u"[，,。；;\\n}\\]]"_s);
     static const QRegularExpression piece(u"[^\\s（）()]+"_s);
-    static const QRegularExpression saidIs(u"^\\p{Han}{1,4}是"_s);
+    static const QRegularExpression saidIs(u"^\\p{Han}{1,4}[是为]"_s);
     QString unit;
     for (const QString& clause : text.split(clauseMark, Qt::SkipEmptyParts)) {
         if (clause.contains(u'：') || clause.contains(u':') || clause.contains(u'"')) continue;
         for (auto it = piece.globalMatch(clause); unit.isEmpty() && it.hasNext();) {
             const QRegularExpressionMatch m = it.next();
-            const QString word = QString(m.captured()).remove(saidIs);
+            QString word = QString(m.captured()).remove(saidIs);
+            if (word == u"百分比%" || word == u"百分比" || word == u"百分数") word = u"%"_s;
             // ("美元 7.12 7.15": a word before figures names them.)
             const QString after = clause.mid(m.capturedEnd()).trimmed();
             const bool figuresAfter = !after.isEmpty() && after.front().isDigit();

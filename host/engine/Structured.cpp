@@ -22,8 +22,10 @@ QString TitleFromWords(const QString& words, QString* unit) {
     // "两地平均气温 ℃": a unit alone at the end.
     static const QRegularExpression unitLast(
         uR"((?:^|\s)(℃|%|‰|°C|万元|亿元|元|吨|公斤|千克|kg|小时|分钟)\s*$)"_s);
+    // "公交准点率%，按周：": a per cent sign that ends a word.
+    static const QRegularExpression percentWord(uR"((?<=\p{Han})(%)(?=[\s，,：:]|$))"_s);
     QString s = words;
-    for (const QRegularExpression* re : {&unitNote, &unitLine, &unitLast}) {
+    for (const QRegularExpression* re : {&unitNote, &unitLine, &unitLast, &percentWord}) {
         const QRegularExpressionMatch m = re->match(s);
         if (!m.hasMatch()) continue;
         if (unit && unit->isEmpty()) *unit = m.captured(1).trimmed();
