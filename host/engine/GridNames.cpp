@@ -254,8 +254,12 @@ QStringList WithoutLoneMetrics(QStringList subjects) {
         const bool measured = prose::MatchSuffixAny(rest, prose::kMetricWords) ||
                               !Lexicon::Builtin().FindIn(u"metric"_s, rest).isEmpty() ||
                               (!modifier.isEmpty() && rest.size() > modifier.size());
+        // ("张家港的跨境电商出口额" among "义乌": the name ends at its 的.)
+        const qsizetype de = given[i].indexOf(u'的');
         if (alike && rest.size() >= 2 && atEnd)
             subjects[i] = given[i].right(size);
+        else if (de > size && !others(i, [](const QString& o) { return o.contains(u'的'); }))
+            subjects[i].truncate(de);
         else if (alike && rest.size() >= 2 && measured &&
                  !others(i, [&](const QString& o) { return subjects[i].startsWith(o); }))
             subjects[i].truncate(size);

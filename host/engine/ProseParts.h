@@ -51,7 +51,7 @@ inline const QStringList kGluedLatinUnits = Words(u"m g t s h L W V k M G"_s);
 inline const QStringList kLabelSuffixes = Words(
     u"年度 年代 年级 年 月份 月 日 号 季度 周 期 届 班 组 队 批 代 世纪 楼 层 栋 区 车间 版 号线 "
     u"路 "
-    u"号楼 号院 号馆 号厅 号店 号仓 号门 号口 号窗口 号机 号床 号车"_s);
+    u"号楼 号院 号馆 号厅 号店 号仓 号门 号口 号窗口 号机 号床 号车 号站 号井 号池 号库"_s);
 
 // What a metric is called; a label ending in one of them carries the metric.
 inline const QStringList kMetricWords = Words(
@@ -84,7 +84,7 @@ inline const QStringList kConnectors = Words(
     u"种植 种了 收获 收获了 捐款 捐了 借阅 借阅了 接待 接待了 招收 录取 花费 花了 用了 消耗 获得 "
     u"得到 "
     u"收到 销售 销售了 投入 节约 节省 回收 收集 运送 参加 参加了 参与 报名 借出 借出了 购买 购买了 "
-    u"买了 买入 卖出了 售出了 得了 考了 拿了 得到了 得 给了 抢了 收了 收到了 那边 这边"_s);
+    u"买了 买入 卖出了 售出了 得了 考了 拿了 得到了 得 给了 抢了 收了 收到了 那边 这边 产了"_s);
 
 inline const QStringList kLeadingFillers = Words(
     u"其中 另外 还有 以及 然后是 然后 其次是 其次 再往下是 再往下 往下是 往下 接下来是 接下来 最后 "
