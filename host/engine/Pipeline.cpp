@@ -157,7 +157,10 @@ QString UnitInHeading(const QString& text) {
 // "孩子教育花销 元 折线图", "(元) 饼图看看", "元/升 折线", "单价是元/斤": a unit written
 // alone among words with no figure (after a table or JSON, mostly), and the title
 // without it or requests to draw.
-QString UnitWordAlone(const QString& text, QString* title) {
+QString UnitWordAlone(const QString& all, QString* title) {
+    // (A note sits before or after the data: a long paste is looked at at its ends only.)
+    constexpr qsizetype kEnds = 2000;
+    const QString text = all.size() > 2 * kEnds ? all.left(kEnds) + u'\n' + all.right(kEnds) : all;
     static const QRegularExpression clauseMark(u"[，,。；;\\n}\\]]"_s);
     static const QRegularExpression piece(u"[^\\s（）()]+"_s);
     static const QRegularExpression saidIs(u"^\\p{Han}{1,4}[是为]"_s);

@@ -123,6 +123,9 @@ std::optional<ChartData> ReadLongTable(const QString& text) {
 
 // "- 病区: 外一\n  陪护人数: 18\n- 病区: 外二 …": a YAML list of records.
 std::optional<ChartData> ReadYamlList(const QString& text) {
+    // (One look for a "- key: value" line spares reading a long paste line by line.)
+    static const QRegularExpression opening(uR"((?:^|\n)\s*-\s+[^:：\n]+[:：])"_s);
+    if (!text.contains(opening)) return std::nullopt;
     static const QRegularExpression pair(
         uR"(^(\s*-\s+|\s+)([^:：\s][^:：]*?)\s*[:：]\s*(.+?)\s*$)"_s);
     Records r;
@@ -162,14 +165,16 @@ std::optional<ChartData> ReadSections(const QString& text) {
     static const QRegularExpression row(
         uR"(^\s*(\S.*?)[\s:：,，]+([-+]?\d[\d,]*(?:\.\d+)?)\s*([^\d\s]{0,4})\s*$)"_s);
     static const QRegularExpression heading(
-        uR"(^\s*[【\[]?\s*([^\d【】\[\]（）()]{1,20}?)\s*[】\]]?\s*[:：]?\s*$)"_s);
+        uR"(^\s*[【\[]?\s*([^\d【】\[\]（）(),，\t]{1,20}?)\s*[】\]]?\s*[:：]?\s*$)"_s);
     ChartData d;
     QStringList rest;
     QString unit;
     Series* open = nullptr;
     for (const QString& line : text.split(u'\n')) {
         if (line.trimmed().isEmpty()) continue;
-        if (const QRegularExpressionMatch m = row.match(line); m.hasMatch() && open) {
+        const QRegularExpressionMatch m = row.match(line);
+        if (m.hasMatch() && !open) return std::nullopt;  // rows before any heading
+        if (m.hasMatch()) {
             const qsizetype at = open->values.size();
             if (&d.series.front() == open)
                 d.labels.append(m.captured(1).trimmed());
