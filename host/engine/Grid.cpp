@@ -311,6 +311,28 @@ struct Reader {
             title.chop(Written(headName).size());
     }
 
+    // "猫粮 320 猫砂 95 … 体检 150 上个月养猫的钱": a name before every figure, and words
+    // after the last one that are no such name: a note.
+    void NoteAfterNamedFigures(QList<Names>& chunks) {
+        const qsizetype k = chunks.size() - 1;
+        bool prefixed = k >= 2 && !chunks[0].isEmpty() &&
+                        (chunks[k].size() >= 2 ||
+                         (chunks[k].size() == 1 && chunks[k].front().text.size() >= 5));
+        // ("60人选拿铁、…、30人选卡布奇诺": names that all start alike follow their figures.)
+        bool alike = prefixed;
+        for (qsizetype i = 1; i < k; ++i) {
+            prefixed = prefixed && chunks[i].size() == 1;
+            alike = alike && chunks[i].size() == 1 && !chunks[i].front().text.isEmpty() &&
+                    !chunks[k].front().text.isEmpty() &&
+                    chunks[i].front().text.front() == chunks[k].front().text.front();
+        }
+        prefixed = prefixed && !alike;
+        if (prefixed) {
+            if (title.isEmpty()) title = Written(chunks[k]);
+            chunks[k].clear();
+        }
+    }
+
     void Figures(const QList<Token>& given) {
         const QList<Token> clause =
             WithoutRangeInHead(WithoutHeadingGroup(WithStrippedKeys(given)));
@@ -334,24 +356,7 @@ struct Reader {
         const qsizetype k = figures.size();
         GlueUnitWords(chunks, figures);
         NotesAfterLastFigure(chunks[k], figures);
-        // "猫粮 320 猫砂 95 … 体检 150 上个月养猫的钱": a name before every figure, and
-        // words after the last one that are no such name: a note.
-        bool prefixed = k >= 2 && !chunks[0].isEmpty() &&
-                        (chunks[k].size() >= 2 ||
-                         (chunks[k].size() == 1 && chunks[k].front().text.size() >= 5));
-        // ("60人选拿铁、…、30人选卡布奇诺": names that all start alike follow their figures.)
-        bool alike = prefixed;
-        for (qsizetype i = 1; i < k; ++i) {
-            prefixed = prefixed && chunks[i].size() == 1;
-            alike = alike && chunks[i].size() == 1 && !chunks[i].front().text.isEmpty() &&
-                    !chunks[k].front().text.isEmpty() &&
-                    chunks[i].front().text.front() == chunks[k].front().text.front();
-        }
-        prefixed = prefixed && !alike;
-        if (prefixed) {
-            if (title.isEmpty()) title = Written(chunks[k]);
-            chunks[k].clear();
-        }
+        NoteAfterNamedFigures(chunks);
         bool suffix = !chunks[k].isEmpty();
         for (qsizetype i = 1; i < k; ++i) suffix = suffix && !chunks[i].isEmpty();
         bool bare = k >= 2;
