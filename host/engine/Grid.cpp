@@ -181,9 +181,7 @@ struct Reader {
     // tokenizer took for a connector is a key when it stands beside another key's figure.
     static QList<Token> WithStrippedKeys(QList<Token> clause) {
         const auto next = [&](qsizetype i, int step) {
-            for (i += step; i >= 0 && i < clause.size() && clause[i].kind == Token::Blank;
-                 i += step) {
-            }
+            i = NonBlank(clause, i, step);
             return i >= 0 && i < clause.size() ? clause[i].kind : Token::Clause;
         };
         const qsizetype figures = std::count_if(
@@ -256,7 +254,7 @@ struct Reader {
         static const QRegularExpression bracketUnit(u"^[（(]([^（）()]{1,6})[)）]"_s);
         if (const QRegularExpressionMatch m =
                 last.isEmpty() ? QRegularExpressionMatch() : bracketUnit.match(last.front().text);
-            m.hasMatch() && prose::ReadUnit(m.captured(1), 0).end == m.captured(1).size()) {
+            m.hasMatch() && prose::IsUnitText(m.captured(1))) {
             for (Token& f : figures)
                 if (f.unit.isEmpty()) f.unit = m.captured(1);
             last.clear();

@@ -150,8 +150,7 @@ QString UnitInHeading(const QString& text) {
     if (!m.hasMatch() || (firstDigit >= 0 && m.capturedStart() > firstDigit && !endsHeading))
         m = noteAtEnd.match(text);
     if (!m.hasMatch()) return {};
-    const QString inner = m.captured(1);
-    return prose::ReadUnit(inner, 0).end == inner.size() ? inner : QString();
+    return prose::IsUnitText(m.captured(1)) ? m.captured(1) : QString();
 }
 
 // "孩子教育花销 元 折线图", "(元) 饼图看看", "元/升 折线", "单价是元/斤": a unit written
@@ -174,7 +173,7 @@ QString UnitWordAlone(const QString& all, QString* title) {
             // ("美元 7.12 7.15": a word before figures names them.)
             const QString after = clause.mid(m.capturedEnd()).trimmed();
             const bool figuresAfter = !after.isEmpty() && after.front().isDigit();
-            if (!word.isEmpty() && !figuresAfter && prose::ReadUnit(word, 0).end == word.size() &&
+            if (!figuresAfter && prose::IsUnitText(word) &&
                 Lexicon::Builtin().FindIn(u"request-word"_s, word).isEmpty())
                 unit = word;
         }

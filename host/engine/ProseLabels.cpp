@@ -105,9 +105,8 @@ bool IsLabelNumber(const QString& s, const Number& n, bool numberFollows) {
         Words(u"及以上 及以下 以上 以下 以内 之内 以外 之间 之后 以后 之前 以前 后 前"_s);
     // ("30级以上": one word of what is counted may stand before the bound.)
     const qsizetype afterUnit = unit().end;
-    const bool band = MatchAny(s, afterUnit, bounds) > 0 ||
-                      (afterUnit == n.end && afterUnit < s.size() && IsIdeograph(s[afterUnit]) &&
-                       MatchAny(s, afterUnit + 1, kBandBounds) > 0);
+    const bool band =
+        MatchAny(s, afterUnit, bounds) > 0 || (afterUnit == n.end && WordThenBound(s, afterUnit));
     if (band &&
         !engine::Lexicon::Builtin().FindIn(u"remainder"_s, s.mid(near, n.start - near)).isEmpty())
         return true;

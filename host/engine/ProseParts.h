@@ -248,6 +248,12 @@ bool IsWanLetter(const QString& s, qsizetype p);
 // or "$" the currency is the unit ("¥1.2万" → "万元", "¥5.5/斤" → "元/斤").
 Unit ReadUnit(const QString& s, qsizetype pos, const QString& currency = {});
 
+// "万元", "元/斤", "人次": the whole text is a unit.
+bool IsUnitText(const QString& s);
+
+// "30级以上": one word of what is counted, then the bound of a band, at at.
+bool WordThenBound(const QString& s, qsizetype at);
+
 int NumeralDigit(QChar c);
 
 // "一百二十" → 120, "两千" → 2000, "一千五" → 1500, "三点五" → 3.5.

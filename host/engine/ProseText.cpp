@@ -170,23 +170,44 @@ bool IsRate(const QString& unit) {
 // Nothing but connectors: "同比增长", "增加了".
 namespace {
 
-// The connectors by last character: names are cut from their ends at every word.
+// A word list by its words' first and last characters, for lists looked up at every
+// position of a text or at the end of every name.
+class WordIndex {
+  public:
+    explicit WordIndex(const QStringList& words) {
+        for (const QString& w : words)
+            if (!w.isEmpty()) {
+                byFirst_[w.front().unicode()].append(w);
+                byLast_[w.back().unicode()].append(w);
+            }
+    }
+    // The longest word that starts at pos, or 0.
+    qsizetype Match(const QString& s, qsizetype pos) const {
+        if (pos < 0 || pos >= s.size()) return 0;
+        const auto it = byFirst_.constFind(s[pos].unicode());
+        return it == byFirst_.cend() ? 0 : MatchAny(s, pos, *it);
+    }
+    // The longest word s ends with, shorter than s unless whole, or 0.
+    qsizetype Suffix(const QString& s, bool whole) const {
+        if (s.isEmpty()) return 0;
+        const auto it = byLast_.constFind(s.back().unicode());
+        if (it == byLast_.cend()) return 0;
+        qsizetype best = 0;
+        for (const QString& w : *it)
+            if (w.size() > best && (whole ? w.size() <= s.size() : w.size() < s.size()) &&
+                s.endsWith(w))
+                best = w.size();
+        return best;
+    }
+
+  private:
+    QHash<char16_t, QStringList> byFirst_;
+    QHash<char16_t, QStringList> byLast_;
+};
+
 qsizetype ConnectorSuffix(const QString& s, bool whole) {
-    static const QHash<char16_t, QStringList> byLast = [] {
-        QHash<char16_t, QStringList> h;
-        for (const QString& w : kConnectors)
-            if (!w.isEmpty()) h[w.back().unicode()].append(w);
-        return h;
-    }();
-    if (s.isEmpty()) return 0;
-    const auto it = byLast.constFind(s.back().unicode());
-    if (it == byLast.cend()) return 0;
-    qsizetype best = 0;
-    for (const QString& w : *it)
-        if (w.size() > best && (whole ? w.size() <= s.size() : w.size() < s.size()) &&
-            s.endsWith(w))
-            best = w.size();
-    return best;
+    static const WordIndex connectors(kConnectors);
+    return connectors.Suffix(s, whole);
 }
 
 }  // namespace
@@ -340,32 +361,11 @@ QList<Number> NumbersIn(const QString& s) {
     return list;
 }
 
-namespace {
-
-// A word list by first character, for lists looked up at every position of a text.
-class FirstCharIndex {
-  public:
-    explicit FirstCharIndex(const QStringList& words) {
-        for (const QString& w : words)
-            if (!w.isEmpty()) byFirst_[w.front().unicode()].append(w);
-    }
-    qsizetype Match(const QString& s, qsizetype pos) const {
-        if (pos < 0 || pos >= s.size()) return 0;
-        const auto it = byFirst_.constFind(s[pos].unicode());
-        return it == byFirst_.cend() ? 0 : MatchAny(s, pos, *it);
-    }
-
-  private:
-    QHash<char16_t, QStringList> byFirst_;
-};
-
-}  // namespace
-
 qsizetype MatchBaseUnit(const QString& s, qsizetype p, bool glued) {
-    static const FirstCharIndex cjk(kCjkUnits);
-    static const FirstCharIndex latinUnits(kLatinUnits);
-    static const FirstCharIndex gluedUnits(kGluedLatinUnits);
-    static const FirstCharIndex metrics(kMetricWords);
+    static const WordIndex cjk(kCjkUnits);
+    static const WordIndex latinUnits(kLatinUnits);
+    static const WordIndex gluedUnits(kGluedLatinUnits);
+    static const WordIndex metrics(kMetricWords);
     qsizetype n = cjk.Match(s, p);
     qsizetype latin = latinUnits.Match(s, p);
     if (glued) latin = std::max(latin, gluedUnits.Match(s, p));
@@ -440,6 +440,14 @@ Unit ReadUnit(const QString& s, qsizetype pos, const QString& currency) {
     }
     u.end = p;
     return u;
+}
+
+bool IsUnitText(const QString& s) {
+    return !s.isEmpty() && ReadUnit(s, 0).end == s.size();
+}
+
+bool WordThenBound(const QString& s, qsizetype at) {
+    return at >= 0 && at < s.size() && IsIdeograph(s[at]) && MatchAny(s, at + 1, kBandBounds) > 0;
 }
 
 }  // namespace shb::host::prose

@@ -33,8 +33,6 @@ Cell CellOf(const Value& v) {
     return c;
 }
 
-namespace {
-
 qsizetype FieldIndex(Records& r, const QString& name) {
     qsizetype i = r.fields.indexOf(name);
     if (i >= 0) return i;
@@ -42,6 +40,8 @@ qsizetype FieldIndex(Records& r, const QString& name) {
     for (QList<Cell>& row : r.rows) row.append(Cell{});
     return r.fields.size() - 1;
 }
+
+namespace {
 
 void AddRow(Records& r, const QList<std::pair<QString, Cell>>& cells) {
     QList<Cell> row(r.fields.size());

@@ -27,6 +27,9 @@ struct Records {
 // The records a literal holds; nullopt when its shape is none of the known ones.
 std::optional<Records> RecordsOf(const Value& literal);
 
+// The column of a field, added (empty in every row so far) when it is new.
+qsizetype FieldIndex(Records& r, const QString& name);
+
 // A value as a cell: a figure written as text ("1,280", "42%", "-17.6℃") is a figure.
 Cell CellOf(const Value& v);
 

@@ -39,6 +39,19 @@ bool AllPeriods(const QStringList& names) {
     return std::all_of(names.begin(), names.end(), IsPeriodName);
 }
 
+// How many characters two names as long as each other differ in ("一班"/"二班": 1).
+qsizetype CharsApart(QStringView a, QStringView b) {
+    qsizetype differ = 0;
+    for (qsizetype k = 0; k < a.size() && k < b.size(); ++k) differ += a[k] != b[k];
+    return differ;
+}
+
+// "系列2": a series a table gave no name.
+bool Unnamed(const Series& s) {
+    static const QRegularExpression placeholder(u"^系列\\d+$"_s);
+    return placeholder.match(s.name).hasMatch();
+}
+
 }  // namespace
 
 void PutPeriodsOnAxis(ChartData& d) {
@@ -97,9 +110,7 @@ void SubjectOutOfFirstLabel(ChartData& d) {
     const qsizetype n = second.size();
     if (n < 2 || first.size() < n + 2) return;
     const QString head = first.left(n);
-    qsizetype differ = 0;
-    for (qsizetype i = 0; i < n; ++i) differ += head[i] != second[i];
-    if (differ != 1 || head.back() != second.back()) return;
+    if (CharsApart(head, second) != 1 || head.back() != second.back()) return;
     for (qsizetype i = 1; i < d.labels.size(); ++i)
         if (d.labels[i].startsWith(head)) return;
     d.labels.front() = first.mid(n);
@@ -121,14 +132,10 @@ void ParallelFirstSeriesName(ChartData& d) {
     static const QString ordinals =
         u"一二三四五六七八九十甲乙丙丁ABCDEFGH东西南北入出进上下前后早晚男女新旧大小内外"_s;
     const auto oneApart = [&](QStringView a, const QString& b) {
-        qsizetype differ = 0;
-        bool numbered = true;
+        if (CharsApart(a, b) != 1) return false;
         for (qsizetype k = 0; k < n; ++k)
-            if (a[k] != b[k]) {
-                ++differ;
-                numbered = numbered && ordinals.contains(a[k]) && ordinals.contains(b[k]);
-            }
-        return differ == 1 && (n > 2 || numbered);
+            if (a[k] != b[k]) return n > 2 || (ordinals.contains(a[k]) && ordinals.contains(b[k]));
+        return false;
     };
     qsizetype found = -1;
     for (qsizetype at = 0; at + n <= first.size(); ++at) {
@@ -176,17 +183,17 @@ QStringList RangeLabels(const QString& text) {
 
 void LabelsFromRange(ChartData& d, const QString& text) {
     // "Q1到Q4…\n广州 820 860 910 990": rows of bare figures, as many as the range's steps.
+    const QStringList labels = RangeLabels(text);
     const bool unnamedSeries = std::all_of(d.series.begin(), d.series.end(), [&](const Series& s) {
         return s.name == u"系列%1"_s.arg(&s - d.series.data() + 1);
     });
-    if (d.series.size() >= 2 && unnamedSeries && RangeLabels(text).size() == d.series.size()) {
+    if (d.series.size() >= 2 && unnamedSeries && labels.size() == d.series.size()) {
         d = Transposed(d);
-        d.labels = RangeLabels(text);
+        d.labels = labels;
         return;
     }
     for (qsizetype i = 0; i < d.labels.size(); ++i)
         if (d.labels[i] != QString::number(i + 1)) return;
-    const QStringList labels = RangeLabels(text);
     if (labels.size() == d.labels.size()) {
         d.labels = labels;
         return;
@@ -238,11 +245,10 @@ void NamesFromTitle(ChartData& d) {
     static const QRegularExpression word(u"[\\p{L}\\d]"_s);
     static const QRegularExpression conjunction(u"[和与及、/]"_s);
     static const QRegularExpression onlyJoins(u"^[和与及、/\\s]*$"_s);
-    static const QRegularExpression placeholder(u"^系列\\d+$"_s);
     // "17.9%和16.9%", "8 / 8.5": figures joined by a word or a mark name nothing.
     const bool unnamed = std::any_of(d.series.begin(), d.series.end(), [&](const Series& s) {
         return !s.name.contains(word) || onlyJoins.match(s.name).hasMatch() || s.name == d.title ||
-               placeholder.match(s.name).hasMatch();
+               Unnamed(s);
     });
     if (!unnamed) return;
     QStringList parts = d.title.split(conjunction, Qt::SkipEmptyParts);
@@ -297,10 +303,7 @@ void TrimNames(ChartData& d) {
         QString& tail = d.labels[last];
         if (alike && n >= 2 && tail.size() >= n + 3 &&
             !prose::MatchAny(tail, n, prose::kBandBounds)) {
-            const QString head = tail.left(n);
-            qsizetype differ = 0;
-            for (qsizetype k = 0; k < n; ++k) differ += head[k] != d.labels[last - 1][k];
-            if (differ == 1) tail = head;
+            if (CharsApart(tail.left(n), d.labels[last - 1]) == 1) tail.truncate(n);
         }
     }
     // "三个候选人张伟、刘洋、陈静": a count of the items before the first of them.
@@ -322,7 +325,8 @@ void TrimNames(ChartData& d) {
         std::none_of(d.labels.begin() + 1, d.labels.end(), blanked)) {
         QString& first = d.labels.front();
         const qsizetype at = first.lastIndexOf(blank);
-        const qsizetype cut = first.indexOf(QRegularExpression(u"\\S"_s), at);
+        static const QRegularExpression nonBlank(u"\\S"_s);
+        const qsizetype cut = first.indexOf(nonBlank, at);
         const QString head = first.left(at).trimmed();
         static const QRegularExpression han(u"\\p{Han}{2}"_s);
         if (cut > 0 && head.contains(han)) {
@@ -337,11 +341,7 @@ void TrimNames(ChartData& d) {
 // "第一列收入第二列支出", "列依次是揽收、派送、退件", "后面两列是计划和实际": a note
 // names the columns of a table pasted without its header.
 void SeriesFromColumnNote(ChartData& d, const QString& text) {
-    static const QRegularExpression unnamed(u"^系列\\d+$"_s);
-    if (d.series.size() < 2 || !std::all_of(d.series.begin(), d.series.end(), [](const Series& s) {
-            return unnamed.match(s.name).hasMatch();
-        }))
-        return;
+    if (d.series.size() < 2 || !std::all_of(d.series.begin(), d.series.end(), Unnamed)) return;
     const qsizetype n = d.series.size();
     QStringList names;
     // One name a column: "第一列收入", "前一列男生，后一列女生", "iOS在前，安卓在后"; or a

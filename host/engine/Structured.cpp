@@ -138,11 +138,8 @@ std::optional<ChartData> ReadYamlList(const QString& text) {
         }
         const bool opens = m.captured(1).trimmed() == u"-";
         if (!opens && r.rows.isEmpty()) return std::nullopt;
-        const qsizetype col = r.fields.indexOf(m.captured(2)) >= 0
-                                  ? r.fields.indexOf(m.captured(2))
-                                  : (r.fields.append(m.captured(2)), r.fields.size() - 1);
+        const qsizetype col = FieldIndex(r, m.captured(2));
         if (opens) r.rows.append(QList<Cell>(r.fields.size()));
-        for (QList<Cell>& row : r.rows) row.resize(r.fields.size());
         Value v;
         v.kind = Value::Kind::Text;
         v.text = m.captured(3);
@@ -206,7 +203,7 @@ std::optional<ChartData> ReadSections(const QString& text) {
     for (const QString& line : rest)
         for (QString part : QString(line).remove(brackets).split(comma, Qt::SkipEmptyParts)) {
             part = part.trimmed();
-            if (d.unit.isEmpty() && !part.isEmpty() && prose::ReadUnit(part, 0).end == part.size())
+            if (d.unit.isEmpty() && prose::IsUnitText(part))
                 d.unit = part;
             else if (Lexicon::Builtin().FindIn(u"request-word"_s, part).isEmpty())
                 words.append(part);

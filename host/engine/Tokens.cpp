@@ -175,8 +175,7 @@ struct Scanner {
         if (end + 1 < s.size() && In(s[end], u"-~～到至") && DigitAt(s, end + 1))
             if (const std::optional<Number> upper = ReadNumberAt(s, end + 1)) end = upper->end;
         end = std::max(end, ReadUnit(s, end).end);
-        if (end < s.size() && IsIdeograph(s[end]) && MatchAny(s, end + 1, kBandBounds))
-            ++end;                                                            // "30级以上"
+        if (WordThenBound(s, end)) ++end;                                     // "30级以上"
         if (end < s.size() && s[end] == u'半' && s[end - 1] == u'岁') ++end;  // "5岁半"
         end += MatchAny(s, end, kBandBounds);
         end += MatchAny(s, end, kTierWords);
@@ -291,6 +290,12 @@ QString WithoutLeadVerb(QString name) {
     return name;
 }
 
+qsizetype NonBlank(const QList<Token>& tokens, qsizetype i, int step) {
+    for (i += step; i >= 0 && i < tokens.size() && tokens[i].kind == Token::Blank; i += step) {
+    }
+    return i;
+}
+
 QList<Token> Tokenize(const QString& text) {
     const QString s = DigitsForChineseFigures(TenthsAsPercent(Normalize(text)));
     Scanner sc{s, {}, {}, {}};
@@ -336,17 +341,12 @@ QList<Token> Tokenize(const QString& text) {
         return i >= 0 && i < out.size() && out[i].kind == Token::List;
     };
     // "40-49岁 1920 50-59岁": one between two names, after a name and its figure, too.
-    const auto nonBlank = [&](qsizetype i, int step) {
-        for (i += step; i >= 0 && i < out.size() && out[i].kind == Token::Blank; i += step) {
-        }
-        return i;
-    };
     const auto alternating = [&](qsizetype i) {
-        const qsizetype prev = nonBlank(i, -1);
-        const qsizetype next = nonBlank(i, 1);
+        const qsizetype prev = NonBlank(out, i, -1);
+        const qsizetype next = NonBlank(out, i, 1);
         return prev >= 0 && next < out.size() && out[prev].kind == Token::Key &&
                !out[prev].maybeFigure && out[next].kind == Token::Key &&
-               figureAt(nonBlank(prev, -1));
+               figureAt(NonBlank(out, prev, -1));
     };
     for (qsizetype i = 0; i < out.size(); ++i)
         if (out[i].kind == Token::Key && out[i].maybeFigure &&

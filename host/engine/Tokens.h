@@ -34,6 +34,10 @@ struct Token {
 // "在读博士生" keeps its 在.
 QString WithoutLeadVerb(QString name);
 
+// The nearest token from i in the direction of step (+1 or -1) that is no blank; an index
+// outside the list when there is none.
+qsizetype NonBlank(const QList<Token>& tokens, qsizetype i, int step);
+
 // The text through the engine's normalisation (full-width forms, Chinese numerals as
 // digits, "三成" as 30%), then cut into tokens.
 QList<Token> Tokenize(const QString& text);

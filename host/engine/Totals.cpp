@@ -57,8 +57,8 @@ std::optional<qsizetype> TotalItem(const ChartData& d, const QString& text, QStr
                                    bool restNamed) {
     QStringList clauses = TotalClauses(text);
     const QList<double>& values = d.series.first().values;
+    const QStringList all = text.split(ClauseBreak(), Qt::SkipEmptyParts);
     if (restNamed && d.unit != u"%") {
-        const QStringList all = text.split(ClauseBreak(), Qt::SkipEmptyParts);
         for (qsizetype i = 0; i < values.size(); ++i)
             if (values[i] > Sum(values, i)) {
                 // The clause as written ("问卷共回收1200份") goes to the subtitle.
@@ -72,7 +72,6 @@ std::optional<qsizetype> TotalItem(const ChartData& d, const QString& text, QStr
     // said without a share is the whole the others are shares of.
     if (d.unit == u"%" && d.labels.size() >= 3) {
         static const QRegularExpression digit(u"\\d"_s);
-        const QStringList all = text.split(ClauseBreak(), Qt::SkipEmptyParts);
         const auto clauseOf = [&](const QString& label) {
             return std::find_if(all.begin(), all.end(), [&](const QString& c) {
                 return c.contains(label) && c.contains(digit);
@@ -225,13 +224,17 @@ void SetTotalAside(ChartData& d, const QString& said) {
     const std::optional<QString> rest = NamedRest(text);
     // "部门60个人的通勤方式：地铁27人，…其余是公交": a heading that states the whole; no
     // item is it then.
+    // (Not a year: "2024年各店销量：".)
     static const QRegularExpression colonMark(u"[：:]"_s);
+    static const QRegularExpression period(u"^\\D*\\d+\\s*(?:年|月|日|号|季|周|点)"_s);
     const qsizetype colon = text.indexOf(colonMark);
-    QString headingClause;
-    const bool headingWhole = colon > 0 && d.unit != u"%" &&
-                              StatedTotal(d, {text.left(colon)}, &headingClause).has_value();
+    QString heading;
+    const std::optional<double> headingTotal =
+        colon > 0 && d.unit != u"%" && !period.match(text.left(colon)).hasMatch()
+            ? StatedTotal(d, {text.left(colon)}, &heading)
+            : std::nullopt;
     const bool restOnly = rest && PlainName(*rest) && !d.labels.contains(*rest) &&
-                          TotalClauses(text).isEmpty() && !headingWhole;
+                          TotalClauses(text).isEmpty() && !headingTotal;
     if (const std::optional<qsizetype> t = TotalItem(d, text, &clause, restOnly);
         t && (d.labels.size() >= 3 || d.unit == u"%")) {
         if (d.unit != u"%") total = values[*t];
@@ -265,12 +268,10 @@ void SetTotalAside(ChartData& d, const QString& said) {
                 return;
             }
     // "我一天24小时是这么过的：睡觉8小时，…", "问了200个人早餐习惯：…": a heading that
-    // states the whole (not a year: "2024年各店销量：").
-    static const QRegularExpression period(u"^\\D*\\d+\\s*(?:年|月|日|号|季|周|点)"_s);
-    if (!total && colon > 0 && d.unit != u"%" && !period.match(text.left(colon)).hasMatch()) {
-        QString heading;
-        total = StatedTotal(d, {text.left(colon)}, &heading);
-        if (total && d.subtitle.isEmpty()) d.subtitle = heading;
+    // states the whole.
+    if (!total && headingTotal) {
+        total = headingTotal;
+        if (d.subtitle.isEmpty()) d.subtitle = heading;
     }
     if (!rest || d.labels.contains(*rest)) return;
     const double sum = Sum(values, -1);

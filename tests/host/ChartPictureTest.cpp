@@ -121,6 +121,13 @@ ChartData Data(const QString& type, const QString& title, const QString& unit,
     return d;
 }
 
+// The chart the offline engine reads from a text, drawn as the given type.
+ChartData Extracted(const QString& type, const QString& text) {
+    ChartData d = shb::host::ExtractChartData(text);
+    d.type = type;
+    return d;
+}
+
 QStringList Split(const QString& words) {
     return words.split(u' ');
 }
@@ -147,6 +154,11 @@ std::string Texts(const Drawn& d) {
 
 bool HasText(const Drawn& d, const QString& text) {
     return d.texts.contains(text);
+}
+
+// Every one of the texts is drawn.
+void ExpectTexts(const Drawn& d, const QStringList& texts) {
+    for (const QString& text : texts) EXPECT_TRUE(HasText(d, text)) << Texts(d);
 }
 
 struct Case {
@@ -191,40 +203,33 @@ const Case kCases[] = {
     // Several series told in a sentence, as the offline engine reads them.
     {"bar-read-from-text",
      [] {
-         ChartData d = shb::host::ExtractChartData(
-             u"各分店客单价（元）：南山店 去年68 今年75；福田店 去年72 今年70；宝安店 去年55 今年63"_s);
-         d.type = u"bar"_s;
-         return Own(d);
+         return Own(Extracted(
+             u"bar"_s,
+             u"各分店客单价（元）：南山店 去年68 今年75；福田店 去年72 今年70；宝安店 去年55 今年63"_s));
      },
      [](const Drawn& d) {
-         for (const QString& name :
-              {u"■ 南山店"_s, u"■ 福田店"_s, u"■ 宝安店"_s, u"去年"_s, u"今年"_s, u"单位：元"_s})
-             EXPECT_TRUE(HasText(d, name)) << Texts(d);
+         ExpectTexts(
+             d, {u"■ 南山店"_s, u"■ 福田店"_s, u"■ 宝安店"_s, u"去年"_s, u"今年"_s, u"单位：元"_s});
      }},
     // A table pasted without its header, its columns named in a note below it.
     {"bar-columns-named-by-note",
      [] {
-         ChartData d = shb::host::ExtractChartData(
-             u"1号地 410 468\n2号地 395 450\n3号地 430 472\n第一列施肥前，第二列施肥后（亩产，公斤）"_s);
-         d.type = u"bar"_s;
-         return Own(d);
+         return Own(Extracted(
+             u"bar"_s,
+             u"1号地 410 468\n2号地 395 450\n3号地 430 472\n第一列施肥前，第二列施肥后（亩产，公斤）"_s));
      },
      [](const Drawn& d) {
-         for (const QString& name :
-              {u"■ 施肥前"_s, u"■ 施肥后"_s, u"1号地"_s, u"3号地"_s, u"单位：公斤"_s})
-             EXPECT_TRUE(HasText(d, name)) << Texts(d);
+         ExpectTexts(d, {u"■ 施肥前"_s, u"■ 施肥后"_s, u"1号地"_s, u"3号地"_s, u"单位：公斤"_s});
      }},
     // Rows under a heading line each, then a unit written alone: one line a heading.
     {"line-sections-under-headings",
      [] {
-         ChartData d = shb::host::ExtractChartData(
-             u"【计划】\n1月 500\n2月 520\n3月 560\n【实际】\n1月 480\n2月 535\n3月 590\n钢材产量 万吨 折线"_s);
-         d.type = u"line"_s;
-         return Own(d);
+         return Own(Extracted(
+             u"line"_s,
+             u"【计划】\n1月 500\n2月 520\n3月 560\n【实际】\n1月 480\n2月 535\n3月 590\n钢材产量 万吨 折线"_s));
      },
      [](const Drawn& d) {
-         for (const QString& name : {u"■ 计划"_s, u"■ 实际"_s, u"1月"_s, u"3月"_s, u"单位：万吨"_s})
-             EXPECT_TRUE(HasText(d, name)) << Texts(d);
+         ExpectTexts(d, {u"■ 计划"_s, u"■ 实际"_s, u"1月"_s, u"3月"_s, u"单位：万吨"_s});
      }},
     {"line-readings",
      [] {
