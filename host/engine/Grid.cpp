@@ -456,6 +456,13 @@ std::optional<ChartData> Lay(const QList<Fact>& facts, const QString& title) {
     // after a figure ("60人选拿铁") are the items.
     // Else the dimension with more members: "东校区 线上广告120人、老学员推荐80人、地推40人；
     // 西校区 …" draws three channels for two campuses.
+    // Numbered places and groups ("1路", "3班") are entities like the subjects: no axis
+    // of their own.
+    static const QRegularExpression numbered(
+        u"^\\d+(?:路|班|组|队|号线|号楼|号馆|号店|车间|号站)$"_s);
+    keysAreNames = keysAreNames && !std::all_of(keys.begin(), keys.end(), [](const QString& k) {
+                       return numbered.match(k).hasMatch();
+                   });
     const bool byKey =
         oneSeries || AllStates(subjects) ||
         (!AllStates(keys) &&

@@ -194,7 +194,7 @@ QString UnitOfCountWord(const QString& title) {
         const QRegularExpressionMatch m = it.next();
         // (Counts of things, "人数", "户数", "杯数", stay without a unit.)
         static const QString classifiers =
-            u"人名位个次单份户步杯件台辆张本只家场天分条项票桌通束"_s;
+            u"人名位个次单份户步杯件台辆张本只家场天分条项票桌通束球题局盘"_s;
         for (const QString& unit : {m.captured(1), m.captured(1).right(1)})
             if (prose::MatchBaseUnit(unit, 0, false) == unit.size() &&
                 !(unit.size() == 1 && classifiers.contains(unit)))

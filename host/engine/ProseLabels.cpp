@@ -127,9 +127,14 @@ bool IsLabelNumber(const QString& s, const Number& n, bool numberFollows) {
     // "100M占12%": what takes a share is the item.
     if (const Unit u = unit(); u.end < s.size() && s[u.end] == u'占') return true;
     // "2个月5.6kg", "3岁15kg": a figure glued to the value describes the item.
+    // ("56人2路43人": not when the next number names an item itself.)
     if (const Unit u = unit();
-        u.end > n.end && u.end < s.size() && !IsRate(u.base) && DigitAt(s, u.end))
-        return true;
+        u.end > n.end && u.end < s.size() && !IsRate(u.base) && DigitAt(s, u.end)) {
+        qsizetype k = u.end;
+        while (k < s.size() && IsDigit(s[k])) ++k;
+        if (!MatchAny(s, k, kLabelSuffixes) || WeekdayAt(s, k) || In(s[k], u"年月日号周"))
+            return true;
+    }
     // "（1）班42人": a number in brackets numbers the item.
     if (n.start > 0 && In(before, u"(（") && n.end < s.size() && In(s[n.end], u")）")) return true;
     // "一组（8人）平均分86": a figure in brackets describes the item.
@@ -156,8 +161,8 @@ qsizetype TimeTokenAt(const QString& s, qsizetype i) {
          u"凌晨 早上 早晨 上午 中午 下午 傍晚 晚上 夜间 白天"_s)
             .split(u' ');
     static const QStringList afterDigits =
-        u"年度 年代 年底 年初 年末 年中 年 月份 月底 月初 月末 月 日 号 季度 周 时 点钟 点"_s.split(
-            u' ');
+        u"赛季 年度 年代 年底 年初 年末 年中 年 月份 月底 月初 月末 月 日 号 季度 周 时 点钟 点"_s
+            .split(u' ');
     static const QStringList afterNumerals = u"月份 月 季度 周 号"_s.split(u' ');
     static const QStringList afterOrdinal =
         (u"季度 季 周 月 年 期 届 天 日 名 次 轮 批 组 班 车间 小组 个 部分 阶段 代 号 节 课 单元"_s)

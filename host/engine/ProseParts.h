@@ -31,7 +31,7 @@ inline const QStringList kCjkUnits = Words(
     u"课时 元 块 角 台 辆 个 件 人 次 位 名 户 家 套 本 部 场 所 只 头 匹 箱 瓶 袋 包 盒 条 张 棵 "
     u"株 份 篇 款 单 笔 项 例 座 栋 架 艘 列 粒 枚 支 把 双 杯 碗 顿 斤 克 吨 米 亩 升 度 ℃ ℉ ° "
     u"分 秒 天 岁 倍 票 页 章 首 集 点 步 册 幅 间 道 题 颗 朵 根 片 局 趟 遍 字 千卡 大卡 卡 分贝 "
-    u"百分点 个百分点 球 起 束 尾 桌 通 扎 盆 罐 标箱 % ‰"_s);
+    u"百分点 个百分点 球 起 束 尾 桌 通 扎 盆 罐 标箱 节 堂 % ‰"_s);
 
 inline const QStringList kLatinUnits = Words(
     u"kg mg km cm mm mmHg mAh km/h m/s min ms GB MB KB TB Mbps Gbps kbps kW kWh MW MWh GW GWh TW "
@@ -50,7 +50,7 @@ inline const QStringList kGluedLatinUnits = Words(u"m g t s h L W V k M G"_s);
 // Words that make a number a label: years, months, ordinals, places in a series.
 inline const QStringList kLabelSuffixes = Words(
     u"年度 年代 年级 年 月份 月 日 号 季度 周 期 届 班 组 队 批 代 世纪 楼 层 栋 区 车间 版 号线 "
-    u"路 "
+    u"路 赛季 "
     u"号楼 号院 号馆 号厅 号店 号仓 号门 号口 号窗口 号机 号床 号车 号站 号井 号池 号库"_s);
 
 // What a metric is called; a label ending in one of them carries the metric.
