@@ -548,8 +548,8 @@ std::optional<double> ParseNumberText(const QString& text) {
 
 ChartData engine::ReadProse(const QString& input) {
     Found found;
-    const QString text =
-        TakeExplicitSettings(DigitsForChineseFigures(TenthsAsPercent(Normalize(input))), found);
+    const QString text = TakeExplicitSettings(
+        SignsAsNames(DigitsForChineseFigures(TenthsAsPercent(Normalize(input)))), found);
     QStringList lines;
     for (const QString& line : text.split(u'\n')) {
         const QString t = line.trimmed();

@@ -191,6 +191,9 @@ bool IsIdeograph(QChar c);
 bool In(QChar c, QStringView set);
 
 bool DigitAt(const QString& s, qsizetype i);
+// "胜18场、平5场、负7场": after a named item, a 负 that starts the next names it (a blank
+// goes after it); in a bare list ("3、负2、1") it stays a sign.
+QString SignsAsNames(QString s);
 
 // Full-width digits and signs as ASCII, one kind of line break, plain spaces.
 QString Normalize(const QString& text);

@@ -33,6 +33,12 @@ QStringList SplitCells(const QString& line, QChar delimiter) {
     }
     QStringList cells;
     if (delimiter == u' ') {
+        // "1号棚：34.5 36.2 35.8": a name before a colon is the first cell.
+        static const QRegularExpression colonMark(u"[：:]"_s);
+        if (const qsizetype colon = s.indexOf(colonMark); colon > 0 && colon + 1 < s.size() &&
+                                                          !IsDigit(s[colon - 1]) &&
+                                                          !s.left(colon).contains(u' '))
+            s[colon] = u' ';
         cells = SplitAny(s, u" \t", Qt::SkipEmptyParts);
     } else if (delimiter == u',') {
         // A comma inside double quotes belongs to the cell: "24,870,895".

@@ -335,6 +335,17 @@ std::optional<Number> ReadNumberAt(const QString& s, qsizetype i) {
     return n;
 }
 
+QString SignsAsNames(QString s) {
+    for (qsizetype i = 1; i + 1 < s.size(); ++i) {
+        if (s[i] != u'负' || !DigitAt(s, i + 1) || !In(s[i - 1], u"、，,；; ")) continue;
+        qsizetype k = i - 2;
+        bool figure = false;
+        for (; k >= 0 && !In(s[k], u"、，,；;：:。\n"); --k) figure = figure || IsDigit(s[k]);
+        if (figure && IsIdeograph(s[k + 1]) && s[k + 1] != u'负') s.insert(++i, u' ');
+    }
+    return s;
+}
+
 bool NumberStartsAt(const QString& s, qsizetype i) {
     const QChar c = s[i];
     if (IsDigit(c)) return true;

@@ -269,6 +269,41 @@ void NamesFromTitle(ChartData& d) {
     for (qsizetype i = 0; i < parts.size(); ++i) d.series[i].name = parts[i].trimmed();
 }
 
+namespace {
+
+// "一星会员人均86元…钻石会员人均512元": a word leading the metric every label ends with
+// is no part of the item; "我们队本赛季胜十八场、平五场": nor is the heading, said with a
+// period, that only the first of short labels carries.
+void TrimLabelEnds(ChartData& d) {
+    const Lexicon& lex = Lexicon::Builtin();
+    for (const QString& word : lex.Words(u"metric-prefix"_s))
+        if (d.labels.size() >= 2 &&
+            std::all_of(d.labels.begin(), d.labels.end(), [&](const QString& l) {
+                return l.size() >= word.size() + 2 && l.endsWith(word);
+            })) {
+            for (QString& l : d.labels) l.chop(word.size());
+            break;
+        }
+    if (d.labels.size() < 3) return;
+    qsizetype shortest = d.labels[1].size();
+    qsizetype longest = 0;
+    for (qsizetype i = 1; i < d.labels.size(); ++i) {
+        shortest = std::min(shortest, d.labels[i].size());
+        longest = std::max(longest, d.labels[i].size());
+    }
+    QString& first = d.labels.front();
+    if (longest > 4 || first.size() < longest + 2) return;
+    for (const QString& w : lex.Words(u"relative-period"_s)) {
+        const qsizetype at = first.indexOf(w);
+        if (at < 0 || at + w.size() > first.size() - shortest) continue;
+        if (d.title.isEmpty()) d.title = prose::CleanTitle(first.chopped(shortest), nullptr);
+        first = first.right(shortest);
+        return;
+    }
+}
+
+}  // namespace
+
 void TrimNames(ChartData& d) {
     // "80-89 分" → "80-89分": no blank between a figure and its word.
     static const QRegularExpression figureBlank(u"(?<=\\d)\\s+(?=\\p{Han})"_s);
@@ -336,6 +371,7 @@ void TrimNames(ChartData& d) {
             first = first.mid(cut);
         }
     }
+    TrimLabelEnds(d);
 }
 
 // "第一列收入第二列支出", "列依次是揽收、派送、退件", "后面两列是计划和实际": a note

@@ -297,7 +297,7 @@ qsizetype NonBlank(const QList<Token>& tokens, qsizetype i, int step) {
 }
 
 QList<Token> Tokenize(const QString& text) {
-    const QString s = DigitsForChineseFigures(TenthsAsPercent(Normalize(text)));
+    const QString s = SignsAsNames(DigitsForChineseFigures(TenthsAsPercent(Normalize(text))));
     Scanner sc{s, {}, {}, {}};
     sc.FindNumbers();
     for (qsizetype i = 0; i < s.size();) {
