@@ -272,8 +272,8 @@ void NamesFromTitle(ChartData& d) {
 namespace {
 
 // "一星会员人均86元…钻石会员人均512元": a word leading the metric every label ends with
-// is no part of the item; "我们队本赛季胜十八场、平五场": nor is the heading, said with a
-// period, that only the first of short labels carries.
+// is no part of the item, nor is a ranking said after it; "我们队本赛季胜十八场、平五场": nor is
+// the heading, said with a period, that only the first of short labels carries.
 void TrimLabelEnds(ChartData& d) {
     const Lexicon& lex = Lexicon::Builtin();
     for (const QString& word : lex.Words(u"metric-prefix"_s))
@@ -284,6 +284,23 @@ void TrimLabelEnds(ChartData& d) {
             for (QString& l : d.labels) l.chop(word.size());
             break;
         }
+    // "急诊最多有17起", "其他科室加起来也就3起": a ranking or a sum said of the item.
+    for (QString& l : d.labels)
+        for (const QString& word : lex.Words(u"label-tail"_s))
+            if (l.size() >= word.size() + 2 && l.endsWith(word)) l.chop(word.size());
+    // "急诊科这周每天接诊量…，儿科…，骨科…": the first subject said with a period.
+    if (d.series.size() >= 2) {
+        qsizetype longest = 0;
+        for (qsizetype i = 1; i < d.series.size(); ++i)
+            longest = std::max(longest, d.series[i].name.size());
+        QString& first = d.series.front().name;
+        for (const QString& w : lex.Words(u"relative-period"_s))
+            if (const qsizetype at = first.indexOf(w);
+                at >= 2 && longest <= 4 && first.size() >= longest + 2) {
+                first.truncate(at);
+                break;
+            }
+    }
     if (d.labels.size() < 3) return;
     qsizetype shortest = d.labels[1].size();
     qsizetype longest = 0;
@@ -308,7 +325,9 @@ void TrimNames(ChartData& d) {
     // "80-89 分" → "80-89分": no blank between a figure and its word.
     static const QRegularExpression figureBlank(u"(?<=\\d)\\s+(?=\\p{Han})"_s);
     for (QString& l : d.labels) l = l.trimmed().remove(figureBlank);
-    for (Series& s : d.series) s.name = s.name.trimmed();
+    // ("借出 | 3月 820 | 4月 910": the mark after a row's name is none of it.)
+    static const QRegularExpression marks(u"^[\\s|:：]+|[\\s|:：]+$"_s);
+    for (Series& s : d.series) s.name.remove(marks);
     // "选A的有320人，选B的有180人": a verb of choice every label starts with names nothing
     // ("选项A" is a word); "技术部投…，市场部投…": nor one every series name ends with.
     static const QRegularExpression word(u"^选(?:项|手|区|票|修)"_s);

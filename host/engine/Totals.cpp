@@ -133,7 +133,9 @@ std::optional<QString> NamedRest(const QString& text) {
                 clause = clause.mid(at);
                 word = lex.FindIn(u"remainder"_s, clause);
             }
-        if (word.isEmpty() || (clause.contains(digit) && !clause.contains(band))) continue;
+        // ("剩下的都是3号窗口卖的": a numbered name is no figure.)
+        static const QRegularExpression figure(u"\\d+(?![\\d号班组路楼层栋区队])"_s);
+        if (word.isEmpty() || (clause.contains(figure) && !clause.contains(band))) continue;
         // "其余没参加": a rest that did not take part keeps its own word.
         static const QRegularExpression notTaking(
             u"^(?:的|都|人)?(?:没有?|不|未)(?:参加|参与|报名|报|选|去|投|填|回答|答|来)"_s);
@@ -161,11 +163,19 @@ std::optional<QString> NamedRest(const QString& text) {
         name = name.trimmed().section(u' ', 0, 0);  // "剩下的是预留 饼图"
         name.remove(lead);
         name.remove(end);
-        if (name.size() > 1 && name.endsWith(u'的')) name.chop(1);  // "其余都是测试班的"
+        // "其余都是测试班的"; "剩下的都是3号窗口卖的": what the rest did goes too.
+        static const QRegularExpression did(u"(?:卖|买|用|花|交|收|赚|挣|做|产|拿)了?的$"_s);
+        name.remove(did);
+        if (name.size() > 1 && name.endsWith(u'的')) name.chop(1);
         // "其他的就不细分了": a rest not broken down keeps its own word.
         static const QRegularExpression predicate(
             u"(?:不|没有?)(?:再|一一)?(?:细分|单列|列出|区分|分了)"_s);
-        return name.isEmpty() || name.size() > 12 || name.contains(predicate) ? word : name;
+        // "其他是商业保险等": examples of the rest, not its name.
+        static const QRegularExpression examples(u"(?:等等?|之类的?|什么的)$"_s);
+        return name.isEmpty() || name.size() > 12 || name.contains(predicate) ||
+                       name.contains(examples)
+                   ? word
+                   : name;
     }
     return std::nullopt;
 }
