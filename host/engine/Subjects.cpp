@@ -3,6 +3,7 @@
 #include "Blanks.h"
 #include "Lexicon.h"
 #include "Prose.h"
+#include "ProseParts.h"
 #include "Records.h"
 #include "Shape.h"
 #include "Structured.h"
@@ -141,8 +142,16 @@ void SubjectOutOfMetric(ChartData& d) {
         if (d.series[i].name.size() != size) return;
     QString& first = d.series.first().name;
     if (size == 0 || first.size() < size + 2) return;
-    if (d.title.isEmpty()) d.title = first.mid(size);
-    first.truncate(size);
+    // ("苹果产量" beside "梨": the metric known, the name is what stands before it.)
+    qsizetype end = first.size() - prose::MatchSuffixAny(first, prose::kMetricWords);
+    for (const QString& w : Lexicon::Builtin().Words(u"metric"_s))
+        if (first.endsWith(w)) end = std::min(end, first.size() - w.size());
+    if (end < first.size())
+        for (const QString& w : Lexicon::Builtin().Words(u"metric-prefix"_s))
+            if (QStringView(first).left(end).endsWith(w)) end -= w.size();
+    if (end == first.size() || end < size || end > size + 2) end = size;
+    if (d.title.isEmpty()) d.title = first.mid(end);
+    first.truncate(end);
 }
 
 // "中国从2010年的20%增长到了2020年的25%，印度从20%增长至23%": one series per subject over
