@@ -69,8 +69,12 @@ bool SplitHeads(QList<Fact>& facts, const QString& title) {
         for (const Token& t : f.head)
             if (!t.text.isEmpty()) named.append(t);
         const bool oneKey = named.size() == 1 && AllKeys(named);
-        if (!cut && !oneKey && heads >= 2 && !shared.isEmpty() && shared.size() < h.size())
+        if (!cut && !oneKey && heads >= 2 && !shared.isEmpty() && shared.size() < h.size()) {
             cut = keys.isEmpty() ? shared.size() : std::min(shared.size(), keys.begin()->size());
+            // ("机场店轿车" among "市区店轿车": a place ends at its 店.)
+            if (cut >= 3 && prose::In(h[h.size() - cut], u"店馆厂站院校区部所场园局行队组班"))
+                --cut;
+        }
         if (!cut) return false;
         // "顺丰平均时效": the modifier goes with what is measured.
         for (const QString& m : Lexicon::Builtin().Words(u"metric-prefix"_s))
