@@ -280,6 +280,11 @@ struct Reader {
         }
     }
 
+    static bool IsMetric(const Token& t) {
+        return t.kind == Token::Word &&
+               (prose::kMetricWords.contains(t.text) || Lexicon::Builtin().Is(u"metric"_s, t.text));
+    }
+
     // The key of a clause's first figure among the names before it: the last of the kind
     // the clause's other keys are: "1月DAU 12.3万、2月13.1万" keys 1月, "3月11日 官网 2300
     // 小程序" 官网.
@@ -293,6 +298,10 @@ struct Reader {
         if (keyKind && at != chunks[0].size() - 1 &&
             chunks[0][at].text.back() != chunks[1].front().text.back())
             at = chunks[0].size() - 1;
+        // ("A酒店一季度入住率62%": not what is measured, said after the key.)
+        if (at >= 1 && at == chunks[0].size() - 1 && IsMetric(chunks[0][at]) &&
+            chunks[0][at - 1].kind == Token::Key)
+            --at;
         return at;
     }
 
@@ -388,6 +397,12 @@ struct Reader {
                 f.key = {chunks[0][at]};
                 f.subject = chunks[0];
                 f.subject.removeAt(at);
+                // "A酒店一季度入住率62%": what is measured, after the key, names no subject.
+                if (at == chunks[0].size() - 2 && f.subject.size() >= 2 &&
+                    IsMetric(f.subject.back())) {
+                    if (title.isEmpty()) title = f.subject.back().text;
+                    f.subject.removeLast();
+                }
             } else {
                 f.head = chunks[0];
             }

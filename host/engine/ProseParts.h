@@ -65,7 +65,7 @@ inline const QStringList kMetricWords = Words(
     u"零售额 交易额 成交量 成交额 播放量 阅读量 粉丝数 里程 时长 排放量 消费额 人均收入 "
     u"平均工资 平均分数 平均成绩 得票数 票数 产能 收益 收益率 回报率 毛利率 净利率 含量 海拔 高度 "
     u"长度 "
-    u"客流 时速 车速 航速 存货 库存量 存量 储量 心率 血压 血糖 距离 深度 重量 重 面积 体积 容量 速度 投入 研发投入 出货量 发货量 交付量 保有量 使用量 消费量"_s);
+    u"客流 时速 车速 航速 存货 库存量 存量 储量 心率 血压 血糖 距离 深度 重量 重 面积 体积 容量 速度 投入 研发投入 出货量 发货量 交付量 保有量 使用量 消费量 入住率 出租率 上座率 转化率 点击率 留存率 复购率 好评率 准点率 通过率 流失率 退货率"_s);
 
 // Words between a label and its value ("为", "上升至", …), stripped from labels.
 inline const QStringList kConnectors = Words(

@@ -125,7 +125,9 @@ struct Scanner {
     // "3月" "11日" glued are one name, "2023年一季度" too (its parts counted).
     void PushKey(const QString& name) {
         EndWord();
-        if (!out.isEmpty() && out.back().kind == Token::Key) {
+        // ("1班第1周": a numbered group is one name, its period another.)
+        static const QRegularExpression group(u"\\d(?:班|组|队|路|号线|车间|号\\p{Han}{1,2})$"_s);
+        if (!out.isEmpty() && out.back().kind == Token::Key && !out.back().text.contains(group)) {
             out.back().text += name;
             out.back().tail = name;
             ++out.back().parts;
