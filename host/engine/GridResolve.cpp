@@ -213,8 +213,29 @@ bool CarrySubjects(QList<Fact>& facts, const Names& pendingList, const QString& 
 
 }  // namespace
 
+// "第1周 小张约面 12 小李约面 9；第2周 小张 15 小李 11": what the first names say more
+// than the same names later is what is counted, no part of them.
+void DropSharedTails(QList<Fact>& facts) {
+    QSet<QString> names;
+    for (const Fact& f : facts)
+        for (const Names* n : {&f.key, &f.head})
+            if (n->size() == 1) names.insert(n->front().text);
+    QHash<QString, int> tails;
+    for (const QString& n : names)
+        for (qsizetype cut = 1; cut + 2 <= n.size(); ++cut)
+            if (names.contains(n.left(cut))) ++tails[n.mid(cut)];
+    for (Fact& f : facts)
+        for (Names* n : {&f.key, &f.head})
+            if (n->size() == 1 && n->front().kind == Token::Word)
+                for (auto it = tails.begin(); it != tails.end(); ++it)
+                    if (it.value() >= 2 && n->front().text.endsWith(it.key()) &&
+                        names.contains(n->front().text.chopped(it.key().size())))
+                        n->front().text.chop(it.key().size());
+}
+
 bool Resolve(QList<Fact>& facts, const Names& pendingList, const QString& title,
              const Names& titleHead, const QString& range, bool slashPairs) {
+    DropSharedTails(facts);
     if (!SplitHeads(facts, title)) return false;
     DropHeadingWords(facts);
     HeadFirstSentence(facts, titleHead);

@@ -165,7 +165,7 @@ qsizetype TimeTokenAt(const QString& s, qsizetype i) {
             .split(u' ');
     static const QStringList afterNumerals = u"月份 月 季度 周 号"_s.split(u' ');
     static const QStringList afterOrdinal =
-        (u"季度 季 周 月 年 期 届 天 日 名 次 轮 批 组 班 车间 小组 个 部分 阶段 代 号 节 课 单元"_s)
+        (u"季度 季 周 月 年 期 届 天 日 名 次 轮 批 组 班 车间 小组 个 部分 阶段 代 号 节 课 单元 场 局 集 站 关 盘"_s)
             .split(u' ');
     if (const qsizetype n = MatchAny(s, i, fixed)) return n;
     if (In(s[i], u"周") || QStringView(s).mid(i).startsWith(u"星期") ||
