@@ -516,12 +516,22 @@ std::optional<ChartData> Lay(const QList<Fact>& facts, const QString& title) {
         for (qsizetype i = 0; i < d.series.size(); ++i) d.series[i].name = shownSubjects[i];
     else
         d.labels = shownSubjects;
-    // Series in different units ("万元" and "%") measure different things: not one grid.
+    // One series in different units ("万元" and "%") measures different things: not one
+    // grid. Series of their own units ("降雨量186毫米、降雨天数12天") share no unit.
     QSet<QString> bases;
-    for (const QList<prose::Unit>& list : units)
+    for (const QList<prose::Unit>& list : units) {
+        QSet<QString> own;
         for (const prose::Unit& u : list)
-            if (!u.base.isEmpty()) bases.insert(u.base);
-    if (bases.size() > 1) return std::nullopt;
+            if (!u.base.isEmpty()) own.insert(u.base);
+        if (own.size() > 1) return std::nullopt;
+        bases.unite(own);
+    }
+    if (bases.size() > 1 && byKey) return std::nullopt;
+    if (bases.size() > 1) {
+        for (qsizetype i = 0; i < values.size(); ++i) prose::UnifyUnits({values[i]}, {units[i]});
+        d.unit.clear();
+        return d;
+    }
     const QString unit = prose::UnifyUnits(values, units);
     if (d.unit.isEmpty()) d.unit = unit;
     return d;

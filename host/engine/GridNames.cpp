@@ -108,8 +108,9 @@ Names ListItems(const QList<Names>& groups) {
     for (const QString& w : prose::kLeadingFillers)
         if (w.size() >= 2 && last.text.size() > w.size() && last.text.endsWith(w))
             last.text.chop(w.size());
+    // ("捐款人数和捐款金额": not a metric that tells the names apart.)
     if (const qsizetype n = prose::MatchSuffixAny(last.text, prose::kMetricWords);
-        n && last.text.size() - n >= 2)
+        n && last.text.size() - n >= 2 && !first.text.startsWith(last.text.chopped(n)))
         last.text = prose::StripConnectors(last.text.chopped(n));
     return names;
 }
@@ -225,8 +226,12 @@ QStringList WithoutLoneMetrics(QStringList subjects) {
         const qsizetype n = prose::MatchSuffixAny(s, prose::kMetricWords);
         if (!n || s.size() - n < 2) continue;
         const QString metric = s.right(n);
-        // "我国汽车产量" among "销量": the subjects are metrics.
-        if (others(i, [&](const QString& o) { return o.endsWith(metric); })) continue;
+        // "我国汽车产量" among "销量": the subjects are metrics; "捐款金额" beside "捐款人数":
+        // the metric tells them apart.
+        if (others(i, [&](const QString& o) {
+                return o.endsWith(metric) || o.startsWith(s.chopped(n));
+            }))
+            continue;
         // "纸质书借阅量" beside "电子书下载量": every subject says what it measures.
         if (!others(i, [](const QString& o) {
                 return o.size() < 3 || !prose::In(o.back(), u"量数率额");
