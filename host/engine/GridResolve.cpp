@@ -56,8 +56,12 @@ bool SplitHeads(QList<Fact>& facts, const QString& title) {
         // (Not inside a numbered name: "一组接通率" is 一组 and 接通率.)
         for (qsizetype n = h.size() - 1; n >= 2 && !cut; --n)
             if (title.contains(h.right(n)) && !NumberedNameAt(h, h.size() - n)) cut = n;
-        // "招牌牛肉面调价前" beside the key "调价后": a word that differs by one end.
-        for (const QString& k : keys) {
+        // "招牌牛肉面调价前" beside the key "调价后": a word that differs by one end
+        // ("工作日会员" beside "会员" and "非会员" ends with a key already).
+        const bool keyEnd = std::any_of(keys.begin(), keys.end(), [&](const QString& k) {
+            return h.endsWith(k) && k.size() < h.size();
+        });
+        for (const QString& k : keyEnd ? QSet<QString>{} : keys) {
             const QString end = h.right(k.size());
             if (k.size() >= 2 && k.size() < h.size() &&
                 (end.chopped(1) == k.chopped(1) || end.mid(1) == k.mid(1)))

@@ -284,6 +284,15 @@ void TrimLabelEnds(ChartData& d) {
             for (QString& l : d.labels) l.chop(word.size());
             break;
         }
+    // "我院医保患者占68.5%，自费患者…": whose the figures are is no part of the first item.
+    if (d.labels.size() >= 2)
+        for (const QString& w : lex.Words(u"scope"_s))
+            if (d.labels.front().startsWith(w) && d.labels.front().size() >= w.size() + 2 &&
+                !d.labels[1].startsWith(w)) {
+                if (d.title.isEmpty()) d.title = w;
+                d.labels.front().remove(0, w.size());
+                break;
+            }
     // "急诊最多有17起", "其他科室加起来也就3起": a ranking or a sum said of the item.
     for (QString& l : d.labels)
         for (const QString& word : lex.Words(u"label-tail"_s))
