@@ -241,6 +241,17 @@ QStringList WithoutLoneMetrics(QStringList subjects) {
             !others(i, [](const QString& o) { return !prose::kMetricWords.contains(o); });
         s = metrics ? metric : prose::StripConnectors(s.chopped(n));
     }
+    // "一季度产量计划是…，实际完成…": among states, a subject that says one is that state.
+    const Lexicon& lex = Lexicon::Builtin();
+    for (qsizetype i = 0; i < subjects.size(); ++i) {
+        if (lex.Is(u"state"_s, subjects[i]) ||
+            others(i, [&](const QString& o) { return !lex.Is(u"state"_s, o); }))
+            continue;
+        QString found;
+        for (const QString& w : lex.Words(u"state"_s))
+            if (w.size() >= 2 && w.size() > found.size() && subjects[i].endsWith(w)) found = w;
+        if (!found.isEmpty()) subjects[i] = found;
+    }
     // "北京人均可支配收入", "甲厂单位产品能耗" among names as short as "上海", "乙厂":
     // the name is as long as the others, the rest says what is measured.
     for (qsizetype i = 0; i < subjects.size(); ++i) {
