@@ -272,7 +272,12 @@ QStringList WithoutLoneMetrics(QStringList subjects) {
                               (!modifier.isEmpty() && rest.size() > modifier.size());
         // ("张家港的跨境电商出口额" among "义乌": the name ends at its 的.)
         const qsizetype de = given[i].indexOf(u'的');
-        if (alike && rest.size() >= 2 && atEnd)
+        // ("我们站点的外卖单量" beside "跑腿单量": unless what follows 的 is like them.)
+        const QString afterDe = de >= 0 ? given[i].mid(de + 1) : QString();
+        if (alike && afterDe.size() == size &&
+            !others(i, [&](const QString& o) { return o.back() != afterDe.back(); }))
+            subjects[i] = afterDe;
+        else if (alike && rest.size() >= 2 && atEnd)
             subjects[i] = given[i].right(size);
         else if (de > size && !others(i, [](const QString& o) { return o.contains(u'的'); }))
             subjects[i].truncate(de);
