@@ -260,10 +260,12 @@ QStringList WithoutLoneMetrics(QStringList subjects) {
             size >= 2 && !others(i, [&](const QString& o) { return o.size() != size; });
         // "未来一周最高气温" among "最低气温": a time before a name that ends like the
         // others is a heading.
-        const bool atEnd =
-            size >= 2 && given[i].size() > size &&
-            prose::FindTimeExpression(given[i].left(given[i].size() - size)).Found() &&
-            others(i, [&](const QString& o) { return o.back() == given[i].back(); });
+        // ("我们驿站派件量" beside "揽件量": and whose the figures are.)
+        const QString before = given[i].left(given[i].size() - size);
+        const bool atEnd = size >= 2 && given[i].size() > size &&
+                           (prose::FindTimeExpression(before).Found() ||
+                            !lex.FindIn(u"scope"_s, before.left(4)).isEmpty()) &&
+                           others(i, [&](const QString& o) { return o.back() == given[i].back(); });
         const QString rest = atEnd ? given[i].left(given[i].size() - size) : given[i].mid(size);
         // ("全国平均" among "我校": a modifier alone measures nothing.)
         const QString modifier = Lexicon::Builtin().FindIn(u"metric-prefix"_s, rest);

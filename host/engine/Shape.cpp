@@ -271,6 +271,43 @@ void NamesFromTitle(ChartData& d) {
 
 namespace {
 
+// "我们队本赛季胜十八场、平五场": the heading, said with a period, that only the first of
+// short labels carries; "这次数学考试90分以上8人，80-89分…": nor before a band of figures
+// that the other bands lack.
+void TrimFirstLabel(ChartData& d) {
+    const Lexicon& lex = Lexicon::Builtin();
+    if (d.labels.size() < 3) return;
+    QString& first = d.labels.front();
+    static const QRegularExpression digit(u"\\d"_s);
+    const auto startsWithDigit = [](const QString& l) { return !l.isEmpty() && l[0].isDigit(); };
+    const QStringList periods = lex.Words(u"relative-period"_s);
+    const auto saidWithPeriod = [&](const QString& words) {
+        return std::any_of(periods.begin(), periods.end(),
+                           [&](const QString& w) { return words.startsWith(w); });
+    };
+    if (const qsizetype at = first.indexOf(digit);
+        at >= 2 && saidWithPeriod(first) &&
+        std::all_of(d.labels.begin() + 1, d.labels.end(), startsWithDigit)) {
+        if (d.title.isEmpty()) d.title = prose::CleanTitle(first.left(at), nullptr);
+        first.remove(0, at);
+        return;
+    }
+    qsizetype shortest = d.labels[1].size();
+    qsizetype longest = 0;
+    for (qsizetype i = 1; i < d.labels.size(); ++i) {
+        shortest = std::min(shortest, d.labels[i].size());
+        longest = std::max(longest, d.labels[i].size());
+    }
+    if (longest > 4 || first.size() < longest + 2) return;
+    for (const QString& w : periods) {
+        const qsizetype at = first.indexOf(w);
+        if (at < 0 || at + w.size() > first.size() - shortest) continue;
+        if (d.title.isEmpty()) d.title = prose::CleanTitle(first.chopped(shortest), nullptr);
+        first = first.right(shortest);
+        return;
+    }
+}
+
 // "一星会员人均86元…钻石会员人均512元": a word leading the metric every label ends with
 // is no part of the item, nor is a ranking said after it; "我们队本赛季胜十八场、平五场": nor is
 // the heading, said with a period, that only the first of short labels carries.
@@ -310,22 +347,7 @@ void TrimLabelEnds(ChartData& d) {
                 break;
             }
     }
-    if (d.labels.size() < 3) return;
-    qsizetype shortest = d.labels[1].size();
-    qsizetype longest = 0;
-    for (qsizetype i = 1; i < d.labels.size(); ++i) {
-        shortest = std::min(shortest, d.labels[i].size());
-        longest = std::max(longest, d.labels[i].size());
-    }
-    QString& first = d.labels.front();
-    if (longest > 4 || first.size() < longest + 2) return;
-    for (const QString& w : lex.Words(u"relative-period"_s)) {
-        const qsizetype at = first.indexOf(w);
-        if (at < 0 || at + w.size() > first.size() - shortest) continue;
-        if (d.title.isEmpty()) d.title = prose::CleanTitle(first.chopped(shortest), nullptr);
-        first = first.right(shortest);
-        return;
-    }
+    TrimFirstLabel(d);
 }
 
 }  // namespace

@@ -150,6 +150,14 @@ void SubjectOutOfMetric(ChartData& d) {
         for (const QString& w : Lexicon::Builtin().Words(u"metric-prefix"_s))
             if (QStringView(first).left(end).endsWith(w)) end -= w.size();
     if (end == first.size() || end < size || end > size + 2) end = size;
+    // ("我们驿站派件量" beside "揽件量": names that end alike are the metrics.)
+    const bool alike = std::all_of(d.series.begin() + 1, d.series.end(),
+                                   [&](const Series& s) { return s.name.back() == first.back(); });
+    if (alike && size >= 2) {
+        if (d.title.isEmpty()) d.title = first.chopped(size);
+        first = first.right(size);
+        return;
+    }
     if (d.title.isEmpty()) d.title = first.mid(end);
     first.truncate(end);
 }
