@@ -172,7 +172,7 @@ QString DigitsForChineseFigures(const QString& s) {
         const bool blankAfter = unit.end > digitsEnd && next > unit.end;
         const bool closed =
             !IsDigit(after) && !In(after, u":：") && !In(after, kBody) &&
-            (!IsIdeograph(after) || In(after, u"和与及或左") || named || blankAfter);
+            (percent || !IsIdeograph(after) || In(after, u"和与及或左") || named || blankAfter);
         // "下午三点": a time of day, not a figure.
         const bool figure = percent || (unit.end > digitsEnd && unit.base != u"点") ||
                             (run.size() >= 2 && std::any_of(run.begin(), run.end(), [](QChar c) {
