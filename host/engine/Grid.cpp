@@ -550,7 +550,16 @@ std::optional<ChartData> ReadGrid(const QString& text) {
     if (text.contains(u'|') || text.contains(u'\t')) return std::nullopt;
     if (const qsizetype note = text.indexOf(columnNote); note > 0 && text.indexOf(digit) < note)
         return std::nullopt;
-    const QList<Token> tokens = Tokenize(text);
+    QList<Token> tokens = Tokenize(text);
+    // "2022年男6200女2800 2023年男7100女3500": a blank after a figure, before a period and
+    // the names of its figures, parts the periods' clauses.
+    for (qsizetype i = 1; i + 2 < tokens.size(); ++i)
+        if (tokens[i].kind == Token::Blank && tokens[i - 1].kind == Token::Figure &&
+            tokens[i + 1].kind == Token::Key && tokens[i + 2].kind == Token::Word &&
+            IsPeriod({tokens[i + 1]})) {
+            tokens[i].kind = Token::Clause;
+            tokens[i].text = u"，"_s;
+        }
     Reader r;
     QList<Token> clause;
     // A name before a colon heads the clauses up to the end of its sentence.

@@ -292,7 +292,7 @@ QStringList WithoutLoneMetrics(QStringList subjects) {
     for (qsizetype i = 0; i < subjects.size(); ++i) {
         const QString& n = subjects[i];
         const bool among = n.size() >= 3 && (n.endsWith(u'里') || n.endsWith(u'中')) &&
-                           !prose::In(n[n.size() - 2], u"初高集期其空城心");
+                           !prose::In(n[n.size() - 2], u"初高集期其空城心公英海千");
         if (among && !others(i, [](const QString& o) { return o.endsWith(u'外'); }))
             subjects[i].chop(1);
     }
