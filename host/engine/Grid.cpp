@@ -64,6 +64,12 @@ struct Reader {
                 seen[i + 1].kind == Token::Word &&
                 QStringList{u"到"_s, u"至"_s, u"~"_s, u"-"_s, u"—"_s}.contains(seen[i + 1].raw))
                 range = seen[i].text + u'到' + seen[i + 2].text;
+        // "一到四季度": the first end said as a numeral alone.
+        static const QRegularExpression numeralTo(u"^[一二三四五六七八九十\\d]+[到至]$"_s);
+        for (qsizetype i = 0; i + 1 < seen.size(); ++i)
+            if (seen[i].kind == Token::Word && seen[i].raw.contains(numeralTo) &&
+                seen[i + 1].kind == Token::Key)
+                range = seen[i].raw + seen[i + 1].text;
     }
 
     void NamesOnly(const QList<Token>& clause, bool colon) {
@@ -71,6 +77,10 @@ struct Reader {
         Names names;
         for (const Token& t : clause)
             if (IsName(t)) names.append(t);
+        // ("杭州店7到12月：18、22…": the range gives the keys; the name heads the figures.)
+        if (colon && !range.isEmpty() && names.size() == 2 && names[1].kind == Token::Key &&
+            names[1].text == range)
+            names.removeLast();
         // List marks cut the items when there are any ("各科室今年体检任务 计划/实际"); else
         // blanks do ("3月 4月 5月 6月").
         const bool marked = std::any_of(clause.begin(), clause.end(),
@@ -123,6 +133,9 @@ struct Reader {
                                         prose::kMetricWords.contains(names.back().text) &&
                                         !Lexicon::Builtin().Is(u"state"_s, names.back().text);
                 headName = {periods == 1 && metricLast ? names[names.size() - 2] : names.back()};
+                // ("计划：…；实际：…": a state alone is no title but the first subject.)
+                strongHead = names.size() == 1 && Lexicon::Builtin().Is(u"state"_s, names[0].text);
+                if (strongHead) title.clear();
             }
         }
     }
@@ -224,6 +237,14 @@ struct Reader {
                 clause[i + 1].kind == Token::Key) {
                 range = clause[i - 1].text + u'到' + clause[i + 1].text;
                 clause.remove(i - 1, 3);
+                return clause;
+            }
+            // "一到四季度分别是…"
+            static const QRegularExpression numeralTo(u"^[一二三四五六七八九十\\d]+[到至]$"_s);
+            if (i + 1 < end && clause[i + 1].kind == Token::Key &&
+                clause[i].raw.contains(numeralTo)) {
+                range = clause[i].raw + clause[i + 1].text;
+                clause.remove(i, 2);
                 return clause;
             }
             QString before;
