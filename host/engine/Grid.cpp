@@ -181,12 +181,20 @@ struct Reader {
                 if (!inGroup) ++groups;
                 inGroup = true;
                 word = word || (groups == 1 && clause[i].kind == Token::Word);
-            } else {
+            } else if (clause[i].kind != Token::Word) {
                 return clause;  // list marks or a colon: another layout
             }
         }
-        if (groups < 3 || firstEnd < 0 || !word) return clause;
-        for (qsizetype i = 0; i < firstEnd; ++i) title += clause[i].text;
+        // ("…的成交台数 新车 210 245 260": two groups before a run of bare figures are a
+        // heading and a subject.)
+        const qsizetype first =
+            std::find_if(clause.begin(), clause.end(),
+                         [](const Token& t) { return t.kind == Token::Figure; }) -
+            clause.begin();
+        const qsizetype second = NonBlank(clause, first, 1);
+        const bool run = second < clause.size() && clause[second].kind == Token::Figure;
+        if ((groups < 3 && !(groups == 2 && run)) || firstEnd < 0 || !word) return clause;
+        title = Written(clause.mid(0, firstEnd));
         return clause.mid(firstEnd + 1);
     }
 
@@ -574,13 +582,23 @@ std::optional<ChartData> ReadGrid(const QString& text) {
     QList<Token> tokens = Tokenize(text);
     // "2022年男6200女2800 2023年男7100女3500": a blank after a figure, before a period and
     // the names of its figures, parts the periods' clauses.
-    for (qsizetype i = 1; i + 2 < tokens.size(); ++i)
-        if (tokens[i].kind == Token::Blank && tokens[i - 1].kind == Token::Figure &&
-            tokens[i + 1].kind == Token::Key && tokens[i + 2].kind == Token::Word &&
-            IsPeriod({tokens[i + 1]})) {
+    // "新车 210 245 260 二手车 95 102 130": so does one after a run of bare figures,
+    // before a name and another run.
+    const auto figureAt = [&](qsizetype i) {
+        return i >= 0 && i < tokens.size() && tokens[i].kind == Token::Figure;
+    };
+    for (qsizetype i = 1; i + 2 < tokens.size(); ++i) {
+        const bool periodNext = tokens[i + 1].kind == Token::Key &&
+                                tokens[i + 2].kind == Token::Word && IsPeriod({tokens[i + 1]});
+        const qsizetype next = NonBlank(tokens, i + 1, 1);
+        const bool runs = figureAt(NonBlank(tokens, i - 1, -1)) &&
+                          tokens[i + 1].kind == Token::Word && figureAt(next) &&
+                          figureAt(NonBlank(tokens, next, 1));
+        if (tokens[i].kind == Token::Blank && figureAt(i - 1) && (periodNext || runs)) {
             tokens[i].kind = Token::Clause;
             tokens[i].text = u"，"_s;
         }
+    }
     Reader r;
     QList<Token> clause;
     // A name before a colon heads the clauses up to the end of its sentence.

@@ -182,7 +182,12 @@ bool CarrySubjects(QList<Fact>& facts, const Names& pendingList, const QString& 
                Text(facts[i + n].subject) == Text(facts[i].subject))
             ++n;
         QList<Names> byPlace;
-        if (pendingList.size() == n)
+        // ("书法班、合唱团、太极拳1到3月…：书法班 15 18 20": a list of the subjects gives
+        // no keys.)
+        const bool listsSubjects =
+            std::any_of(pendingList.begin(), pendingList.end(),
+                        [&](const Token& t) { return t.text == Text(subject); });
+        if (pendingList.size() == n && !(listsSubjects && !range.isEmpty()))
             for (const Token& t : pendingList) byPlace.append({t});
         else if (prevKeys.size() == n)
             byPlace = prevKeys;
