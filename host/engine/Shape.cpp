@@ -146,7 +146,22 @@ void ParallelFirstSeriesName(ChartData& d) {
         if (found >= 0) return;  // two candidates: no telling
         found = at;
     }
-    if (found >= 0) first = first.mid(found, n);
+    if (found >= 0) {
+        first = first.mid(found, n);
+        return;
+    }
+    // "小桃直播间投票：…；阿杰直播间：…", "门诊药房处方量…，住院药房…": the first name as
+    // long as the others, ending as they do, then what was counted.
+    const QString head = first.left(n);
+    qsizetype shared = n;
+    for (qsizetype i = 1; i < d.series.size(); ++i)
+        while (shared > 0 && !d.series[i].name.endsWith(head.right(shared))) --shared;
+    const QString extra = first.mid(n);
+    static const QRegularExpression counted(u"[量额数率费]$"_s);
+    if (shared == 0 || shared == n || extra.size() < 2 || (shared == 1 && !extra.contains(counted)))
+        return;
+    if (d.title.isEmpty()) d.title = extra;
+    first.truncate(n);
 }
 
 // "改版前跳出率58%…，改版后…", "男生…，女生…": states of one thing (before/after, plan/
