@@ -328,8 +328,8 @@ struct Reader {
             chunks[0][at].text.back() != chunks[1].front().text.back())
             at = chunks[0].size() - 1;
         // ("A酒店一季度入住率62%": not what is measured, said after the key.)
-        if (at >= 1 && at == chunks[0].size() - 1 && IsMetric(chunks[0][at]) &&
-            chunks[0][at - 1].kind == Token::Key)
+        if ((k == 1 || keyKind) && at >= 1 && at == chunks[0].size() - 1 &&
+            IsMetric(chunks[0][at]) && chunks[0][at - 1].kind == Token::Key)
             --at;
         return at;
     }

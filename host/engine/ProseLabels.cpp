@@ -57,8 +57,10 @@ bool TimeOrModelNumber(const QString& s, const Number& n, bool numberFollows, qs
     if (numberFollows && n.start > 0 && !IsBlank(before) && !In(before, u":：=") && a > n.end &&
         a < s.size() && NumberStartsAt(s, a))
         return true;
-    // "iPhone 15 重171克", "小米14 售价3999元": a model number, then what is measured.
+    // "iPhone 15 重171克", "小米14 售价3999元": a model number, then what is measured
+    // ("收入820 支出760": not a metric's figure).
     if (numberFollows && n.start > 0 && a > n.end && a < s.size() &&
+        !MatchSuffixAny(u" "_s + s.mid(near, n.start - near), kMetricWords) &&
         (IsLatin(before) || IsIdeograph(before) ||
          (IsBlank(before) && n.start > 1 && IsLatin(s[n.start - 2])))) {
         qsizetype next = a;
