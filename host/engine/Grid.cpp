@@ -104,6 +104,17 @@ struct Reader {
             }
         }
         groups.removeIf([](const Names& g) { return g.isEmpty(); });
+        // "上周进场：苹果290吨…；这周进场：…": a period and what happened in it head the
+        // figures as the period.
+        static const QRegularExpression periodEnd(u"(?:年|月|季度|周)$"_s);
+        if (colon && names.size() == 2 && names[0].kind == Token::Key &&
+            (Lexicon::Builtin().Is(u"relative-period"_s, names[0].text) ||
+             names[0].text.contains(periodEnd)) &&
+            names[1].kind == Token::Word && !Lexicon::Builtin().Is(u"state"_s, names[1].text) &&
+            !facts.isEmpty()) {
+            names.removeLast();
+            groups = {names};
+        }
         if (title.isEmpty() && facts.isEmpty()) {
             // The heading: its one period or state heads a first sentence that names none
             // ("各区今年新生儿数：东区3200…；去年：…", "改造前各工序能耗：…；改造后：…").
