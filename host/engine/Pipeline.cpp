@@ -164,8 +164,13 @@ QString UnitWordAlone(const QString& all, QString* title) {
     static const QRegularExpression piece(u"[^\\s（）()]+"_s);
     static const QRegularExpression saidIs(u"^\\p{Han}{1,4}[是为]"_s);
     QString unit;
-    for (const QString& clause : text.split(clauseMark, Qt::SkipEmptyParts)) {
-        if (clause.contains(u'：') || clause.contains(u':') || clause.contains(u'"')) continue;
+    for (QString clause : text.split(clauseMark, Qt::SkipEmptyParts)) {
+        // ("数字是万元：" ends a heading.)
+        while (clause.endsWith(u'：') || clause.endsWith(u':')) clause.chop(1);
+        // (Nor a table's row: its reader read its units.)
+        if (clause.contains(u'：') || clause.contains(u':') || clause.contains(u'"') ||
+            clause.contains(u'|') || clause.contains(u'\t'))
+            continue;
         for (auto it = piece.globalMatch(clause); unit.isEmpty() && it.hasNext();) {
             const QRegularExpressionMatch m = it.next();
             QString word = QString(m.captured()).remove(saidIs);

@@ -145,7 +145,14 @@ std::optional<Table> UnderHeader(const QStringList& header, const QList<QStringL
     const qsizetype offset = width == rowWidth ? 1 : width == rowWidth - 1 ? 0 : -1;
     if (offset < 0) return std::nullopt;
     QStringList names;
-    for (qsizetype i = offset; i < width; ++i) names.append(HeaderName(header[i], &t.unit));
+    // ("出海天数（天）", "燃油消耗（吨）": columns in units of their own share none.)
+    QSet<QString> units;
+    for (qsizetype i = offset; i < width; ++i) {
+        QString unit;
+        names.append(HeaderName(header[i], &unit));
+        if (!unit.isEmpty()) units.insert(unit);
+    }
+    if (units.size() == 1) t.unit = *units.begin();
     bool namesAreTimes = true;
     bool labelsAreTimes = true;
     for (const QString& n : names) namesAreTimes = namesAreTimes && LooksLikeTime(n);
@@ -219,6 +226,14 @@ std::optional<Table> FindTable(const QStringList& lines) {
                 break;
             }
             rows.append(cells);
+        }
+        // "| 单位 | 辆 | 吨 |" under the header: the units of its columns.
+        if (fits && rows.size() >= 3 && rows[1].size() == rows[0].size() &&
+            (rows[1][0] == u"单位" || rows[1][0].compare(u"unit"_s, Qt::CaseInsensitive) == 0) &&
+            std::all_of(rows[1].begin() + 1, rows[1].end(), IsUnitText)) {
+            for (qsizetype c = 1; c < rows[0].size(); ++c)
+                rows[0][c] += u'（' + rows[1][c] + u'）';
+            rows.removeAt(1);
         }
         // "\t2021\t2022\t2023" trimmed: a header one cell short heads the figures only.
         if (fits && rows.size() >= 3 && rows[0].size() + 1 == rows[1].size() &&
