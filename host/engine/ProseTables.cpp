@@ -231,8 +231,7 @@ std::optional<Table> FindTable(const QStringList& lines) {
         if (fits && rows.size() >= 3 && rows[1].size() == rows[0].size() &&
             (rows[1][0] == u"单位" || rows[1][0].compare(u"unit"_s, Qt::CaseInsensitive) == 0) &&
             std::all_of(rows[1].begin() + 1, rows[1].end(), IsUnitText)) {
-            for (qsizetype c = 1; c < rows[0].size(); ++c)
-                rows[0][c] += u'（' + rows[1][c] + u'）';
+            for (qsizetype c = 1; c < rows[0].size(); ++c) rows[0][c] += u'（' + rows[1][c] + u'）';
             rows.removeAt(1);
         }
         // "\t2021\t2022\t2023" trimmed: a header one cell short heads the figures only.

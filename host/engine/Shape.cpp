@@ -49,7 +49,7 @@ qsizetype CharsApart(QStringView a, QStringView b) {
 // "系列2": a series a table gave no name.
 bool Unnamed(const Series& s) {
     static const QRegularExpression placeholder(u"^系列\\d+$"_s);
-    return placeholder.match(s.name).hasMatch();
+    return s.name.trimmed().isEmpty() || placeholder.match(s.name).hasMatch();
 }
 
 }  // namespace
@@ -463,6 +463,15 @@ void SeriesFromColumnNote(ChartData& d, const QString& text) {
         const QRegularExpressionMatch m = it.next();
         names = (m.captured(1).isEmpty() ? m.captured(2) : m.captured(1))
                     .split(joins, Qt::SkipEmptyParts);
+    }
+    // "元组依次是(月份, 到发量, 编解量)": the names of a record's fields in brackets.
+    static const QRegularExpression bracketed(
+        uR"((?:依次|分别)(?:是|为)\s*[（(]([^（）()]+)[）)])"_s);
+    static const QRegularExpression commas(u"\\s*[,，、/]\\s*"_s);
+    if (const QRegularExpressionMatch m = bracketed.match(text);
+        names.size() != n && m.hasMatch()) {
+        names = m.captured(1).split(commas, Qt::SkipEmptyParts);
+        if (names.size() == n + 1) names.removeFirst();
     }
     if (names.size() != n) return;
     for (qsizetype i = 0; i < n; ++i) d.series[i].name = names[i].trimmed();
