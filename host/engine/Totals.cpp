@@ -195,22 +195,23 @@ std::optional<double> StatedTotal(const ChartData& d, const QStringList& clauses
     static const QRegularExpression figure(
         u"(\\d[\\d,]*(?:\\.\\d+)?)\\s*([^\\d\\s，,。；;]{0,4})"_s);
     const Lexicon& lex = Lexicon::Builtin();
-    for (const QString& c : clauses) {
-        const QRegularExpressionMatch m = figure.match(c);
-        if (!m.hasMatch()) continue;
-        bool ok = false;
-        const double value = m.captured(1).remove(u',').toDouble(&ok);
-        // "45个人": the measure word before the unit.
-        QString unit = m.captured(2);
-        if (unit.size() >= 2 && unit.front() == u'个') unit.remove(0, 1);
-        const bool sameUnit = d.unit.isEmpty() || unit.startsWith(d.unit) ||
-                              m.captured(2).startsWith(d.unit) ||
-                              ((lex.Is(u"person-unit"_s, d.unit) || d.unit == u"票") &&
-                               lex.Is(u"person-unit"_s, unit.left(1)));  // one vote a person
-        if (!ok || !sameUnit || value < Sum(d.series.first().values, -1) * 0.999) continue;
-        *clause = c;
-        return value;
-    }
+    // ("初二(3)班一共45人": each figure of the clause in turn.)
+    for (const QString& c : clauses)
+        for (auto it = figure.globalMatch(c); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            bool ok = false;
+            const double value = m.captured(1).remove(u',').toDouble(&ok);
+            // "45个人": the measure word before the unit.
+            QString unit = m.captured(2);
+            if (unit.size() >= 2 && unit.front() == u'个') unit.remove(0, 1);
+            const bool sameUnit = d.unit.isEmpty() || unit.startsWith(d.unit) ||
+                                  m.captured(2).startsWith(d.unit) ||
+                                  ((lex.Is(u"person-unit"_s, d.unit) || d.unit == u"票") &&
+                                   lex.Is(u"person-unit"_s, unit.left(1)));  // one vote a person
+            if (!ok || !sameUnit || value < Sum(d.series.first().values, -1) * 0.999) continue;
+            *clause = c;
+            return value;
+        }
     return std::nullopt;
 }
 
