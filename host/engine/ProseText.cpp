@@ -252,7 +252,7 @@ QString StripConnectors(QString s) {
         static const QStringList negations = Words(u"未 不 没 没有 非 无"_s);
         if (const qsizetype n = ConnectorSuffix(s, false);
             n &&
-            (n > 1 || LastWordSize(s) != 2 || In(s.back(), u"约仅逾近") ||
+            (n > 1 || LastWordSize(s) != 2 || In(s.back(), u"约仅逾近占") ||
              (s.back() == u'的' && !IsIdeograph(s[s.size() - 2]))) &&
             !negations.contains(s.left(s.size() - n).section(u' ', -1)) &&
             // "机关分会", "工会", "运动会": 会 that ends a name.

@@ -122,8 +122,11 @@ std::optional<QString> NamedRest(const QString& text) {
             return m.captured(1);
         // ("剩下的是其余部门" names the rest after the word.)
         if (const QRegularExpressionMatch m = restShare.match(clause);
-            m.hasMatch() && !clause.contains(digit) && !m.captured(1).contains(restWordFirst))
-            return m.captured(1);
+            m.hasMatch() && !clause.contains(digit) && !m.captured(1).contains(restWordFirst)) {
+            QString name = m.captured(1);
+            if (name.size() > 2 && name.endsWith(u'的')) name.chop(1);  // "其他的占剩下的"
+            return name;
+        }
         QString word = lex.FindIn(u"remainder"_s, clause);
         // (Figures in a band name the rest: "剩下的是50岁以上".)
         static const QRegularExpression band(u"\\d+\\s*\\S{0,2}(?:以上|以下|及以上|及以下)"_s);
