@@ -251,7 +251,12 @@ void TrimFirstItem(QList<Pair>& pairs) {
         if (k >= 2 && first.text.size() - k > 2 &&
             !In(first.text[k + 1], u"小学心部间央等型年国文") &&
             std::none_of(pairs.begin() + 1, pairs.end(),
-                         [&](const Pair& p) { return p.label.text.contains(first.text[k]); })) {
+                         [&](const Pair& p) { return p.label.text.contains(first.text[k]); }) &&
+            // ("幸福里驿站" beside "万达驿站": what is left the others end with too.)
+            !std::all_of(pairs.begin() + 1, pairs.end(), [&](const Pair& p) {
+                return p.label.text.size() > first.text.size() - k - 1 &&
+                       p.label.text.endsWith(first.text.mid(k + 1));
+            })) {
             first.heading += first.text.left(k + 1);
             first.text.remove(0, k + 1);
         }

@@ -170,8 +170,9 @@ QString DigitsForChineseFigures(const QString& s) {
                            NamedAfter(s, next, unit.base, lastBase);
         // "包子卖了三百二十个 油条…": a blank after the unit ends the figure too.
         const bool blankAfter = unit.end > digitsEnd && next > unit.end;
+        // ("…二百八十五件 万达驿站…": a blank after the unit ends the figure before 万.)
         const bool closed =
-            !IsDigit(after) && !In(after, u":：") && !In(after, kBody) &&
+            !IsDigit(after) && !In(after, u":：") && (blankAfter || !In(after, kBody)) &&
             (percent || !IsIdeograph(after) || In(after, u"和与及或左") || named || blankAfter);
         // "下午三点": a time of day, not a figure.
         const bool figure = percent || (unit.end > digitsEnd && unit.base != u"点") ||
