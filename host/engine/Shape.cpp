@@ -356,6 +356,12 @@ void TrimLabelEnds(ChartData& d) {
                 d.labels.front().remove(0, w.size());
                 break;
             }
+    // "第一 阿莫西林 3200盒，第二 奥美拉唑…": the rank before each name is no part of it.
+    static const QRegularExpression rank(u"^(?:第[一二三四五六七八九十\\d]+名?|Top\\s*\\d+|TOP\\s*\\d+|No\\.?\\s*\\d+)[\\s：:、.]+(?=\\S)"_s);
+    if (d.labels.size() >= 2 && std::all_of(d.labels.begin(), d.labels.end(), [](const QString& l) {
+            return rank.match(l).hasMatch();
+        }))
+        for (QString& l : d.labels) l.remove(rank);
     // "急诊最多有17起", "其他科室加起来也就3起": a ranking or a sum said of the item.
     for (QString& l : d.labels)
         for (const QString& word : lex.Words(u"label-tail"_s))
