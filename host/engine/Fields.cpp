@@ -120,6 +120,25 @@ ChartData ChartFromRecords(const Records& r) {
             others.append(e);
     }
     if (values.isEmpty() || r.rows.isEmpty()) return {};
+    // {"补给站": "5公里", "消耗": 3200}: with no field of names, figures written with their
+    // unit as text beside plain figures name the items.
+    const auto unitInEvery = [&](const FieldEvidence& e, bool with) {
+        return std::all_of(r.rows.begin(), r.rows.end(), [&](const QList<Cell>& row) {
+            return row.value(e.index).unit.isEmpty() != with;
+        });
+    };
+    if (others.isEmpty() && values.size() >= 2) {
+        const auto named = std::find_if(values.begin(), values.end(), [&](const FieldEvidence& e) {
+            return e.distinct && unitInEvery(e, true);
+        });
+        const auto plain = std::count_if(values.begin(), values.end(), [&](const FieldEvidence& e) {
+            return unitInEvery(e, false);
+        });
+        if (named != values.end() && plain == values.size() - 1) {
+            others.append(*named);
+            values.erase(named);
+        }
+    }
     std::stable_sort(others.begin(), others.end(),
                      [](const FieldEvidence& a, const FieldEvidence& b) {
                          return a.LabelScore() > b.LabelScore();

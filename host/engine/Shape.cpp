@@ -357,7 +357,8 @@ void TrimLabelEnds(ChartData& d) {
                 break;
             }
     // "第一 阿莫西林 3200盒，第二 奥美拉唑…": the rank before each name is no part of it.
-    static const QRegularExpression rank(u"^(?:第[一二三四五六七八九十\\d]+名?|Top\\s*\\d+|TOP\\s*\\d+|No\\.?\\s*\\d+)[\\s：:、.]+(?=\\S)"_s);
+    static const QRegularExpression rank(
+        u"^(?:第[一二三四五六七八九十\\d]+名?|Top\\s*\\d+|TOP\\s*\\d+|No\\.?\\s*\\d+)[\\s：:、.]+(?=\\S)"_s);
     if (d.labels.size() >= 2 && std::all_of(d.labels.begin(), d.labels.end(), [](const QString& l) {
             return rank.match(l).hasMatch();
         }))
