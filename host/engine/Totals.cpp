@@ -250,7 +250,7 @@ void SetTotalAside(ChartData& d, const QString& said) {
     const bool restOnly = rest && PlainName(*rest) && !d.labels.contains(*rest) &&
                           TotalClauses(text).isEmpty() && !headingTotal;
     if (const std::optional<qsizetype> t = TotalItem(d, text, &clause, restOnly);
-        t && (d.labels.size() >= 3 || d.unit == u"%")) {
+        t && (d.labels.size() >= 3 || d.unit == u"%" || (rest && PlainName(*rest)))) {
         if (d.unit != u"%") total = values[*t];
         // "合计,1000": the subtitle shows the figure as well as the word.
         static const QRegularExpression digit(u"\\d"_s);
