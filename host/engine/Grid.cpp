@@ -204,7 +204,13 @@ struct Reader {
             clause.begin();
         const qsizetype second = NonBlank(clause, first, 1);
         const bool run = second < clause.size() && clause[second].kind == Token::Figure;
-        if ((groups < 3 && !(groups == 2 && run)) || firstEnd < 0 || !word) return clause;
+        // ("帮我画一下…的派件和揽件 张师傅派件86…": nor after a request to the tool.)
+        const bool request = groups == 2 && firstEnd > 0 &&
+                             !Lexicon::Builtin()
+                                  .FindIn(u"request-word"_s, Written(clause.mid(0, firstEnd)))
+                                  .isEmpty();
+        if ((groups < 3 && !(groups == 2 && (run || request))) || firstEnd < 0 || !word)
+            return clause;
         title = Written(clause.mid(0, firstEnd));
         return clause.mid(firstEnd + 1);
     }
@@ -593,10 +599,37 @@ std::optional<ChartData> ReadGrid(const QString& text) {
     QList<Token> tokens = Tokenize(text);
     // "2022年男6200女2800 2023年男7100女3500": a blank after a figure, before a period and
     // the names of its figures, parts the periods' clauses.
+    // "…的派件和揽件 单位件 张师傅派件86…": a note of the unit names nothing.
+    static const QRegularExpression unitNote(u"^单位[是为:：]?"_s);
+    for (Token& t : tokens)
+        if (t.kind == Token::Word && t.text.contains(unitNote) &&
+            prose::IsUnitText(QString(t.text).remove(unitNote)))
+            t.kind = Token::Blank;
     // "新车 210 245 260 二手车 95 102 130": so does one after a run of bare figures,
     // before a name and another run.
     const auto figureAt = [&](qsizetype i) {
         return i >= 0 && i < tokens.size() && tokens[i].kind == Token::Figure;
+    };
+    // "张师傅派件86揽件34 李师傅派件92揽件41": so does one between groups that name their
+    // figures after the first alike.
+    const auto boundary = [&](qsizetype i) {
+        return tokens[i].kind == Token::Clause ||
+               (tokens[i].kind == Token::Blank && figureAt(i - 1));
+    };
+    const auto laterNames = [&](qsizetype from, int step) {
+        QStringList names;
+        qsizetype i = from;
+        for (; i >= 0 && i < tokens.size() && !boundary(i); i += step)
+            if (tokens[i].kind == Token::Figure)
+                names.append(i > 0 && tokens[i - 1].kind == Token::Word ? tokens[i - 1].text
+                                                                        : QString());
+        if (step < 0) std::reverse(names.begin(), names.end());
+        if (!names.isEmpty()) names.removeFirst();
+        return names;
+    };
+    const auto alikeGroups = [&](qsizetype i) {
+        const QStringList before = laterNames(i - 1, -1);
+        return !before.isEmpty() && !before.contains(QString()) && before == laterNames(i + 1, 1);
     };
     for (qsizetype i = 1; i + 2 < tokens.size(); ++i) {
         const bool periodNext = tokens[i + 1].kind == Token::Key &&
@@ -605,7 +638,8 @@ std::optional<ChartData> ReadGrid(const QString& text) {
         const bool runs = figureAt(NonBlank(tokens, i - 1, -1)) &&
                           tokens[i + 1].kind == Token::Word && figureAt(next) &&
                           figureAt(NonBlank(tokens, next, 1));
-        if (tokens[i].kind == Token::Blank && figureAt(i - 1) && (periodNext || runs)) {
+        if (tokens[i].kind == Token::Blank && figureAt(i - 1) &&
+            (periodNext || runs || alikeGroups(i))) {
             tokens[i].kind = Token::Clause;
             tokens[i].text = u"，"_s;
         }
