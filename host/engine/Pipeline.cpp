@@ -114,6 +114,22 @@ QString WithoutChatter(QString text) {
     static const QRegularExpression wishNote(
         uR"([（(][^（）()\d]{0,10}(?:标签|数值|数字|显示|百分比|颜色|排序|排列)[^（）()\d]{0,6}[)）])"_s);
     text.remove(wishNote);
+    // "海鹰号140天（修了两个月）": a remark in brackets after a figure and its unit.
+    static const QRegularExpression remark(
+        uR"((?<=[\d%℃])(\p{Han}{0,3})[ \t]*[（(]([^（）()\n，,、/：:]{2,24})[)）])"_s);
+    for (qsizetype from = 0;;) {
+        const QRegularExpressionMatch m = remark.match(text, from);
+        if (!m.hasMatch()) break;
+        // (Not a unit, "（万元）", "（万吨水泥）", nor pairs or figures of their own, "（12/15）",
+        // "（8人）".)
+        const QString inside = m.captured(2).trimmed();
+        static const QRegularExpression han(uR"(\p{Han}{2})"_s);
+        static const QRegularExpression figureOnly(uR"(^[\d.,/%\s]+\p{Han}{0,2}$)"_s);
+        if (inside.contains(han) && prose::ReadUnit(inside, 0).end == 0 &&
+            !inside.contains(figureOnly) && !inside.contains(u"单位"_s))
+            text.remove(m.capturedStart(2) - 1, m.capturedLength(2) + 2);
+        from = m.capturedEnd(1) + 1;
+    }
     return text;
 }
 
