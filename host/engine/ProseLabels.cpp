@@ -371,7 +371,10 @@ Label CleanLabel(const QString& raw) {
         // "报名参加活动的一年级": a numbered group after 的 is the item.
         const QString after = StripConnectors(s.mid(de + 1));
         static const QStringList groups = Words(u"年级 班 组 队 车间 小组"_s);
-        if (MatchSuffixAny(after, groups) && after.size() <= 4) {
+        // "新来的远航号", "新开的万达店": what is new is the item.
+        static const QRegularExpression fresh(u"^(?:新|刚|才|最近)\\p{Han}{0,4}$"_s);
+        if ((MatchSuffixAny(after, groups) && after.size() <= 4) ||
+            (s.left(de).contains(fresh) && after.size() >= 2)) {
             l.heading = s.left(de);
             s = after;
         } else {
