@@ -116,7 +116,7 @@ std::optional<QString> NamedRest(const QString& text) {
     static const QRegularExpression restWordFirst(u"^(?:剩下|剩余|余下|其余)"_s);
     // "剩下的8%是去香格里拉的": the rest with its figure, then its name.
     static const QRegularExpression restFigure(
-        uR"(^\s*(?:剩下|剩余|其余|余下)的?\s*[\d.]+\s*[%％]?\s*(?:都是|是|为)(?:去|在|用于|给|选)?(\S{1,10}?)的?\s*$)"_s);
+        uR"(^\s*(?:剩下|剩余|其余|余下)的?\s*[\d.]+\s*[%％]?\s*(?:都是|是|为|选了|选择了|选|报了|去了|买了)(?:去|在|用于|给|选)?(\S{1,10}?)的?\s*$)"_s);
     for (QString clause : text.split(ClauseBreak(), Qt::SkipEmptyParts)) {
         if (const QRegularExpressionMatch m = restFigure.match(clause); m.hasMatch())
             return m.captured(1);
