@@ -235,6 +235,17 @@ void LabelsFromRange(ChartData& d, const QString& text) {
 void MetricOutOfSeriesNames(ChartData& d) {
     if (d.series.size() < 2) return;
     const Lexicon& lex = Lexicon::Builtin();
+    // "iOS 日活：…，安卓 日活：…": a metric every name ends with, written apart, is the
+    // chart's ("线上收入" beside "线下收入" keeps its word).
+    for (const QString& word : lex.Words(u"metric"_s))
+        if (std::all_of(d.series.begin(), d.series.end(), [&](const Series& s) {
+                return s.name.endsWith(u' ' + word) &&
+                       !s.name.chopped(word.size()).trimmed().isEmpty();
+            })) {
+            for (Series& s : d.series) s.name = s.name.chopped(word.size()).trimmed();
+            if (d.title.isEmpty()) d.title = word;
+            return;
+        }
     qsizetype carrier = -1;
     QString metric;
     for (qsizetype i = 0; i < d.series.size(); ++i) {
