@@ -255,9 +255,11 @@ QString StripConnectors(QString s) {
             (n > 1 || LastWordSize(s) != 2 || In(s.back(), u"约仅逾近占") ||
              (s.back() == u'的' && !IsIdeograph(s[s.size() - 2]))) &&
             !negations.contains(s.left(s.size() - n).section(u' ', -1)) &&
-            // "机关分会", "工会", "运动会": 会 that ends a name.
+            // "机关分会", "工会", "运动会": 会 that ends a name; "线上预约": 约.
             !(n == 1 && s.back() == u'会' && s.size() >= 2 &&
-              In(s[s.size() - 2], u"分工协商生员事展年晚动览议"))) {
+              In(s[s.size() - 2], u"分工协商生员事展年晚动览议")) &&
+            !(n == 1 && s.back() == u'约' && s.size() >= 2 &&
+              In(s[s.size() - 2], u"预节合签公相契制"))) {
             if (const qsizetype e = MetricEnd(s); e > s.size() - n) {
                 if (e < s.size()) {
                     s.truncate(e);
@@ -412,6 +414,15 @@ Unit ReadUnit(const QString& s, qsizetype pos, const QString& currency) {
     const bool glued = p == pos || (p == pos + 1 && !IsBlank(s[pos]));
     if (p < s.size() && In(s[p], u"多余")) ++p;  // "120多吨", "1200余人"
     qsizetype n = MatchBaseUnit(s, p, glued);
+    // "打包组 85 分拣组 120": after a blank, one character that starts the name of the next
+    // figure is no unit ("320 盒感冒药、" is).
+    if (!glued && n == 1 && p + 1 < s.size() && IsIdeograph(s[p + 1]) &&
+        !MatchBaseUnit(s, p + 1, true)) {
+        qsizetype k = p + 1;
+        while (k < s.size() && IsIdeograph(s[k])) ++k;
+        while (k < s.size() && IsBlank(s[k])) ++k;
+        if (k < s.size() && IsDigit(s[k])) n = 0;
+    }
     if (!n) {
         const qsizetype m = MatchAny(s, p, kMultipliers);
         // "玫瑰35百合28": 百 or 千 that starts a word is no multiplier ("百合", "千岛湖").
