@@ -81,7 +81,7 @@ Names ListItems(const QList<Names>& groups) {
     if (names.front().parts > 1 && names[1].parts == 1) names.front().text = names.front().tail;
     // "英语三科", "三模三次考试", "王五三人": a count of the items ends the list.
     static const QRegularExpression count(
-        u"[两一二三四五六七八九十\\d]+[个项门科种类家位名人所款样次场轮期届批地国省市城区店队组]"_s);
+        u"[两一二三四五六七八九十\\d]+[个项门科种类家位名人所款样次场轮期届批地国省市城区店队组台辆条艘架头只部]"_s);
     Token& last = names.back();
     for (QRegularExpressionMatchIterator it = count.globalMatch(last.text); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
