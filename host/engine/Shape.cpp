@@ -400,6 +400,13 @@ void TrimNames(ChartData& d) {
     // "80-89 分" → "80-89分": no blank between a figure and its word.
     static const QRegularExpression figureBlank(u"(?<=\\d)\\s+(?=\\p{Han})"_s);
     for (QString& l : d.labels) l = l.trimmed().remove(figureBlank);
+    // "从2022年的…，到2023年的…，再到2024年的…": the words of the change are no period's.
+    static const QRegularExpression fromTo(
+        u"^(?:从|再到|到|至)(?=\\d|[一二三四五六七八九十上下本今去前明])"_s);
+    if (d.labels.size() >= 2 && std::any_of(d.labels.begin(), d.labels.end(),
+                                            [](const QString& l) { return l.contains(fromTo); }))
+        for (QString& l : d.labels)
+            if (QString bare = QString(l).remove(fromTo); IsPeriodText(bare)) l = bare;
     // ("借出 | 3月 820 | 4月 910": the mark after a row's name is none of it.)
     static const QRegularExpression marks(u"^[\\s|:：]+|[\\s|:：]+$"_s);
     for (Series& s : d.series) s.name.remove(marks);

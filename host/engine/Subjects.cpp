@@ -118,7 +118,7 @@ QString WithoutNameTail(QString name) {
 
 std::optional<Change> ChangeIn(const QString& clause) {
     static const QRegularExpression re(
-        uR"(^\s*([^\d，,从]{1,10}?)(?:的\S{0,6}?)?从(?:((?:19|20)\d\d年(?:\d{1,2}月)?)的?)?)"
+        uR"(^\s*((?:[^\d，,从]|\d(?![\d.]*[年月%]))+?)(?:的\S{0,6}?)?从(?:((?:19|20)\d\d年(?:\d{1,2}月)?)的?)?)"
         uR"((-?\d+(?:\.\d+)?)\s*(%|[^\d\s，,到至增降上下提减]{0,4}?)\s*)"
         uR"((?:增长|上升|下降|提高|提升|攀升|下滑|回落|减少|降低|增加|上涨|下跌|升|降|涨|跌|变化|变)?了?(?:到|至|为)了?)"
         uR"((?:((?:19|20)\d\d年(?:\d{1,2}月)?)的?)?(-?\d+(?:\.\d+)?)\s*(%|[^\d\s，,。]{0,4}))"_s);
@@ -137,18 +137,35 @@ std::optional<Change> ChangeIn(const QString& clause) {
 // out; names of one length elsewhere tell where the subject ends.
 void SubjectOutOfMetric(ChartData& d) {
     if (d.series.size() < 2) return;
-    const qsizetype size = d.series[1].name.size();
-    for (qsizetype i = 2; i < d.series.size(); ++i)
-        if (d.series[i].name.size() != size) return;
+    qsizetype size = d.series[1].name.size();
+    qsizetype longest = 0;
+    for (qsizetype i = 1; i < d.series.size(); ++i) {
+        longest = std::max(longest, d.series[i].name.size());
+        if (d.series[i].name.size() != size) size = -1;  // names of several lengths
+    }
     QString& first = d.series.first().name;
-    if (size == 0 || first.size() < size + 2) return;
-    // ("苹果产量" beside "梨": the metric known, the name is what stands before it.)
+    // ("我们学校清北录取" beside "985录取": whose the figures are first.)
+    if (const QString scope = Lexicon::Builtin().FindIn(u"scope"_s, first);
+        !scope.isEmpty() && first.startsWith(scope) && first.size() > scope.size() + 1) {
+        if (d.title.isEmpty()) d.title = scope;
+        first.remove(0, scope.size());
+    }
+    // ("苹果产量" beside "梨", "2路日均客流" beside "9路", "快1线": the metric known, the
+    // name is what stands before it.)
     qsizetype end = first.size() - prose::MatchSuffixAny(first, prose::kMetricWords);
     for (const QString& w : Lexicon::Builtin().Words(u"metric"_s))
         if (first.endsWith(w)) end = std::min(end, first.size() - w.size());
     if (end < first.size())
         for (const QString& w : Lexicon::Builtin().Words(u"metric-prefix"_s))
             if (QStringView(first).left(end).endsWith(w)) end -= w.size();
+    if (size < 0) {
+        if (end > 0 && end < first.size() && end <= longest + 2) {
+            if (d.title.isEmpty()) d.title = first.mid(end);
+            first.truncate(end);
+        }
+        return;
+    }
+    if (size == 0 || first.size() < size + 2) return;
     if (end == first.size() || end < size || end > size + 2) end = size;
     // ("我们驿站派件量" beside "揽件量": names that end alike are the metrics.)
     const bool alike = std::all_of(d.series.begin() + 1, d.series.end(),

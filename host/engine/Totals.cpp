@@ -245,11 +245,13 @@ void SetTotalAside(ChartData& d, const QString& said) {
          m = wholeFigure.match(text))
         text.replace(m.capturedStart(2), m.capturedLength(2),
                      QString::number(prose::NumeralValue(m.captured(2)), 'g', 15));
-    if (d.series.size() != 1 || d.labels.size() < 2) return;
+    // ("全年级600人，物理方向412人，其余是历史方向": one item and the rest.)
+    if (d.series.size() != 1 || d.labels.isEmpty()) return;
+    const std::optional<QString> rest = NamedRest(text);
+    if (d.labels.size() < 2 && !rest) return;
     QList<double>& values = d.series.first().values;
     std::optional<double> total;
     QString clause;
-    const std::optional<QString> rest = NamedRest(text);
     // "部门60个人的通勤方式：地铁27人，…其余是公交": a heading that states the whole; no
     // item is it then.
     // (Not a year: "2024年各店销量：".)
