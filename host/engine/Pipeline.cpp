@@ -94,6 +94,25 @@ QString SemicolonTableAsCsv(const QString& text) {
     return lines.join(u'\n');
 }
 
+// "科目：金额（元）\n管理费用：126,300\n…": a heading line of two names over lines of a
+// name and a figure is a table; the names are written whole, as in any table.
+QString ColonLinesAsCsv(const QString& text) {
+    static const QRegularExpression line(
+        uR"(^\s*([^：:\n,，（()）]{1,20})[：:]\s*([^：:\n]{1,30}?)\s*$)"_s);
+    static const QRegularExpression figure(uR"(^-?\d[\d,]*(?:\.\d+)?\s*\S{0,4}$)"_s);
+    static const QRegularExpression digit(u"\\d"_s);
+    QStringList lines = text.trimmed().split(u'\n');
+    if (lines.size() < 3) return text;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QRegularExpressionMatch m = line.match(lines[i]);
+        if (!m.hasMatch() ||
+            (i == 0 ? m.captured(2).contains(digit) : !m.captured(2).contains(figure)))
+            return text;
+        lines[i] = m.captured(1).trimmed() + u",\""_s + m.captured(2) + u'"';
+    }
+    return lines.join(u'\n');
+}
+
 // Words around the figures that only comment on them: a rough figure before the exact
 // one, ranks, a wish in brackets.
 QString WithoutChatter(QString text) {
@@ -314,7 +333,7 @@ ChartData ExtractChartData(const QString& input) {
     static const QRegularExpression fence(u"^\\s*```[A-Za-z]*\\s*$"_s,
                                           QRegularExpression::MultilineOption);
     plain.remove(fence);
-    plain = engine::SemicolonTableAsCsv(plain);
+    plain = engine::ColonLinesAsCsv(engine::SemicolonTableAsCsv(plain));
     plain = engine::WithoutChatter(plain);
     // "房租 3000 / 吃饭 1800": a slash between blanks after a figure parts the pairs.
     static const QRegularExpression slashPairs(u"(\\d)\\s+/\\s+(?=\\p{Han})"_s);
