@@ -111,7 +111,7 @@ struct Reader {
             (Lexicon::Builtin().Is(u"relative-period"_s, names[0].text) ||
              names[0].text.contains(periodEnd)) &&
             names[1].kind == Token::Word && !Lexicon::Builtin().Is(u"state"_s, names[1].text) &&
-            !facts.isEmpty()) {
+            (!facts.isEmpty() || !title.isEmpty())) {
             names.removeLast();
             groups = {names};
         }

@@ -157,7 +157,7 @@ void ParallelFirstSeriesName(ChartData& d) {
     for (qsizetype i = 1; i < d.series.size(); ++i)
         while (shared > 0 && !d.series[i].name.endsWith(head.right(shared))) --shared;
     const QString extra = first.mid(n);
-    static const QRegularExpression counted(u"[量额数率费]$"_s);
+    static const QRegularExpression counted(u"[量额数率费单]$"_s);
     if (shared == 0 || shared == n || extra.size() < 2 || (shared == 1 && !extra.contains(counted)))
         return;
     if (d.title.isEmpty()) d.title = extra;
