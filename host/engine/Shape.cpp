@@ -421,16 +421,20 @@ void TrimNames(ChartData& d) {
             for (Series& s : d.series) s.name.chop(verb.size());
             break;
         }
-    for (const QString& lead : Lexicon::Builtin().Words(u"choice-verb"_s)) {
-        const bool all =
-            d.labels.size() >= 2 &&
-            std::all_of(d.labels.begin(), d.labels.end(), [&](const QString& l) {
-                return l.size() > lead.size() && l.startsWith(lead) && !l.contains(word);
-            });
-        if (!all) continue;
-        for (QString& l : d.labels) l.remove(0, lead.size());
-        break;
-    }
+    // ("86人最爱看要闻，54人看体育…，剩下的看娱乐": verbs alike, all but the rest.)
+    const QStringList choices = Lexicon::Builtin().Words(u"choice-verb"_s);
+    const auto leadOf = [&](const QString& l) {
+        qsizetype best = 0;
+        for (const QString& lead : choices)
+            if (lead.size() > best && l.size() > lead.size() && l.startsWith(lead) &&
+                !l.contains(word))
+                best = lead.size();
+        return best;
+    };
+    const qsizetype led = std::count_if(d.labels.begin(), d.labels.end(),
+                                        [&](const QString& l) { return leadOf(l) > 0; });
+    if (d.labels.size() >= 2 && led >= std::max<qsizetype>(2, d.labels.size() - 1))
+        for (QString& l : d.labels) l.remove(0, leadOf(l));
     // "高一、高二、高三参加社团的人数": the last item carries words of the heading.
     if (const qsizetype last = d.labels.size() - 1; last >= 2) {
         const qsizetype n = d.labels[0].size();
