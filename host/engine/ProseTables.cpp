@@ -227,6 +227,27 @@ std::optional<Table> FindTable(const QStringList& lines) {
             }
             rows.append(cells);
         }
+        // "品类,销售额(万元),备注": a column of words beside the figures is a note.
+        // (Cells cut by marks only, and the last columns only.)
+        if (fits && delimiter != u' ' && rows.size() >= 3 && rows[0].size() >= 3)
+            for (qsizetype c = rows[0].size() - 1; c >= 1 && c == rows[0].size() - 1; --c) {
+                const auto wordsOnly = [&](qsizetype col) {
+                    return std::all_of(rows.begin() + 1, rows.end(), [&](const QStringList& r) {
+                        return col < r.size() && !NumericCell(r[col]);
+                    });
+                };
+                const auto figuresOnly = [&](qsizetype col) {
+                    return std::all_of(rows.begin() + 1, rows.end(), [&](const QStringList& r) {
+                        return col < r.size() && NumericCell(r[col]).has_value();
+                    });
+                };
+                bool figures = false;
+                for (qsizetype o = 1; o < rows[0].size(); ++o)
+                    figures = figures || (o != c && figuresOnly(o));
+                if (figures && wordsOnly(c) && !NumericCell(rows[0][c]))
+                    for (QStringList& r : rows)
+                        if (c < r.size()) r.removeAt(c);
+            }
         // "| 单位 | 辆 | 吨 |" under the header: the units of its columns.
         if (fits && rows.size() >= 3 && rows[1].size() == rows[0].size() &&
             (rows[1][0] == u"单位" || rows[1][0].compare(u"unit"_s, Qt::CaseInsensitive) == 0) &&
