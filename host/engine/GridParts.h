@@ -2,11 +2,14 @@
 // subjects and keys are told apart.
 #pragma once
 
+#include "ChartData.h"
 #include "Tokens.h"
 
 #include <QList>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace shb::host::engine::grid {
 
@@ -55,4 +58,10 @@ QStringList WithoutLoneMetrics(QStringList subjects);
 bool Resolve(QList<Fact>& facts, const Names& pendingList, const QString& title,
              const Names& titleHead, const QString& range, bool slashPairs);
 
+// Blanks that part the clauses of a text written without marks ("2022年男6200女2800
+// 2023年男7100女3500", "张师傅派件86揽件34 李师傅派件92揽件41") become clause marks; a
+// note of the unit ("单位件") names nothing.
+void PartClauses(QList<Token>& tokens);
+// The facts laid out as a chart; nullopt unless they fill one grid.
+std::optional<ChartData> Lay(const QList<Fact>& facts, const QString& title);
 }  // namespace shb::host::engine::grid
