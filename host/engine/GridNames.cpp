@@ -207,6 +207,48 @@ QString NameOf(const Names& names) {
     return prose::StripConnectors(Text(names));
 }
 
+// "一季度产量计划是…，实际完成…": among states, a subject that says one is that state.
+QStringList StatesAmongStates(QStringList subjects) {
+    const Lexicon& lex = Lexicon::Builtin();
+    for (qsizetype i = 0; i < subjects.size(); ++i) {
+        if (lex.Is(u"state"_s, subjects[i])) continue;
+        bool othersStates = true;
+        for (qsizetype j = 0; j < subjects.size(); ++j)
+            othersStates = othersStates && (j == i || lex.Is(u"state"_s, subjects[j]));
+        if (!othersStates) continue;
+        QString found;
+        for (const QString& w : lex.Words(u"state"_s))
+            if (w.size() >= 2 && w.size() > found.size() && subjects[i].endsWith(w)) found = w;
+        if (!found.isEmpty()) subjects[i] = found;
+    }
+    return subjects;
+}
+
+// "男生里" among "女生里": where the figures were counted; "北京的最高" among "上海": what
+// follows 的 describes the figure. (given: the names as first said.)
+QStringList WithoutPlaceWords(QStringList subjects, const QStringList& given) {
+    const auto others = [&](qsizetype i, const auto& test) {
+        for (qsizetype j = 0; j < given.size(); ++j)
+            if (j != i && test(given[j])) return true;
+        return false;
+    };
+    // "男生里", "男员工中" among "女生里": where the figures were counted; "大棚里" beside
+    // "大棚外" stays, and so do "初中", "高中".
+    for (qsizetype i = 0; i < subjects.size(); ++i) {
+        const QString& n = subjects[i];
+        const bool among = n.size() >= 3 && (n.endsWith(u'里') || n.endsWith(u'中')) &&
+                           !prose::In(n[n.size() - 2], u"初高集期其空城心公英海千");
+        if (among && !others(i, [](const QString& o) { return o.endsWith(u'外'); }))
+            subjects[i].chop(1);
+    }
+    // "北京的最高" among "上海": what follows 的 describes the figure.
+    for (qsizetype i = 0; i < subjects.size(); ++i)
+        if (const qsizetype de = subjects[i].indexOf(u'的');
+            de >= 1 && !others(i, [](const QString& o) { return o.contains(u'的'); }))
+            subjects[i].truncate(de);
+    return subjects;
+}
+
 // "华为手机出货量" among "苹果", "小米": a metric only one subject carries is no part of
 // its name; "原材料成本" among "人工成本" keeps it.
 QStringList WithoutLoneMetrics(QStringList subjects) {
@@ -241,17 +283,7 @@ QStringList WithoutLoneMetrics(QStringList subjects) {
             !others(i, [](const QString& o) { return !prose::kMetricWords.contains(o); });
         s = metrics ? metric : prose::StripConnectors(s.chopped(n));
     }
-    // "一季度产量计划是…，实际完成…": among states, a subject that says one is that state.
-    const Lexicon& lex = Lexicon::Builtin();
-    for (qsizetype i = 0; i < subjects.size(); ++i) {
-        if (lex.Is(u"state"_s, subjects[i]) ||
-            others(i, [&](const QString& o) { return !lex.Is(u"state"_s, o); }))
-            continue;
-        QString found;
-        for (const QString& w : lex.Words(u"state"_s))
-            if (w.size() >= 2 && w.size() > found.size() && subjects[i].endsWith(w)) found = w;
-        if (!found.isEmpty()) subjects[i] = found;
-    }
+    subjects = StatesAmongStates(subjects);
     // "北京人均可支配收入", "甲厂单位产品能耗" among names as short as "上海", "乙厂":
     // the name is as long as the others, the rest says what is measured.
     for (qsizetype i = 0; i < subjects.size(); ++i) {
@@ -264,7 +296,7 @@ QStringList WithoutLoneMetrics(QStringList subjects) {
         const QString before = given[i].left(given[i].size() - size);
         const bool atEnd = size >= 2 && given[i].size() > size &&
                            (prose::FindTimeExpression(before).Found() ||
-                            !lex.FindIn(u"scope"_s, before.left(4)).isEmpty()) &&
+                            !Lexicon::Builtin().FindIn(u"scope"_s, before.left(4)).isEmpty()) &&
                            others(i, [&](const QString& o) { return o.back() == given[i].back(); });
         const QString rest = atEnd ? given[i].left(given[i].size() - size) : given[i].mid(size);
         // ("全国平均" among "我校": a modifier alone measures nothing.)
@@ -287,21 +319,7 @@ QStringList WithoutLoneMetrics(QStringList subjects) {
                  !others(i, [&](const QString& o) { return subjects[i].startsWith(o); }))
             subjects[i].truncate(size);
     }
-    // "男生里", "男员工中" among "女生里": where the figures were counted; "大棚里" beside
-    // "大棚外" stays, and so do "初中", "高中".
-    for (qsizetype i = 0; i < subjects.size(); ++i) {
-        const QString& n = subjects[i];
-        const bool among = n.size() >= 3 && (n.endsWith(u'里') || n.endsWith(u'中')) &&
-                           !prose::In(n[n.size() - 2], u"初高集期其空城心公英海千");
-        if (among && !others(i, [](const QString& o) { return o.endsWith(u'外'); }))
-            subjects[i].chop(1);
-    }
-    // "北京的最高" among "上海": what follows 的 describes the figure.
-    for (qsizetype i = 0; i < subjects.size(); ++i)
-        if (const qsizetype de = subjects[i].indexOf(u'的');
-            de >= 1 && !others(i, [](const QString& o) { return o.contains(u'的'); }))
-            subjects[i].truncate(de);
-    return subjects;
+    return WithoutPlaceWords(subjects, given);
 }
 
 }  // namespace shb::host::engine::grid

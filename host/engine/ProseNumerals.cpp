@@ -102,6 +102,15 @@ bool NamedAfter(const QString& s, qsizetype next, const QString& base, const QSt
     return next + 4 >= s.size();
 }
 
+// "周一十二毫米", "星期三两百人": the weekday's numeral, then a figure.
+bool WeekdayNumeralAt(const QString& s, qsizetype i) {
+    const QChar before = i > 0 ? s[i - 1] : QChar(u' ');
+    return (before == u'周' ||
+            (i >= 2 && (s.mid(i - 2, 2) == u"星期" || s.mid(i - 2, 2) == u"礼拜"))) &&
+           In(s[i], u"一二三四五六日天") && i + 1 < s.size() &&
+           In(s[i + 1], u"一二两三四五六七八九十");
+}
+
 }  // namespace
 
 // "一百二十本", "两千元", "十二万元", "零下十度", "百分之六十": figures in Chinese numerals
@@ -123,12 +132,7 @@ QString DigitsForChineseFigures(const QString& s) {
         const bool percent = QStringView(s).mid(i).startsWith(u"百分之");
         qsizetype start = percent ? i + 3 : i;
         const QChar before = i > 0 ? s[i - 1] : QChar(u' ');
-        // "周一十二毫米", "星期三两百人": the weekday's numeral, then a figure.
-        const bool weekday =
-            (before == u'周' ||
-             (i >= 2 && (s.mid(i - 2, 2) == u"星期" || s.mid(i - 2, 2) == u"礼拜"))) &&
-            In(s[i], u"一二三四五六日天") && i + 1 < s.size() && In(s[i + 1], kFirst);
-        if (weekday) {
+        if (WeekdayNumeralAt(s, i)) {
             out += s[i++];
             afterWeekday = true;
             continue;

@@ -394,6 +394,25 @@ void TrimLabelEnds(ChartData& d) {
     TrimFirstLabel(d);
 }
 
+// "选A的有320人，选B的有180人", "86人最爱看要闻，54人看体育…，剩下的看娱乐": verbs of
+// choice that lead all names but the rest name nothing ("选项A" is a word).
+void WithoutChoiceLeads(ChartData& d) {
+    static const QRegularExpression word(u"^选(?:项|手|区|票|修)"_s);
+    const QStringList choices = Lexicon::Builtin().Words(u"choice-verb"_s);
+    const auto leadOf = [&](const QString& l) {
+        qsizetype best = 0;
+        for (const QString& lead : choices)
+            if (lead.size() > best && l.size() > lead.size() && l.startsWith(lead) &&
+                !l.contains(word))
+                best = lead.size();
+        return best;
+    };
+    const qsizetype led = std::count_if(d.labels.begin(), d.labels.end(),
+                                        [&](const QString& l) { return leadOf(l) > 0; });
+    if (d.labels.size() >= 2 && led >= std::max<qsizetype>(2, d.labels.size() - 1))
+        for (QString& l : d.labels) l.remove(0, leadOf(l));
+}
+
 }  // namespace
 
 void TrimNames(ChartData& d) {
@@ -410,9 +429,7 @@ void TrimNames(ChartData& d) {
     // ("借出 | 3月 820 | 4月 910": the mark after a row's name is none of it.)
     static const QRegularExpression marks(u"^[\\s|:：]+|[\\s|:：]+$"_s);
     for (Series& s : d.series) s.name.remove(marks);
-    // "选A的有320人，选B的有180人": a verb of choice every label starts with names nothing
-    // ("选项A" is a word); "技术部投…，市场部投…": nor one every series name ends with.
-    static const QRegularExpression word(u"^选(?:项|手|区|票|修)"_s);
+    // "技术部投…，市场部投…": a verb of choice every series name ends with names nothing.
     for (const QString& verb : Lexicon::Builtin().Words(u"choice-verb"_s))
         if (d.series.size() >= 2 &&
             std::all_of(d.series.begin(), d.series.end(), [&](const Series& s) {
@@ -421,20 +438,7 @@ void TrimNames(ChartData& d) {
             for (Series& s : d.series) s.name.chop(verb.size());
             break;
         }
-    // ("86人最爱看要闻，54人看体育…，剩下的看娱乐": verbs alike, all but the rest.)
-    const QStringList choices = Lexicon::Builtin().Words(u"choice-verb"_s);
-    const auto leadOf = [&](const QString& l) {
-        qsizetype best = 0;
-        for (const QString& lead : choices)
-            if (lead.size() > best && l.size() > lead.size() && l.startsWith(lead) &&
-                !l.contains(word))
-                best = lead.size();
-        return best;
-    };
-    const qsizetype led = std::count_if(d.labels.begin(), d.labels.end(),
-                                        [&](const QString& l) { return leadOf(l) > 0; });
-    if (d.labels.size() >= 2 && led >= std::max<qsizetype>(2, d.labels.size() - 1))
-        for (QString& l : d.labels) l.remove(0, leadOf(l));
+    WithoutChoiceLeads(d);
     // "高一、高二、高三参加社团的人数": the last item carries words of the heading.
     if (const qsizetype last = d.labels.size() - 1; last >= 2) {
         const qsizetype n = d.labels[0].size();

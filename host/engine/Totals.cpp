@@ -218,13 +218,11 @@ std::optional<double> StatedTotal(const ChartData& d, const QStringList& clauses
     return std::nullopt;
 }
 
-}  // namespace
-
-void SetTotalAside(ChartData& d, const QString& said) {
-    // "合计,126600,84200" under the months of a table: a row of sums is no item.
+// "合计,126600,84200" under the months of a table: a row of sums is no item, nor a column
+// of them beside the others.
+void DropSums(ChartData& d) {
     static const QStringList sums =
         prose::Words(u"合计 总计 总和 小计 汇总 总数 共计 Total total TOTAL Sum sum"_s);
-    // (A column of sums beside the others, too.)
     if (d.series.size() >= 3)
         d.series.removeIf([](const Series& s) { return sums.contains(s.name.trimmed()); });
     if (d.series.size() >= 2 && d.labels.size() >= 3) {
@@ -235,6 +233,12 @@ void SetTotalAside(ChartData& d, const QString& said) {
                     if (i < s.values.size()) s.values.removeAt(i);
             }
     }
+}
+
+}  // namespace
+
+void SetTotalAside(ChartData& d, const QString& said) {
+    DropSums(d);
     // "其他八例" counts as a figure like "其他8例".
     static const QRegularExpression numeral(u"[一二三四五六七八九十两百千〇零]"_s);
     QString text = said.contains(numeral) ? prose::DigitsForChineseFigures(said) : said;

@@ -1,0 +1,167 @@
+// Several series from groups of sentences: sentences alike ("1月份 收入5000元 支出3200元\n2月份
+// …"), or each led by its item ("一班男生20人，女生22人；二班…").
+#include "Lexicon.h"
+#include "ProseParts.h"
+
+#include <QSet>
+#include <algorithm>
+
+namespace shb::host::prose {
+
+using namespace Qt::StringLiterals;
+
+// The metric every pair of a sentence names, or empty.
+QString SharedMetric(const QList<Pair>& group) {
+    const QString metric = group.first().label.metric;
+    for (const Pair& p : group)
+        if (p.label.metric != metric) return {};
+    return metric;
+}
+
+// "1月份 收入5000元 支出3200元\n2月份 收入5200元 支出3500元": sentences alike, each an
+// item with its first figure, then figures named the same in every sentence: one
+// series per figure.
+QStringList NamesOf(const QList<Pair>& group) {
+    QStringList list;
+    for (const Pair& p : group) list.append(p.label.text);
+    return list;
+}
+
+// "北京：最高气温32℃，最低气温22℃\n广州：最高气温35℃，最低气温27℃": the same names
+// in every sentence; the heading of each, if any, names its item, else each
+// sentence is a series.
+ChartData FromAlikeSentences(const QList<QList<Pair>>& groups, const Found& found) {
+    const auto names = NamesOf;
+    QStringList headings;
+    for (const QList<Pair>& g : groups) headings.append(StripConnectors(g.first().label.heading));
+    bool headed = !headings.contains(QString()) && headings.removeDuplicates() == 0;
+    // "技术部：非常满意32%、满意41%…；销售部：…": shares of a whole under each heading make
+    // the heading a series.
+    const bool shares = headed && std::all_of(groups.begin(), groups.end(), AddUpToWhole);
+    if (shares) headed = false;
+    ChartData data;
+    const qsizetype across = headed ? groups.first().size() : groups.size();
+    const qsizetype along = headed ? groups.size() : groups.first().size();
+    data.labels = headed ? headings : names(groups.first());
+    QList<QList<Unit>> units;
+    for (qsizetype j = 0; j < across; ++j) {
+        Series s{headed   ? groups.first()[j].label.text
+                 : shares ? headings[j]
+                          : SharedMetric(groups[j]),
+                 {}};
+        if (s.name.isEmpty()) s.name = u"系列%1"_s.arg(j + 1);
+        units.append(QList<Unit>());
+        for (qsizetype i = 0; i < along; ++i) {
+            const Pair& p = headed ? groups[i][j] : groups[j][i];
+            s.values.append(p.value);
+            units.last().append(p.unit);
+        }
+        data.series.append(s);
+    }
+    QStringList seriesNames;
+    for (qsizetype j = 1; j < data.series.size(); ++j) seriesNames.append(data.series[j].name);
+    data.series.first().name.chop(LoneMetricLength(data.series.first().name, seriesNames));
+    // Each series in its own unit; the chart says the first one's.
+    for (qsizetype j = data.series.size() - 1; j >= 0; --j)
+        data.unit = UnifyUnits({&data.series[j].values}, {units[j]});
+    if (!found.unit.isEmpty()) data.unit = found.unit;
+    QString bracketUnit;
+    data.title =
+        !found.title.isEmpty() ? found.title : CleanTitle(found.headingTitle, &bracketUnit);
+    if (data.unit.isEmpty()) data.unit = bracketUnit;
+    return data;
+}
+
+// Where a metric that ends every label begins, counted from the end: "男生" as long as the
+// other names, unless a word that leads metrics ("平均时效") runs across the cut.
+qsizetype MetricStart(const QString& label, qsizetype size, qsizetype most) {
+    const engine::Lexicon& lex = engine::Lexicon::Builtin();
+    for (qsizetype longer = size + 1; longer <= most; ++longer)
+        for (const QString& word : lex.Words(u"metric-prefix"_s))
+            if (label.right(longer).startsWith(word) && word.size() > longer - size) return longer;
+    return size;
+}
+
+// "一班男生20人，女生22人；二班男生18人，女生25人": the first figure of each sentence
+// names its item; the others are series.
+std::optional<ChartData> FromLeadingItems(const QList<QList<Pair>>& groups, const Found& found) {
+    QSet<QString> items;
+    for (const QList<Pair>& g : groups) {
+        if (g.size() != groups.first().size() || items.contains(g.first().label.text))
+            return std::nullopt;
+        items.insert(g.first().label.text);
+        for (qsizetype j = 1; j < g.size(); ++j)
+            if (g[j].label.text != groups.first()[j].label.text ||
+                g[j].label.text == g.first().label.text || g[j].label.text.isEmpty())
+                return std::nullopt;
+    }
+    Found main = found;
+    main.pairs.clear();
+    for (const QList<Pair>& g : groups) main.pairs.append(g.first());
+    // "一班男生20人，女生22人；二班男生18人，女生25人": the first figure's name, as long as
+    // the other figures' names, follows every item.
+    const QString& firstText = main.pairs.first().label.text;
+    qsizetype common = firstText.size();
+    for (const Pair& p : main.pairs) {
+        const QString& t = p.label.text;
+        qsizetype k = 0;
+        while (k < common && k < t.size() &&
+               t[t.size() - 1 - k] == firstText[firstText.size() - 1 - k])
+            ++k;
+        common = std::min(k, t.size() - 1);
+    }
+    const QString& otherName = groups.first()[1].label.text;
+    const qsizetype shared = common;
+    common = std::min(common, otherName.size());
+    if (common > 0 &&
+        std::all_of(groups.first().begin() + 1, groups.first().end(),
+                    [&](const Pair& p) { return p.label.text.size() == common; }) &&
+        !MatchSuffixAny(u" "_s + firstText.right(common), kLabelSuffixes) &&
+        std::all_of(main.pairs.begin(), main.pairs.end(),
+                    [](const Pair& p) { return p.label.metric.isEmpty(); })) {
+        common = MetricStart(firstText, common, shared);
+        for (Pair& p : main.pairs) {
+            p.label.metric = p.label.text.right(common);
+            p.label.text.chop(common);
+        }
+    }
+    ChartData data = FromPairs(main);
+    if (data.labels.size() != groups.size()) return std::nullopt;
+    for (qsizetype j = 1; j < groups.first().size(); ++j) {
+        Series s{groups.first()[j].label.text, {}};
+        QList<Unit> units;
+        for (const QList<Pair>& g : groups) {
+            s.values.append(g[j].value);
+            units.append(g[j].unit);
+        }
+        UnifyUnits({&s.values}, {units});
+        data.series.append(s);
+    }
+    // A title taken from the first figure's name speaks of all of them: "收入与支出".
+    if (data.title == data.series.first().name) {
+        QStringList names;
+        for (const Series& s : data.series) names.append(s.name);
+        data.title = names.size() == 2 ? names.join(u'与') : names.join(u'、');
+    }
+    return data;
+}
+
+std::optional<ChartData> FromSeriesGroups(const Found& found) {
+    QList<QList<Pair>> groups;
+    for (const Pair& p : found.pairs) {
+        if (groups.isEmpty() || groups.last().first().sentence != p.sentence)
+            groups.append(QList<Pair>());
+        groups.last().append(p);
+    }
+    if (groups.size() < 2 || groups.first().size() < 2) return std::nullopt;
+    const auto names = NamesOf;
+    if (std::all_of(groups.begin(), groups.end(),
+                    [&](const QList<Pair>& g) { return names(g) == names(groups.first()); }) &&
+        !names(groups.first()).contains(QString()) &&
+        names(groups.first()).removeDuplicates() == 0) {
+        return FromAlikeSentences(groups, found);
+    }
+    return FromLeadingItems(groups, found);
+}
+
+}  // namespace shb::host::prose
