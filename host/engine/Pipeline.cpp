@@ -209,7 +209,9 @@ QString UnitWordAlone(const QString& all, QString* title) {
         for (auto it = piece.globalMatch(clause); unit.isEmpty() && it.hasNext();) {
             const QRegularExpressionMatch m = it.next();
             static const QRegularExpression unitWord(u"^单位[是为]?"_s);
-            QString word = QString(m.captured()).remove(saidIs).remove(unitWord);
+            QString word = m.captured();
+            if (word.contains(u'是') || word.contains(u'为')) word.remove(saidIs);
+            if (word.startsWith(u"单位"_s)) word.remove(unitWord);
             if (word == u"百分比%" || word == u"百分比" || word == u"百分数") word = u"%"_s;
             // ("美元 7.12 7.15": a word before figures names them.)
             const QString after = clause.mid(m.capturedEnd()).trimmed();
