@@ -374,6 +374,13 @@ void TrimLabelEnds(ChartData& d) {
             return rank.match(l).hasMatch();
         }))
         for (QString& l : d.labels) l.remove(rank);
+    // "美团这个月卖了2860单": when is no part of the item.
+    for (QString& l : d.labels)
+        for (const QString& w : lex.Words(u"relative-period"_s))
+            if (l.size() >= w.size() + 2 && l.endsWith(w)) {
+                l.chop(w.size());
+                break;
+            }
     // "急诊最多有17起", "其他科室加起来也就3起": a ranking or a sum said of the item.
     for (QString& l : d.labels)
         for (const QString& word : lex.Words(u"label-tail"_s))

@@ -357,6 +357,17 @@ QList<Token> Tokenize(const QString& text) {
             out[i].kind = Token::Figure;
             out[i].bareUnit = true;
         }
+    // "1号主变 改造前 38.6", "2号码头：": a numbered thing is one name.
+    static const QRegularExpression numbered(u"^\\d+号$"_s);
+    for (qsizetype i = 0; i + 1 < out.size(); ++i)
+        if (out[i].kind == Token::Key && out[i].parts == 1 && out[i].text.contains(numbered) &&
+            out[i + 1].kind == Token::Word && out[i + 1].raw == out[i + 1].text &&
+            out[i + 1].text.size() <= 3 &&
+            (i + 2 == out.size() || out[i + 2].kind >= Token::Blank)) {
+            out[i].text += out[i + 1].text;
+            out[i].tail = out[i].text;
+            out.removeAt(i + 1);
+        }
     return out;
 }
 
