@@ -131,7 +131,7 @@ QString WithoutChatter(QString text) {
     // "几家酒店评分（带数值标签）": a wish in brackets is no unit and no part of the title
     // (the wishes are read from the input as typed).
     static const QRegularExpression wishNote(
-        uR"([（(][^（）()\d]{0,10}(?:标签|数值|数字|显示|百分比|颜色|排序|排列)[^（）()\d]{0,6}[)）])"_s);
+        uR"([（(][^（）()\d%]{0,10}(?:标签|数值|数字|显示|百分比|颜色|排序|排列)[^（）()\d%]{0,6}[)）])"_s);
     text.remove(wishNote);
     // "海鹰号140天（修了两个月）": a remark in brackets after a figure and its unit.
     static const QRegularExpression remark(

@@ -250,7 +250,8 @@ std::optional<Table> FindTable(const QStringList& lines) {
             }
         // "| 单位 | 辆 | 吨 |" under the header: the units of its columns.
         if (fits && rows.size() >= 3 && rows[1].size() == rows[0].size() &&
-            (rows[1][0] == u"单位" || rows[1][0].compare(u"unit"_s, Qt::CaseInsensitive) == 0) &&
+            (rows[1][0].isEmpty() || rows[1][0] == u"单位" ||
+             rows[1][0].compare(u"unit"_s, Qt::CaseInsensitive) == 0) &&
             std::all_of(rows[1].begin() + 1, rows[1].end(), IsUnitText)) {
             for (qsizetype c = 1; c < rows[0].size(); ++c) rows[0][c] += u'（' + rows[1][c] + u'）';
             rows.removeAt(1);

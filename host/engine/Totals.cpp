@@ -108,7 +108,7 @@ std::optional<QString> NamedRest(const QString& text) {
     static const QRegularExpression digit(u"\\d"_s);
     static const QRegularExpression end(u"[。.\\s]+$"_s);
     static const QRegularExpression lead(
-        u"^(?:的|都|则|部分|全|均|就)*(?:是|为|归为|归|属于|用于|给|算作|算是|算|种|种了|在|发往|运往|去了|去|报了|报名了|报名|报|选了|参加了|买了|用在|花在|放在|放到|存在|存了|投了)?(?:了)?"_s);
+        u"^(?:的|都|则|部分|全|均|就)*(?:是|为|归为|归|属于|用于|给|算作|算是|算|种|种了|在|发往|运往|去了|去|报了|报名了|报名|报|选了|参加了|参加|买了|用在|花在|放在|放到|存在|存了|投了)?(?:了)?"_s);
     const Lexicon& lex = Lexicon::Builtin();
     // "其他品牌占剩下的部分": the name before a share of the rest.
     static const QRegularExpression restShare(
@@ -173,8 +173,9 @@ std::optional<QString> NamedRest(const QString& text) {
         // "其他的就不细分了": a rest not broken down keeps its own word.
         static const QRegularExpression predicate(
             u"(?:不|没有?)(?:再|一一)?(?:细分|单列|列出|区分|分了)"_s);
-        // "其他是商业保险等": examples of the rest, not its name.
-        static const QRegularExpression examples(u"(?:等等?|之类的?|什么的)$"_s);
+        // "其他是商业保险等": examples of the rest, not its name; "其余的你帮我算一下": a
+        // request to the tool.
+        static const QRegularExpression examples(u"(?:等等?|之类的?|什么的)$|帮我|算一下|算算"_s);
         return name.isEmpty() || name.size() > 12 || name.contains(predicate) ||
                        name.contains(examples)
                    ? word
