@@ -238,6 +238,10 @@ qsizetype LastWordSize(const QString& s) {
 }
 
 // Strips connectors at the end and fillers at the start, again and again.
+// Words that say a figure is about, above or below what it says.
+const QStringList kApproximations = Words(
+    u"大约 大概 约为 超过 超出 不足 不到 接近 将近 高达 已达 仅为 仅有 只有 达到 突破 差不多"_s);
+
 QString StripConnectors(QString s) {
     for (bool changed = true; changed;) {
         changed = false;
@@ -259,7 +263,11 @@ QString StripConnectors(QString s) {
             !(n == 1 && s.back() == u'会' && s.size() >= 2 &&
               In(s[s.size() - 2], u"分工协商生员事展年晚动览议")) &&
             !(n == 1 && s.back() == u'约' && s.size() >= 2 &&
-              In(s[s.size() - 2], u"预节合签公相契制"))) {
+              In(s[s.size() - 2], u"预节合签公相契制")) &&
+            // "机加工": a verb without 了 that would leave one character ends a name ("鸭大约"
+            // is a duck, about).
+            !(n >= 2 && s.size() == n + 1 && s.back() != u'了' && IsIdeograph(s[0]) &&
+              !kApproximations.contains(s.right(n)))) {
             if (const qsizetype e = MetricEnd(s); e > s.size() - n) {
                 if (e < s.size()) {
                     s.truncate(e);
