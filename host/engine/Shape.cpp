@@ -58,7 +58,18 @@ void PutPeriodsOnAxis(ChartData& d) {
     if (d.series.size() < 2) return;
     QStringList names;
     for (const Series& s : d.series) names.append(s.name);
-    if (AllPeriods(names) && !AllPeriods(d.labels)) d = Transposed(d);
+    if (AllPeriods(names) && !AllPeriods(d.labels)) {
+        d = Transposed(d);
+        return;
+    }
+    // "一季度 今年138 去年152；二季度 …": of two kinds of periods, years are the series and
+    // the finer periods the axis.
+    static const QRegularExpression year(u"^(?:(?:19|20)\\d\\d年?度?|今年|去年|前年|明年)$"_s);
+    const auto years = [](const QStringList& l) {
+        return std::all_of(l.begin(), l.end(), [](const QString& n) { return n.contains(year); });
+    };
+    if (AllPeriods(names) && AllPeriods(d.labels) && years(d.labels) && !years(names))
+        d = Transposed(d);
 }
 
 // "我们：基础版199元、专业版399元；竞品：…", "一班语文105.5、数学112.3；二班…": heads that
