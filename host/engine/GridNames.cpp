@@ -109,8 +109,10 @@ Names ListItems(const QList<Names>& groups) {
         if (w.size() >= 2 && last.text.size() > w.size() && last.text.endsWith(w))
             last.text.chop(w.size());
     // ("捐款人数和捐款金额": not a metric that tells the names apart.)
+    // (Nor when the first name says its own: "新能源车保有量和充电桩数量".)
     if (const qsizetype n = prose::MatchSuffixAny(last.text, prose::kMetricWords);
-        n && last.text.size() - n >= 2 && !first.text.startsWith(last.text.chopped(n)))
+        n && last.text.size() - n >= 2 && !first.text.startsWith(last.text.chopped(n)) &&
+        !prose::MatchSuffixAny(first.text, prose::kMetricWords))
         last.text = prose::StripConnectors(last.text.chopped(n));
     return names;
 }

@@ -47,6 +47,14 @@ void DropTotalsAndRemarks(QList<Pair>& pairs) {
                (named && p.label.text.isEmpty());
     });
     pairs.removeIf([](const Pair& p) { return p.remark; });
+    // ("其他口味一共41人" beside 132, 87 and 64: a part added up is no whole of them.)
+    double parts = 0;
+    for (const Pair& p : pairs)
+        if (!p.total) parts += p.value;
+    for (Pair& p : pairs)
+        if (p.total && !p.label.text.isEmpty() && p.value < parts * 0.999 &&
+            !engine::Lexicon::Builtin().FindIn(u"remainder"_s, p.label.text).isEmpty())
+            p.total = false;
     if (!std::all_of(pairs.begin(), pairs.end(), [](const Pair& p) { return p.total; }))
         pairs.removeIf([](const Pair& p) { return p.total; });
 }

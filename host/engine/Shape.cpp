@@ -373,7 +373,9 @@ void TrimLabelEnds(ChartData& d) {
     if (d.labels.size() >= 2)
         for (const QString& w : lex.Words(u"scope"_s))
             if (d.labels.front().startsWith(w) && d.labels.front().size() >= w.size() + 2 &&
-                !d.labels[1].startsWith(w)) {
+                !d.labels[1].startsWith(w) &&
+                // ("本省游客" beside "邻省游客": the word tells them apart.)
+                !d.labels[1].endsWith(d.labels.front().mid(w.size()))) {
                 if (d.title.isEmpty()) d.title = w;
                 d.labels.front().remove(0, w.size());
                 break;
