@@ -139,8 +139,11 @@ QString DigitsForChineseFigures(const QString& s) {
         }
         const bool boundary = afterWeekday;
         afterWeekday = false;
-        if (start >= s.size() || !In(s[start], kFirst) || (In(before, kBody) && !boundary) ||
-            In(before, u"第期初拜之") || IsDigit(before) ||
+        // ("零点九": a decimal below one.)
+        const bool belowOne = start + 2 < s.size() && s[start] == u'零' && s[start + 1] == u'点' &&
+                              numeral(s[start + 2]);
+        if (start >= s.size() || (!In(s[start], kFirst) && !belowOne) ||
+            (In(before, kBody) && !boundary) || In(before, u"第期初拜之") || IsDigit(before) ||
             (before == u'周' && !HasLargeMagnitude(s, start, kBody))) {
             out += s[i++];
             continue;
@@ -172,14 +175,18 @@ QString DigitsForChineseFigures(const QString& s) {
         const QChar after = next < s.size() ? s[next] : QChar(u'。');
         const bool named = IsIdeograph(after) && !unit.base.isEmpty() && unit.end > digitsEnd &&
                            NamedAfter(s, next, unit.base, lastBase);
-        // "包子卖了三百二十个 油条…": a blank after the unit ends the figure too.
-        const bool blankAfter = unit.end > digitsEnd && next > unit.end;
+        // "包子卖了三百二十个 油条…": a blank after the unit ends the figure too, and so
+        // does one after the numeral ("三体卖了一万二 活着…"), an ordinal ("第一周三千二
+        // 第二周…") or a word that only goes on ("二十六个就画个柱子").
+        const bool blankAfter = next > std::max(unit.end, digitsEnd) ||
+                                (next < s.size() && In(s[next], u"第就还画帮做给"));
         // ("…二百八十五件 万达驿站…": a blank after the unit ends the figure before 万.)
         const bool closed =
             !IsDigit(after) && !In(after, u":：") && (blankAfter || !In(after, kBody)) &&
             (percent || !IsIdeograph(after) || In(after, u"和与及或左") || named || blankAfter);
         // "下午三点": a time of day, not a figure.
-        const bool figure = percent || (unit.end > digitsEnd && unit.base != u"点") ||
+        const bool decimal = run.contains(u'点') && numeral(run.back());  // "一点二"
+        const bool figure = percent || decimal || (unit.end > digitsEnd && unit.base != u"点") ||
                             (run.size() >= 2 && std::any_of(run.begin(), run.end(), [](QChar c) {
                                  return In(c, u"十百千万亿");
                              }));

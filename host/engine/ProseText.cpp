@@ -105,7 +105,14 @@ QString TenthsAsPercent(const QString& s) {
             (i + 1 < out.size() &&
              In(out[i + 1], u"绩本交员立功长果为熟品就型年人都市分语效像形败不新")))
             continue;
-        out.replace(i - 1, 2, QString::number(tenth * 10) + u'%');
+        // "三成五": 35%.
+        const qsizetype more =
+            i + 1 < out.size() ? QStringView(u"一二三四五六七八九").indexOf(out[i + 1]) : -1;
+        if (more >= 0 &&
+            (i + 2 >= out.size() || !In(out[i + 2], u"〇零一二两三四五六七八九十百千万亿个")))
+            out.replace(i - 1, 3, QString::number(tenth * 10 + int(more) + 1) + u'%');
+        else
+            out.replace(i - 1, 2, QString::number(tenth * 10) + u'%');
     }
     // "电话占一半": half of the whole.
     static const QRegularExpression half(u"(?<=占|占了)一半(?![多左])"_s);
@@ -427,9 +434,9 @@ Unit ReadUnit(const QString& s, qsizetype pos, const QString& currency) {
     if (!glued && n == 1 && p + 1 < s.size() && IsIdeograph(s[p + 1]) &&
         !MatchBaseUnit(s, p + 1, true)) {
         qsizetype k = p + 1;
-        while (k < s.size() && IsIdeograph(s[k])) ++k;
+        while (k < s.size() && IsIdeograph(s[k]) && !In(s[k], u"一二两三四五六七八九十")) ++k;
         while (k < s.size() && IsBlank(s[k])) ++k;
-        if (k < s.size() && IsDigit(s[k])) n = 0;
+        if (k < s.size() && (IsDigit(s[k]) || In(s[k], u"一二两三四五六七八九十"))) n = 0;
     }
     if (!n) {
         const qsizetype m = MatchAny(s, p, kMultipliers);
