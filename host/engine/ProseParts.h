@@ -31,7 +31,7 @@ inline const QStringList kCjkUnits = Words(
     u"课时 元 块 角 台 辆 个 件 人 次 位 名 户 家 套 本 部 场 所 只 头 匹 箱 瓶 袋 包 盒 条 张 棵 "
     u"株 份 篇 款 单 笔 项 例 座 栋 架 艘 列 粒 枚 支 把 双 杯 碗 顿 斤 克 吨 米 亩 升 度 ℃ ℉ ° "
     u"分 秒 天 岁 倍 票 页 章 首 集 点 步 册 幅 间 道 题 颗 朵 根 片 局 趟 遍 字 千卡 大卡 卡 分贝 "
-    u"百分点 个百分点 球 起 束 尾 桌 通 扎 盆 罐 标箱 节 堂 % ‰"_s);
+    u"百分点 个百分点 球 起 束 尾 桌 通 扎 盆 罐 标箱 节 堂 种 % ‰"_s);
 
 inline const QStringList kLatinUnits = Words(
     u"kg mg km cm mm mmHg mAh km/h m/s min ms GB MB KB TB Mbps Gbps kbps kW kWh MW MWh GW GWh TW "
@@ -65,7 +65,7 @@ inline const QStringList kMetricWords = Words(
     u"零售额 交易额 成交量 成交额 播放量 阅读量 粉丝数 里程 时长 排放量 消费额 人均收入 "
     u"平均工资 平均分数 平均成绩 得票数 票数 产能 收益 收益率 回报率 毛利率 净利率 含量 海拔 高度 "
     u"长度 "
-    u"客流 时速 车速 航速 存货 库存量 存量 储量 心率 血压 血糖 距离 深度 重量 重 面积 体积 容量 速度 投入 研发投入 出货量 发货量 交付量 保有量 使用量 消费量 油价 电价 水价 票价 入住率 出租率 上座率 转化率 点击率 留存率 复购率 好评率 准点率 通过率 流失率 退货率"_s);
+    u"客流 时速 车速 航速 存货 库存量 存量 储量 心率 血压 血糖 距离 深度 重量 重 面积 体积 容量 速度 投入 研发投入 出货量 发货量 交付量 保有量 使用量 消费量 油价 电价 水价 票价 吞吐量 旅客吞吐量 货物吞吐量 入住率 出租率 上座率 转化率 点击率 留存率 复购率 好评率 准点率 通过率 流失率 退货率"_s);
 
 // Words between a label and its value ("为", "上升至", …), stripped from labels.
 inline const QStringList kConnectors = Words(

@@ -249,6 +249,10 @@ std::optional<Table> FindTable(const QStringList& lines) {
                         if (c < r.size()) r.removeAt(c);
             }
         // "| 单位 | 辆 | 吨 |" under the header: the units of its columns.
+        // ("\t万元\t万元" trimmed: the empty corner is gone.)
+        if (fits && rows.size() >= 3 && rows[1].size() + 1 == rows[0].size() &&
+            std::all_of(rows[1].begin(), rows[1].end(), IsUnitText))
+            rows[1].prepend(QString());
         if (fits && rows.size() >= 3 && rows[1].size() == rows[0].size() &&
             (rows[1][0].isEmpty() || rows[1][0] == u"单位" ||
              rows[1][0].compare(u"unit"_s, Qt::CaseInsensitive) == 0) &&
@@ -262,7 +266,9 @@ std::optional<Table> FindTable(const QStringList& lines) {
                         [&](const QStringList& r) { return r.size() == rows[1].size(); }))
             rows[0].prepend(QString());
         if (fits && rows.size() >= 2)
-            if (std::optional<Table> t = ReadTable(rows, delimiter == u'\t')) return t;
+            // (Lines of a name, a comma and a figure are cells too: "60岁及以上,1843".)
+            if (std::optional<Table> t = ReadTable(rows, delimiter == u'\t' || delimiter == u','))
+                return t;
     }
     return std::nullopt;
 }

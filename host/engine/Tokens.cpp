@@ -350,8 +350,13 @@ QList<Token> Tokenize(const QString& text) {
                !out[prev].maybeFigure && out[next].kind == Token::Key &&
                figureAt(NonBlank(out, prev, -1));
     };
+    // ("2021 24辆、2022 28辆": not one that names the figure with its unit after it.)
+    const auto namesNext = [&](qsizetype i) {
+        const qsizetype next = NonBlank(out, i, 1);
+        return next > i + 1 && figureAt(next) && !out[next].bareUnit;
+    };
     for (qsizetype i = 0; i < out.size(); ++i)
-        if (out[i].kind == Token::Key && out[i].maybeFigure &&
+        if (out[i].kind == Token::Key && out[i].maybeFigure && !namesNext(i) &&
             ((listAt(i - 1) && figureAt(i - 2)) || (listAt(i + 1) && figureAt(i + 2)) ||
              alternating(i))) {
             out[i].kind = Token::Figure;
