@@ -111,6 +111,26 @@ bool WeekdayNumeralAt(const QString& s, qsizetype i) {
            In(s[i + 1], u"一二两三四五六七八九十");
 }
 
+// Whether the numeral ends at digitsEnd (with its unit), so that it is a figure: a mark,
+// a blank or a word no numeral runs into follows.
+bool FigureClosed(const QString& s, qsizetype digitsEnd, const Unit& unit, bool percent,
+                  const QString& lastBase) {
+    constexpr QStringView kBody = u"〇零一二两三四五六七八九十百千万亿";
+    qsizetype next = percent ? digitsEnd : unit.end;
+    while (next < s.size() && IsBlank(s[next])) ++next;
+    const QChar after = next < s.size() ? s[next] : QChar(u'。');
+    const bool named = IsIdeograph(after) && !unit.base.isEmpty() && unit.end > digitsEnd &&
+                       NamedAfter(s, next, unit.base, lastBase);
+    // "包子卖了三百二十个 油条…": a blank after the unit ends the figure too, and so
+    // does one after the numeral ("三体卖了一万二 活着…"), an ordinal ("第一周三千二
+    // 第二周…") or a word that only goes on ("二十六个就画个柱子").
+    const bool blankAfter =
+        next > std::max(unit.end, digitsEnd) || (next < s.size() && In(s[next], u"第就还画帮做给"));
+    // ("…二百八十五件 万达驿站…": a blank after the unit ends the figure before 万.)
+    return !IsDigit(after) && !In(after, u":：") && (blankAfter || !In(after, kBody)) &&
+           (percent || !IsIdeograph(after) || In(after, u"和与及或左") || named || blankAfter);
+}
+
 }  // namespace
 
 // "一百二十本", "两千元", "十二万元", "零下十度", "百分之六十": figures in Chinese numerals
@@ -170,20 +190,7 @@ QString DigitsForChineseFigures(const QString& s) {
             continue;
         }
         const Unit unit = ReadUnit(s, digitsEnd);
-        qsizetype next = percent ? digitsEnd : unit.end;
-        while (next < s.size() && IsBlank(s[next])) ++next;
-        const QChar after = next < s.size() ? s[next] : QChar(u'。');
-        const bool named = IsIdeograph(after) && !unit.base.isEmpty() && unit.end > digitsEnd &&
-                           NamedAfter(s, next, unit.base, lastBase);
-        // "包子卖了三百二十个 油条…": a blank after the unit ends the figure too, and so
-        // does one after the numeral ("三体卖了一万二 活着…"), an ordinal ("第一周三千二
-        // 第二周…") or a word that only goes on ("二十六个就画个柱子").
-        const bool blankAfter = next > std::max(unit.end, digitsEnd) ||
-                                (next < s.size() && In(s[next], u"第就还画帮做给"));
-        // ("…二百八十五件 万达驿站…": a blank after the unit ends the figure before 万.)
-        const bool closed =
-            !IsDigit(after) && !In(after, u":：") && (blankAfter || !In(after, kBody)) &&
-            (percent || !IsIdeograph(after) || In(after, u"和与及或左") || named || blankAfter);
+        const bool closed = FigureClosed(s, digitsEnd, unit, percent, lastBase);
         // "下午三点": a time of day, not a figure.
         const bool decimal = run.contains(u'点') && numeral(run.back());  // "一点二"
         const bool figure = percent || decimal || (unit.end > digitsEnd && unit.base != u"点") ||

@@ -211,6 +211,49 @@ std::optional<Table> ReadTable(const QList<QStringList>& rows, bool tabbed) {
     return t;
 }
 
+// Rows as a table reads them: a note column dropped, a units row taken into the header,
+// the corner of a header one cell short put back.
+void CleanRows(QList<QStringList>& rows, QChar delimiter) {
+    // "品类,销售额(万元),备注": a column of words beside the figures is a note.
+    // (Cells cut by marks only, and the last columns only.)
+    if (delimiter != u' ' && rows.size() >= 3 && rows[0].size() >= 3)
+        for (qsizetype c = rows[0].size() - 1; c >= 1 && c == rows[0].size() - 1; --c) {
+            const auto wordsOnly = [&](qsizetype col) {
+                return std::all_of(rows.begin() + 1, rows.end(), [&](const QStringList& r) {
+                    return col < r.size() && !NumericCell(r[col]);
+                });
+            };
+            const auto figuresOnly = [&](qsizetype col) {
+                return std::all_of(rows.begin() + 1, rows.end(), [&](const QStringList& r) {
+                    return col < r.size() && NumericCell(r[col]).has_value();
+                });
+            };
+            bool figures = false;
+            for (qsizetype o = 1; o < rows[0].size(); ++o)
+                figures = figures || (o != c && figuresOnly(o));
+            if (figures && wordsOnly(c) && !NumericCell(rows[0][c]))
+                for (QStringList& r : rows)
+                    if (c < r.size()) r.removeAt(c);
+        }
+    // "| 单位 | 辆 | 吨 |" under the header: the units of its columns.
+    // ("\t万元\t万元" trimmed: the empty corner is gone.)
+    if (rows.size() >= 3 && rows[1].size() + 1 == rows[0].size() &&
+        std::all_of(rows[1].begin(), rows[1].end(), IsUnitText))
+        rows[1].prepend(QString());
+    if (rows.size() >= 3 && rows[1].size() == rows[0].size() &&
+        (rows[1][0].isEmpty() || rows[1][0] == u"单位" ||
+         rows[1][0].compare(u"unit"_s, Qt::CaseInsensitive) == 0) &&
+        std::all_of(rows[1].begin() + 1, rows[1].end(), IsUnitText)) {
+        for (qsizetype c = 1; c < rows[0].size(); ++c) rows[0][c] += u'（' + rows[1][c] + u'）';
+        rows.removeAt(1);
+    }
+    // "\t2021\t2022\t2023" trimmed: a header one cell short heads the figures only.
+    if (rows.size() >= 3 && rows[0].size() + 1 == rows[1].size() &&
+        std::all_of(rows.begin() + 1, rows.end(),
+                    [&](const QStringList& r) { return r.size() == rows[1].size(); }))
+        rows[0].prepend(QString());
+}
+
 std::optional<Table> FindTable(const QStringList& lines) {
     for (const QChar delimiter :
          {QChar(u'\t'), QChar(u'|'), QChar(u','), QChar(u';'), QChar(u' ')}) {
@@ -227,48 +270,17 @@ std::optional<Table> FindTable(const QStringList& lines) {
             }
             rows.append(cells);
         }
-        // "品类,销售额(万元),备注": a column of words beside the figures is a note.
-        // (Cells cut by marks only, and the last columns only.)
-        if (fits && delimiter != u' ' && rows.size() >= 3 && rows[0].size() >= 3)
-            for (qsizetype c = rows[0].size() - 1; c >= 1 && c == rows[0].size() - 1; --c) {
-                const auto wordsOnly = [&](qsizetype col) {
-                    return std::all_of(rows.begin() + 1, rows.end(), [&](const QStringList& r) {
-                        return col < r.size() && !NumericCell(r[col]);
-                    });
-                };
-                const auto figuresOnly = [&](qsizetype col) {
-                    return std::all_of(rows.begin() + 1, rows.end(), [&](const QStringList& r) {
-                        return col < r.size() && NumericCell(r[col]).has_value();
-                    });
-                };
-                bool figures = false;
-                for (qsizetype o = 1; o < rows[0].size(); ++o)
-                    figures = figures || (o != c && figuresOnly(o));
-                if (figures && wordsOnly(c) && !NumericCell(rows[0][c]))
-                    for (QStringList& r : rows)
-                        if (c < r.size()) r.removeAt(c);
-            }
-        // "| 单位 | 辆 | 吨 |" under the header: the units of its columns.
-        // ("\t万元\t万元" trimmed: the empty corner is gone.)
-        if (fits && rows.size() >= 3 && rows[1].size() + 1 == rows[0].size() &&
-            std::all_of(rows[1].begin(), rows[1].end(), IsUnitText))
-            rows[1].prepend(QString());
-        if (fits && rows.size() >= 3 && rows[1].size() == rows[0].size() &&
-            (rows[1][0].isEmpty() || rows[1][0] == u"单位" ||
-             rows[1][0].compare(u"unit"_s, Qt::CaseInsensitive) == 0) &&
-            std::all_of(rows[1].begin() + 1, rows[1].end(), IsUnitText)) {
-            for (qsizetype c = 1; c < rows[0].size(); ++c) rows[0][c] += u'（' + rows[1][c] + u'）';
-            rows.removeAt(1);
-        }
-        // "\t2021\t2022\t2023" trimmed: a header one cell short heads the figures only.
-        if (fits && rows.size() >= 3 && rows[0].size() + 1 == rows[1].size() &&
-            std::all_of(rows.begin() + 1, rows.end(),
-                        [&](const QStringList& r) { return r.size() == rows[1].size(); }))
-            rows[0].prepend(QString());
-        if (fits && rows.size() >= 2)
-            // (Lines of a name, a comma and a figure are cells too: "60岁及以上,1843".)
-            if (std::optional<Table> t = ReadTable(rows, delimiter == u'\t' || delimiter == u','))
-                return t;
+        if (fits) CleanRows(rows, delimiter);
+        if (!fits || rows.size() < 2) continue;
+        // (Lines of a name, a comma and a figure are cells too: "60岁及以上,1843"; not where
+        // a comma groups thousands, "2,050".)
+        static const QRegularExpression thousands(uR"(\d,\d{3})"_s);
+        const bool cells =
+            delimiter == u'\t' ||
+            (delimiter == u',' && std::none_of(lines.begin(), lines.end(), [](const QString& l) {
+                 return l.contains(thousands);
+             }));
+        if (std::optional<Table> t = ReadTable(rows, cells)) return t;
     }
     return std::nullopt;
 }

@@ -236,6 +236,19 @@ void DropSums(ChartData& d) {
     }
 }
 
+// "临停收入占58%，月卡收入占35%，剩下的是充电服务费": a rest that is no such metric gives
+// the items back the metric they were said with.
+void MetricBackToItems(ChartData& d, const QString& rest, const QString& text) {
+    QString& metric = d.series.first().name;
+    if (prose::kMetricWords.contains(metric) && !rest.endsWith(metric) && !d.labels.isEmpty() &&
+        text.contains(d.labels.first() + metric) &&
+        std::none_of(d.labels.begin(), d.labels.end(),
+                     [&](const QString& l) { return l.endsWith(metric); })) {
+        for (QString& l : d.labels) l += metric;
+        metric.clear();
+    }
+}
+
 }  // namespace
 
 void SetTotalAside(ChartData& d, const QString& said) {
@@ -312,16 +325,7 @@ void SetTotalAside(ChartData& d, const QString& said) {
     const double sum = Sum(values, -1);
     const double whole = d.unit == u"%" ? 100.0 : total.value_or(0);
     if (whole - sum > 1e-9 * std::max(1.0, whole)) {
-        // "临停收入占58%，月卡收入占35%，剩下的是充电服务费": a rest that is no such
-        // metric gives the items theirs back.
-        QString& metric = d.series.first().name;
-        if (prose::kMetricWords.contains(metric) && !rest->endsWith(metric) &&
-            !d.labels.isEmpty() && text.contains(d.labels.first() + metric) &&
-            std::none_of(d.labels.begin(), d.labels.end(),
-                         [&](const QString& l) { return l.endsWith(metric); })) {
-            for (QString& l : d.labels) l += metric;
-            metric.clear();
-        }
+        MetricBackToItems(d, *rest, text);
         d.labels.append(*rest);
         values.append(std::round((whole - sum) * 1e6) / 1e6);
     }
