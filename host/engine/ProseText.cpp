@@ -271,6 +271,8 @@ QString StripConnectors(QString s) {
               In(s[s.size() - 2], u"分工协商生员事展年晚动览议")) &&
             !(n == 1 && s.back() == u'约' && s.size() >= 2 &&
               In(s[s.size() - 2], u"预节合签公相契制")) &&
+            !(n == 1 && s.back() == u'在' && s.size() >= 2 &&
+              In(s[s.size() - 2], u"现正存实所自")) &&
             // "机加工": a verb without 了 that would leave one character ends a name ("鸭大约"
             // is a duck, about).
             !(n >= 2 && s.size() == n + 1 && s.back() != u'了' && IsIdeograph(s[0]) &&

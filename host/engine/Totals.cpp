@@ -124,7 +124,8 @@ std::optional<QString> NamedRest(const QString& text) {
         if (const QRegularExpressionMatch m = restShare.match(clause);
             m.hasMatch() && !clause.contains(digit) && !m.captured(1).contains(restWordFirst)) {
             QString name = m.captured(1);
-            if (name.size() > 2 && name.endsWith(u'的')) name.chop(1);  // "其他的占剩下的"
+            // "其他的占剩下的", "其他地区就是剩下的那些"
+            while (name.size() > 2 && prose::In(name.back(), u"的就都也则")) name.chop(1);
             return name;
         }
         QString word = lex.FindIn(u"remainder"_s, clause);
@@ -167,7 +168,8 @@ std::optional<QString> NamedRest(const QString& text) {
         name.remove(lead);
         name.remove(end);
         // "其余都是测试班的"; "剩下的都是3号窗口卖的": what the rest did goes too.
-        static const QRegularExpression did(u"(?:卖|买|用|花|交|收|赚|挣|做|产|拿)了?的$"_s);
+        static const QRegularExpression did(
+            u"(?:卖|买|用|花|交|收|赚|挣|做|产|拿|投|出|给|捐|借)了?的$"_s);
         name.remove(did);
         if (name.size() > 1 && name.endsWith(u'的')) name.chop(1);
         // "其他的就不细分了": a rest not broken down keeps its own word.
@@ -255,7 +257,9 @@ void SetTotalAside(ChartData& d, const QString& said) {
     DropSums(d);
     // "其他八例" counts as a figure like "其他8例".
     static const QRegularExpression numeral(u"[一二三四五六七八九十两百千〇零]"_s);
-    QString text = said.contains(numeral) ? prose::DigitsForChineseFigures(said) : said;
+    QString text = said.contains(numeral)
+                       ? prose::DigitsForChineseFigures(prose::TenthsAsPercent(said))
+                       : said;
     // "全班四十五人投票…": the figure of a whole, whatever follows its unit.
     static const QRegularExpression wholeFigure(
         u"(全班|全校|全年级|一共|总共|共有|共)([〇零一二两三四五六七八九十百千万]+)(?=[个名位人元份票次件台])"_s);
