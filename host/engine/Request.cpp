@@ -35,7 +35,7 @@ bool IsRequest(const QString& clause) {
     static const QRegularExpression typeOnly(
         uR"(^\s*(?:(?:柱形|柱状|条形|折线|曲线|饼状?|扇形)图)\s*$)"_s);
     static const QRegularExpression sort(
-        uR"(^\s*(?:请)?按?(?:从|由)(?:大到小|小到大|高到低|低到高|多到少|少到多)(?:排列|排序)?\S{0,8}$)"_s);
+        uR"(^\s*(?:请)?(?:按\S{0,4}?)?(?:从|由)(?:大到小|小到大|高到低|低到高|多到少|少到多)(?:排列|排序)?\S{0,8}$)"_s);
     // "标题叫 近五年新能源车渗透率": the whole clause is the title.
     static const QRegularExpression title(
         uR"(^\s*(?:请|并)?(?:把)?(?:图表)?(?:标题|题目)\s*(?:就|也|还是|可以|要)?(?:叫做?|是|为|写成?|设为|用|[:：])\s*\S)"_s);
@@ -129,14 +129,16 @@ AskParts SplitRequest(const QString& input) {
         clause.remove(trailer);
         // A clause taken out keeps the line break after it: the rows below stay rows.
         const QString lineBreak = whole.endsWith(u'\n') ? u"\n"_s : QString();
-        if (IsRequest(clause)) {
+        // "…（公里），按从大到小排：上海 896", "标题叫各兴趣班报名人数：美术班 34人": a
+        // request before the colon that opens the data; the heading before it then opens
+        // the data.
+        const qsizetype colon = clause.indexOf(u'：');
+        const bool dataAfter = colon > 0 && clause.mid(colon).contains(digit);
+        if (IsRequest(clause) && !(dataAfter && IsRequest(clause.left(colon)))) {
             out += lineBreak;
             continue;
         }
-        // "…（公里），按从大到小排：上海 896": a request before the colon that opens the data;
-        // the heading before it then opens the data.
-        if (const qsizetype colon = clause.indexOf(u'：');
-            colon > 0 && IsRequest(clause.left(colon))) {
+        if (colon > 0 && IsRequest(clause.left(colon))) {
             while (out.endsWith(u'，') || out.endsWith(u',')) out.chop(1);
             out += whole.mid(colon);
             continue;

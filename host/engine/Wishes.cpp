@@ -59,7 +59,7 @@ std::optional<QString> TitleAfter(QString rest) {
     }
     qsizetype end = rest.size();
     for (const QString& stop :
-         {u"\n"_s, u"，"_s, u"。"_s, u"；"_s, u","_s, u";"_s, u"并"_s, u"然后"_s})
+         {u"\n"_s, u"，"_s, u"。"_s, u"；"_s, u","_s, u";"_s, u"："_s, u"并"_s, u"然后"_s})
         if (const qsizetype s = rest.indexOf(stop); s >= 0) end = std::min(end, s);
     const QString title = rest.left(end).trimmed();
     if (title.isEmpty()) return std::nullopt;
