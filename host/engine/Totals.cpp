@@ -144,11 +144,17 @@ std::optional<QString> NamedRest(const QString& text) {
         static const QRegularExpression notTaking(
             u"^(?:的|都|人)?(?:没有?|不|未)(?:参加|参与|报名|报|选|去|投|填|回答|答|来)"_s);
         if (clause.mid(clause.indexOf(word) + word.size()).contains(notTaking)) return word;
+        // ("剩下的是老股东投的": what the rest did goes.)
+        static const QRegularExpression did(
+            u"(?:卖|买|用|花|交|收|赚|挣|做|产|拿|投|出|给|捐|借)了?的?$"_s);
         // "剩下的是其他投资方", "其余都是大班": the name after 是 is the rest's whole name.
         static const QRegularExpression isName(
             u"^(?:剩下|剩余|其余|余下)的?(?:都|全|则|就)?(?:是|为)(\\p{Han}{2,8}?)的?$"_s);
-        if (const QRegularExpressionMatch m = isName.match(clause.trimmed()); m.hasMatch())
-            return m.captured(1);
+        if (const QRegularExpressionMatch m = isName.match(clause.trimmed()); m.hasMatch()) {
+            QString name = m.captured(1);
+            if (name.size() >= 3 && clause.trimmed().endsWith(u'的')) name.remove(did);
+            return name;
+        }
         QString name = clause.mid(clause.indexOf(word) + word.size()).trimmed();
         // "其他电器": "other" names the item with the noun after it ("其余储能" is what
         // the rest does).
@@ -168,9 +174,7 @@ std::optional<QString> NamedRest(const QString& text) {
         name.remove(lead);
         name.remove(end);
         // "其余都是测试班的"; "剩下的都是3号窗口卖的": what the rest did goes too.
-        static const QRegularExpression did(
-            u"(?:卖|买|用|花|交|收|赚|挣|做|产|拿|投|出|给|捐|借)了?的$"_s);
-        name.remove(did);
+        if (name.endsWith(u'的')) name.remove(did);
         if (name.size() > 1 && name.endsWith(u'的')) name.chop(1);
         // "其他的就不细分了": a rest not broken down keeps its own word.
         static const QRegularExpression predicate(
@@ -207,6 +211,18 @@ std::optional<double> StatedTotal(const ChartData& d, const QStringList& clauses
             const QRegularExpressionMatch m = it.next();
             bool ok = false;
             const double value = m.captured(1).remove(u',').toDouble(&ok);
+            // "一共1亿元" over parts in 万元: the same base in another multiplier.
+            if (const prose::Unit said = prose::ReadUnit(m.captured(2), 0),
+                items = prose::ReadUnit(d.unit, 0);
+                ok && !said.base.isEmpty() && said.base == items.base &&
+                said.multiplier != items.multiplier && items.end == d.unit.size()) {
+                const double scaled = value * prose::MultiplierFactor(said.multiplier) /
+                                      prose::MultiplierFactor(items.multiplier);
+                if (scaled >= Sum(d.series.first().values, -1) * 0.999) {
+                    *clause = c;
+                    return scaled;
+                }
+            }
             // "45个人": the measure word before the unit.
             QString unit = m.captured(2);
             if (unit.size() >= 2 && unit.front() == u'个') unit.remove(0, 1);
