@@ -102,6 +102,30 @@ std::optional<qsizetype> TotalItem(const ChartData& d, const QString& text, QStr
     return std::nullopt;
 }
 
+// "其他品牌占剩下的部分", "剩下的8%是去香格里拉的": a rest named with its share or its
+// figure; nullopt when the clause says neither.
+std::optional<QString> RestSharedOrCounted(const QString& clause) {
+    static const QRegularExpression digit(u"\\d"_s);
+    // "其他品牌占剩下的部分": the name before a share of the rest.
+    static const QRegularExpression restShare(
+        u"^\\s*(\\S{1,10}?)(?:占了?|是|为|拿走?了?|分走?了?)(?:剩下|剩余|其余|余下)"_s);
+    static const QRegularExpression restWordFirst(u"^(?:剩下|剩余|余下|其余)"_s);
+    // "剩下的8%是去香格里拉的": the rest with its figure, then its name.
+    static const QRegularExpression restFigure(
+        uR"(^\s*(?:剩下|剩余|其余|余下)的?\s*[\d.]+\s*[%％]?\s*(?:都是|是|为|选了|选择了|选|报了|去了|买了)(?:去|在|用于|给|选)?(\S{1,10}?)的?\s*$)"_s);
+    if (const QRegularExpressionMatch m = restFigure.match(clause); m.hasMatch())
+        return m.captured(1);
+    // ("剩下的是其余部门" names the rest after the word.)
+    if (const QRegularExpressionMatch m = restShare.match(clause);
+        m.hasMatch() && !clause.contains(digit) && !m.captured(1).contains(restWordFirst)) {
+        QString name = m.captured(1);
+        // "其他的占剩下的", "其他地区就是剩下的那些"
+        while (name.size() > 2 && prose::In(name.back(), u"的就都也则")) name.chop(1);
+        return name;
+    }
+    return std::nullopt;
+}
+
 // "其余是人力成本" → "人力成本"; "其他" when the rest has no name of its own.
 std::optional<QString> NamedRest(const QString& text) {
     if (Lexicon::Builtin().FindIn(u"remainder"_s, text).isEmpty()) return std::nullopt;
@@ -110,24 +134,8 @@ std::optional<QString> NamedRest(const QString& text) {
     static const QRegularExpression lead(
         u"^(?:的|都|则|部分|全|均|就)*(?:是|为|归为|归|属于|用于|给|算作|算是|算|种|种了|在|发往|运往|去了|去|报了|报名了|报名|报|选了|参加了|参加|买了|用在|花在|放在|放到|存在|存了|投了|归到|归入|算到|算入|走)?(?:了)?"_s);
     const Lexicon& lex = Lexicon::Builtin();
-    // "其他品牌占剩下的部分": the name before a share of the rest.
-    static const QRegularExpression restShare(
-        u"^\\s*(\\S{1,10}?)(?:占了?|是|为|拿走?了?|分走?了?)(?:剩下|剩余|其余|余下)"_s);
-    static const QRegularExpression restWordFirst(u"^(?:剩下|剩余|余下|其余)"_s);
-    // "剩下的8%是去香格里拉的": the rest with its figure, then its name.
-    static const QRegularExpression restFigure(
-        uR"(^\s*(?:剩下|剩余|其余|余下)的?\s*[\d.]+\s*[%％]?\s*(?:都是|是|为|选了|选择了|选|报了|去了|买了)(?:去|在|用于|给|选)?(\S{1,10}?)的?\s*$)"_s);
     for (QString clause : text.split(ClauseBreak(), Qt::SkipEmptyParts)) {
-        if (const QRegularExpressionMatch m = restFigure.match(clause); m.hasMatch())
-            return m.captured(1);
-        // ("剩下的是其余部门" names the rest after the word.)
-        if (const QRegularExpressionMatch m = restShare.match(clause);
-            m.hasMatch() && !clause.contains(digit) && !m.captured(1).contains(restWordFirst)) {
-            QString name = m.captured(1);
-            // "其他的占剩下的", "其他地区就是剩下的那些"
-            while (name.size() > 2 && prose::In(name.back(), u"的就都也则")) name.chop(1);
-            return name;
-        }
+        if (std::optional<QString> name = RestSharedOrCounted(clause)) return name;
         QString word = lex.FindIn(u"remainder"_s, clause);
         // (Figures in a band name the rest: "剩下的是50岁以上".)
         static const QRegularExpression band(u"\\d+\\s*\\S{0,2}(?:以上|以下|及以上|及以下)"_s);
