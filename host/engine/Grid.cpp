@@ -209,7 +209,11 @@ struct Reader {
                              !Lexicon::Builtin()
                                   .FindIn(u"request-word"_s, Written(clause.mid(0, firstEnd)))
                                   .isEmpty();
-        if ((groups < 3 && !(groups == 2 && (run || request))) || firstEnd < 0 || !word)
+        // ("男女报名人数 2022年男6200…": nor before a period that heads its figures.)
+        const qsizetype subject = firstEnd >= 0 ? NonBlank(clause, firstEnd, 1) : -1;
+        const bool period = groups == 2 && subject >= 0 && subject < clause.size() &&
+                            clause[subject].kind == Token::Key && IsPeriod({clause[subject]});
+        if ((groups < 3 && !(groups == 2 && (run || request || period))) || firstEnd < 0 || !word)
             return clause;
         title = Written(clause.mid(0, firstEnd));
         return clause.mid(firstEnd + 1);

@@ -132,6 +132,24 @@ TEST(Tokens, namesFiguresAndSeparators) {
         // 百 that starts a word is no multiplier; M and G after a figure are units.
         {u"玫瑰35百合28", u"W:玫瑰 F:35 W:百合 F:28"},
         {u"早上 280M 5G套餐", u"K:早上 _ F:280M _ K:5G W:套餐"},
+        // Numbered routes and groups name the figures glued after them; a numbered thing
+        // before a blank is one name.
+        {u"1路56人2路43人", u"K:1路 F:56人 K:2路 F:43人"},
+        {u"1班第1周86.5", u"K:1班 K:第1周 F:86.5"},
+        {u"1号主变 改造前 38.6", u"K:1号主变 _ W:改造前 _ F:38.6"},
+        // 负 after a named item names the next one; in a bare list it is a sign.
+        {u"胜18场、平5场、负7场", u"W:胜 F:18场 L W:平 F:5场 L W:负 _ F:7场"},
+        {u"3、负2、1", u"F:3 L F:-2 L F:1"},
+        // After a blank, one character that starts the next figure's name is no unit.
+        {u"打包组 85 分拣组 120", u"W:打包组 _ F:85 _ W:分拣组 _ F:120"},
+        {u"320 盒感冒药、150 盒降压药", u"F:320盒 W:感冒药 L F:150盒 W:降压药"},
+        // Colloquial numerals without a unit, decimals and tenths.
+        {u"第一周三千二第二周两千八", u"K:第一周 F:3200 K:第二周 F:2800"},
+        {u"三体卖了一万二 活着卖了八千五", u"W:三体 F:12000 _ W:活着 F:8500"},
+        {u"央视一套一点二 湖南卫视零点九", u"W:央视一套 F:1.2 _ W:湖南卫视 F:0.9"},
+        {u"其他垃圾占三成五", u"W:其他垃圾 F:35%"},
+        // A year before a figure with its unit names it.
+        {u"2021 24辆、2022 28辆", u"K:2021 _ F:24辆 L K:2022 _ F:28辆"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(Sketch(QString::fromUtf16(c.text)), QString::fromUtf16(c.sketch))
@@ -191,6 +209,28 @@ TEST(Grid, laysFactsOutByEvidence) {
         // A clause that names its own subject ends the heading's reach.
         {u"问卷结果：男生 42人选拿铁，30人选美式；女生 58人选拿铁，20人选美式",
          u"拿铁/美式 男生=42,30 女生=58,20"},
+        // Clauses parted by blanks only: periods that name their figures, runs of bare
+        // figures, groups that name their later figures alike.
+        {u"男女报名人数 2022年男6200女2800 2023年男7100女3500",
+         u"2022年/2023年 男=6200,7100 女=2800,3500"},
+        {u"新车和二手车Q1到Q4的成交台数 新车 210 245 260 310 二手车 95 102 130 128",
+         u"Q1/Q2/Q3/Q4 新车=210,245,260,310 二手车=95,102,130,128"},
+        {u"张师傅派件86揽件34 李师傅派件92揽件41 王师傅派件70揽件52",
+         u"张师傅/李师傅/王师傅 派件=86,92,70 揽件=34,41,52"},
+        // Numbered routes are entities: the dimension with more members goes on the axis.
+        {u"人民广场站1路56人2路43人，火车站1路88人2路71人，体育馆站1路34人2路52人",
+         u"人民广场站/火车站/体育馆站 1路=56,88,34 2路=43,71,52"},
+        // Series of their own units share no unit; what is measured after a key names no
+        // subject; a state alone before a colon is the first subject.
+        {u"江北区降雨量186毫米、降雨天数12天，渝中区降雨量172毫米、降雨天数11天",
+         u"江北区/渝中区 降雨量=186,172 降雨天数=12,11"},
+        {u"A酒店一季度入住率62%，二季度78%；B酒店依次是58%、74%",
+         u"一季度/二季度 A酒店=62,78 B酒店=58,74"},
+        {u"计划：一到三季度分别是300、320、350台；实际：分别为285、330、342台",
+         u"一季度/二季度/三季度 计划=300,320,350 实际=285,330,342"},
+        // Words the first names say more than the same names later are no part of them.
+        {u"第1周 小张约面 12 小李约面 9；第2周 小张 15 小李 11",
+         u"第1周/第2周 小张=12,15 小李=9,11"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(GridSketch(QString::fromUtf16(c.text)), QString::fromUtf16(c.grid))
