@@ -430,7 +430,10 @@ void WithoutChoiceLeads(ChartData& d) {
     const qsizetype led = std::count_if(d.labels.begin(), d.labels.end(),
                                         [&](const QString& l) { return leadOf(l) > 0; });
     if (d.labels.size() >= 2 && led >= std::max<qsizetype>(2, d.labels.size() - 1))
-        for (QString& l : d.labels) l.remove(0, leadOf(l));
+        for (QString& l : d.labels) {
+            l.remove(0, leadOf(l));
+            if (l.size() > 2 && l.startsWith(u'了')) l.remove(0, 1);  // "投了荔枝冰酿"
+        }
 }
 
 }  // namespace

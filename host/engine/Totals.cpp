@@ -132,7 +132,7 @@ std::optional<QString> NamedRest(const QString& text) {
     static const QRegularExpression digit(u"\\d"_s);
     static const QRegularExpression end(u"[。.\\s]+$"_s);
     static const QRegularExpression lead(
-        u"^(?:的|都|则|部分|全|均|就)*(?:是|为|归为|归|属于|用于|给|算作|算是|算|种|种了|在|发往|运往|去了|去|报了|报名了|报名|报|选了|参加了|参加|买了|用在|花在|放在|放到|存在|存了|投了|归到|归入|算到|算入|走)?(?:了)?"_s);
+        u"^(?:的|都|则|部分|全|均|就)*(?:归到|归入|算到|算入|归为|是|为|归|属于|用于|给|算作|算是|算|种|种了|在|发往|运往|去了|去|报了|报名了|报名|报|选了|参加了|参加|买了|用在|花在|放在|放到|存在|存了|投了|走)?(?:了)?"_s);
     const Lexicon& lex = Lexicon::Builtin();
     for (QString clause : text.split(ClauseBreak(), Qt::SkipEmptyParts)) {
         if (std::optional<QString> name = RestSharedOrCounted(clause)) return name;
@@ -169,6 +169,11 @@ std::optional<QString> NamedRest(const QString& text) {
         static const QRegularExpression glued(u"^[\\p{Han}A-Za-z]"_s);
         static const QRegularExpression joined(
             u"^(?:的|都|是|为|则|就|全|均|在|给|算|种|发往|去|归|属于|用于|部分)"_s);
+        // ("其他渠道占多少你算一下": the noun up to what is said of it.)
+        static const QRegularExpression saidOf(u"[占是为有的]"_s);
+        if (const qsizetype said = name.indexOf(saidOf);
+            said >= 2 && (word == u"其他" || word == u"其它"))
+            name.truncate(said);
         if ((word == u"其他" || word == u"其它") && glued.match(name).hasMatch() &&
             !joined.match(name).hasMatch() && name.size() <= 6 &&
             !lex.FindIn(u"choice-verb"_s, name).size())
