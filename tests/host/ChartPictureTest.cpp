@@ -231,6 +231,20 @@ const Case kCases[] = {
      [](const Drawn& d) {
          ExpectTexts(d, {u"■ 计划"_s, u"■ 实际"_s, u"1月"_s, u"3月"_s, u"单位：万吨"_s});
      }},
+    // Two measures of the same places, each in a unit of its own: two series, no shared
+    // unit written under the chart.
+    {"bar-two-measures-own-units",
+     [] {
+         return Own(Extracted(
+             u"bar"_s,
+             u"6月几个区的降雨情况：江北区降雨量186毫米、降雨天数12天，渝中区降雨量172毫米、降雨天数11天，南岸区降雨量201毫米、降雨天数14天"_s));
+     },
+     [](const Drawn& d) {
+         ExpectTexts(d, {u"■ 降雨量"_s, u"■ 降雨天数"_s, u"江北区"_s, u"南岸区"_s});
+         EXPECT_FALSE(std::any_of(d.texts.begin(), d.texts.end(), [](const QString& t) {
+             return t.startsWith(u"单位"_s);
+         })) << Texts(d);
+     }},
     {"line-readings",
      [] {
          return Own(Data(u"line"_s, u"一周血压读数"_s, u"mmHg"_s,
