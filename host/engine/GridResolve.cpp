@@ -76,7 +76,7 @@ bool SplitHeads(QList<Fact>& facts, const QString& title) {
         if (!cut && !oneKey && heads >= 2 && !shared.isEmpty() && shared.size() < h.size()) {
             cut = keys.isEmpty() ? shared.size() : std::min(shared.size(), keys.begin()->size());
             // ("机场店轿车" among "市区店轿车": a place ends at its 店.)
-            if (cut >= 3 && prose::In(h[h.size() - cut], u"店馆厂站院校区部所场园局行队组班"))
+            if (cut >= 3 && prose::In(h[h.size() - cut], u"店馆厂站院校区部所场园局行队组班线"))
                 --cut;
         }
         if (!cut) return false;

@@ -237,7 +237,7 @@ QString UnitOfCountWord(const QString& title) {
         const QRegularExpressionMatch m = it.next();
         // (Counts of things, "人数", "户数", "杯数", stay without a unit.)
         static const QString classifiers =
-            u"人名位个次单份户步杯件台辆张本只家场天分条项票桌通束球题局盘"_s;
+            u"人名位个次单份户步杯件台辆张本只家场天分条项票桌通束球题局盘套笔"_s;
         for (const QString& unit : {m.captured(1), m.captured(1).right(1)})
             if (prose::MatchBaseUnit(unit, 0, false) == unit.size() &&
                 !(unit.size() == 1 && classifiers.contains(unit)))
@@ -344,6 +344,11 @@ ChartData ExtractChartData(const QString& input) {
     static const QRegularExpression versus(uR"((?<=[\d%％℃])\s*(?:vs\.?|VS|Vs)\s*(?=[-\d]))"_s);
     plain = engine::PairNamesOutOfBrackets(plain.replace(u'→', u'/').replace(versus, u"/"_s));
     plain = engine::SlashRunsAsLists(plain);
+    // "本科18人/大专22人/中专6人": a slash after a figure, before a name and its figure,
+    // lists the items.
+    static const QRegularExpression slashItems(
+        uR"((\d[\p{Han}%]{0,3})\s*/\s*(?=\p{Han}{1,8}\d))"_s);
+    plain.replace(slashItems, u"\\1、"_s);
     const engine::AskParts ask = engine::SplitRequest(plain);
     const QString text = engine::PeriodOutOfHeading(engine::DropFigureVerbs(
         engine::SynonymsAsOne(ask.data.trimmed().isEmpty() ? plain : ask.data)));

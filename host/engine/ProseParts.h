@@ -50,7 +50,7 @@ inline const QStringList kGluedLatinUnits = Words(u"m g t s h L W V k M G"_s);
 // Words that make a number a label: years, months, ordinals, places in a series.
 inline const QStringList kLabelSuffixes = Words(
     u"年度 年代 年级 年 月份 月 日 号 季度 周 期 届 班 组 队 批 代 世纪 楼 层 栋 区 车间 版 号线 "
-    u"路 赛季 "
+    u"路 赛季 星 "
     u"号楼 号院 号馆 号厅 号店 号仓 号门 号口 号窗口 号机 号床 号车 号站 号井 号池 号库"_s);
 
 // What a metric is called; a label ending in one of them carries the metric.
@@ -86,7 +86,7 @@ inline const QStringList kConnectors = Words(
     u"收到 销售 销售了 投入 节约 节省 回收 收集 运送 参加 参加了 参与 报名 借出 借出了 购买 购买了 "
     u"买了 买入 卖出了 售出了 得了 考了 拿了 得到了 得 给了 抢了 收了 收到了 那边 这边 产了 出了 "
     u"跑了 飞了 开了 发了 "
-    u"借了 存了 读了 吃了 喝了 走了 看了 交了 挣了 养了 领了 送了 写了 做了 修了 来了 进了 骑了 生了 装了 运了 接了 打了 剪了 洗了 卖到 投了 用掉 用掉了 吃掉 卖掉"_s);
+    u"借了 存了 读了 吃了 喝了 走了 看了 交了 挣了 养了 领了 送了 写了 做了 修了 来了 进了 骑了 生了 装了 运了 接了 打了 剪了 洗了 织了 卖到 投了 用掉 用掉了 吃掉 卖掉"_s);
 
 inline const QStringList kLeadingFillers = Words(
     u"其中 另外 还有 以及 然后是 然后 其次是 其次 再往下是 再往下 往下是 往下 接下来是 接下来 最后 "

@@ -239,10 +239,17 @@ std::optional<double> StatedTotal(const ChartData& d, const QStringList& clauses
             // "45个人": the measure word before the unit.
             QString unit = m.captured(2);
             if (unit.size() >= 2 && unit.front() == u'个') unit.remove(0, 1);
-            const bool sameUnit = d.unit.isEmpty() || unit.startsWith(d.unit) ||
-                                  m.captured(2).startsWith(d.unit) ||
-                                  ((lex.Is(u"person-unit"_s, d.unit) || d.unit == u"票") &&
-                                   lex.Is(u"person-unit"_s, unit.left(1)));  // one vote a person
+            // ("全园一共220个孩子" over parts in 人: people counted by what they are.)
+            static const QStringList people = prose::Words(
+                u"孩子 小朋友 学生 同学 员工 职工 老人 居民 患者 顾客 游客 客户 学员 会员 选手 队员"_s);
+            const bool sameUnit =
+                d.unit.isEmpty() || unit.startsWith(d.unit) ||
+                (lex.Is(u"person-unit"_s, d.unit) &&
+                 std::any_of(people.begin(), people.end(),
+                             [&](const QString& p) { return unit.startsWith(p); })) ||
+                m.captured(2).startsWith(d.unit) ||
+                ((lex.Is(u"person-unit"_s, d.unit) || d.unit == u"票") &&
+                 lex.Is(u"person-unit"_s, unit.left(1)));  // one vote a person
             if (!ok || !sameUnit || value < Sum(d.series.first().values, -1) * 0.999) continue;
             *clause = c;
             return value;
