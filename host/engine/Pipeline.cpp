@@ -346,9 +346,18 @@ ChartData ExtractChartData(const QString& input) {
     plain = engine::SlashRunsAsLists(plain);
     // "本科18人/大专22人/中专6人": a slash after a figure, before a name and its figure,
     // lists the items.
+    // ("135次/分" is a unit.)
     static const QRegularExpression slashItems(
-        uR"((\d[\p{Han}%]{0,3})\s*/\s*(?=\p{Han}{1,8}\d))"_s);
-    plain.replace(slashItems, u"\\1、"_s);
+        uR"((?<=\d)[\p{Han}%]{0,3}\s*(/)\s*(?=\p{Han}{1,8}\d))"_s);
+    for (qsizetype from = 0;;) {
+        const QRegularExpressionMatch m = slashItems.match(plain, from);
+        if (!m.hasMatch()) break;
+        const qsizetype slash = m.capturedStart(1);
+        from = slash + 1;
+        qsizetype after = slash + 1;
+        while (after < plain.size() && plain[after].isSpace()) ++after;
+        if (prose::MatchBaseUnit(plain, after, true) == 0) plain[slash] = u'、';
+    }
     const engine::AskParts ask = engine::SplitRequest(plain);
     const QString text = engine::PeriodOutOfHeading(engine::DropFigureVerbs(
         engine::SynonymsAsOne(ask.data.trimmed().isEmpty() ? plain : ask.data)));
