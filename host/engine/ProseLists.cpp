@@ -415,6 +415,7 @@ void TakeSegment(const QString& segment, Found& found) {
     qsizetype cursor = 0;
     qsizetype added = 0;
     bool unnamed = false;
+    bool headed = false;
     for (qsizetype i = 0; i < numbers.size(); ++i) {
         const Number& n = numbers[i];
         if (n.start < cursor || (valueAfterColon && n.start < colon) ||
@@ -428,6 +429,9 @@ void TakeSegment(const QString& segment, Found& found) {
         // "受访者中约有60%支持": a group before the figure, the name after it.
         const QString stripped = StripConnectors(raw);
         unnamed = OnlyConnectors(raw) || (stripped.size() >= 3 && stripped.endsWith(u'中'));
+        // ("投票结果：60人选拿铁": a heading before the colon names no item.)
+        headed = colon >= 0 && n.start > colon &&
+                 StripEdges(segment.mid(colon + 1, n.start - colon - 1)).isEmpty();
         // "¥120", "$5"
         QString currency;
         const QString trimmed = raw.trimmed();
@@ -456,13 +460,14 @@ void TakeSegment(const QString& segment, Found& found) {
     if (!added) {
         const QString words = StripEdges(segment);
         if (!words.isEmpty()) found.pendingLabel = words;
-    } else if (added == 1 && unnamed) {
+    } else if (added == 1 && (unnamed || headed)) {
         // "有45%的人选择了A方案": the name comes after the figure.
         static const QStringList who =
             Words(u"的人 的学生 的同学 的用户 的受访者 的家庭 的员工 的居民 的顾客 的"_s);
         static const QStringList verbs =
             Words(u"选择了 选择 选了 选 喜欢 认为 支持 表示 来自 使用 偏好 是 为"_s);
         QString after = StripEdges(segment.mid(cursor));
+        if (!unnamed && !MatchAny(after, 0, verbs)) return;  // the heading's item after all
         after.remove(0, MatchAny(after, 0, who));
         // "支持" alone is what they chose; "支持A方案" names A方案.
         if (const qsizetype v = MatchAny(after, 0, verbs); v < after.size()) after.remove(0, v);
