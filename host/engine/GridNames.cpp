@@ -246,7 +246,8 @@ QStringList WithoutPlaceWords(QStringList subjects, const QStringList& given) {
     // "北京的最高" among "上海": what follows 的 describes the figure.
     for (qsizetype i = 0; i < subjects.size(); ++i)
         if (const qsizetype de = subjects[i].indexOf(u'的');
-            de >= 1 && !others(i, [](const QString& o) { return o.contains(u'的'); }))
+            de >= 1 && !(de == 1 && subjects[i].size() == 2) &&  // "美的" is a name
+            !others(i, [](const QString& o) { return o.contains(u'的'); }))
             subjects[i].truncate(de);
     return subjects;
 }

@@ -75,7 +75,7 @@ QString TakeUnitNotes(const QString& input, AskParts& parts) {
     }
     // "各城市优良天数比例（%）北京：85；…": a unit in brackets ends the heading before the data.
     static const QRegularExpression headingUnit(
-        uR"(^([^\d\n（）()：:，,。；;|\t{}\[\]"']{2,30})[（(]\s*([^\d\s（）()，,：:|]{1,5})\s*[)）](?=[^\s\d，,。；;：:|]))"_s);
+        uR"(^([^\d\n（）()：:，,。；;|\t{}\[\]"']{2,30})[（(]\s*([^\d\s（）()，,：:|是为]{1,8})\s*[)）](?=[^\s\d，,。；;：:|]))"_s);
     if (const QRegularExpressionMatch m = headingUnit.match(text);
         m.hasMatch() && parts.unit.isEmpty()) {
         parts.unit = m.captured(2);
@@ -110,7 +110,7 @@ AskParts SplitRequest(const QString& input) {
     QString text = TakeUnitNotes(input, parts);
     // "share是百分比", "数值是市场份额%": a note that the values are percentages.
     static const QRegularExpression percentNote(
-        uR"((?:^|(?<=[\s，。；;\]}|]))[^\d\s，。；;\]}|:：]{0,12}?(?:是|为|都是|均为)[^\d\s，。；;]{0,8}?(?:百分比|百分数|%)\s*(?=$|[，。；;\n]))"_s);
+        uR"((?:^|(?<=[\s，。；;\]}|（(]))[^\d\s，。；;\]}|:：（(]{0,12}?(?:是|为|都是|均为)[^\d\s，。；;）)]{0,8}?(?:百分比|百分数|%)\s*(?=$|[，。；;\n）)]))"_s);
     if (const QRegularExpressionMatch m = percentNote.match(text);
         m.hasMatch() && parts.unit.isEmpty()) {
         parts.unit = u"%"_s;

@@ -526,7 +526,7 @@ void SeriesFromColumnNote(ChartData& d, const QString& text) {
     // All names in one list: "列依次是揽收、派送、退件", "每行数字依次是计划、实际",
     // "上月 vs 本月".
     static const QRegularExpression listed(
-        uR"((?:列|数字|数据|数值)\s*(?:分别|依次)?\s*(?:是|为|[:：])\s*([^，,。；;\n（）()]+)|([^\s，,。；;：:（）()]{1,8}\s*(?:vs\.?|VS|对比)\s*[^\s，,。；;：:（）()]{1,8}))"_s);
+        uR"((?:(?:列|数字|数据|数值)\s*(?:分别|依次)?\s*(?:是|为|[:：])|(?:^|\n)\s*(?:分别|依次)(?:对应|是|为))\s*([^，,。；;\n（）()]+)|([^\s，,。；;：:（）()]{1,8}\s*(?:vs\.?|VS|对比)\s*[^\s，,。；;：:（）()]{1,8}))"_s);
     static const QRegularExpression joins(u"\\s*(?:[、和与及/]|vs\\.?|VS|对比)\\s*"_s);
     for (auto it = listed.globalMatch(text); names.size() != n && it.hasNext();) {
         const QRegularExpressionMatch m = it.next();

@@ -146,7 +146,8 @@ std::optional<QString> NamedRest(const QString& text) {
                 word = lex.FindIn(u"remainder"_s, clause);
             }
         // ("剩下的都是3号窗口卖的": a numbered name is no figure.)
-        static const QRegularExpression figure(u"\\d+(?![\\d号班组路楼层栋区队])"_s);
+        static const QRegularExpression figure(
+            u"\\d+(?![\\d号班组路楼层栋区队]|\\p{Han}{1,2}组)"_s);
         if (word.isEmpty() || (clause.contains(figure) && !clause.contains(band))) continue;
         // "其余没参加": a rest that did not take part keeps its own word.
         static const QRegularExpression notTaking(
