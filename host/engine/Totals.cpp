@@ -228,8 +228,9 @@ std::optional<double> StatedTotal(const ChartData& d, const QStringList& clauses
             // "一共1亿元" over parts in 万元: the same base in another multiplier.
             if (const prose::Unit said = prose::ReadUnit(m.captured(2), 0),
                 items = prose::ReadUnit(d.unit, 0);
-                ok && !said.base.isEmpty() && said.base == items.base &&
-                said.multiplier != items.multiplier && items.end == d.unit.size()) {
+                ok && said.base == items.base && !said.multiplier.isEmpty() &&
+                !items.multiplier.isEmpty() && said.multiplier != items.multiplier &&
+                items.end == d.unit.size()) {
                 const double scaled = value * prose::MultiplierFactor(said.multiplier) /
                                       prose::MultiplierFactor(items.multiplier);
                 if (scaled >= Sum(d.series.first().values, -1) * 0.999) {
