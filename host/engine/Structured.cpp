@@ -156,6 +156,49 @@ std::optional<ChartData> ReadYamlList(const QString& text) {
     return d;
 }
 
+// "市场：欧盟，金额：356万美元\n市场：北美，金额：289万美元": a record a line, the same keys
+// in every line.
+std::optional<ChartData> ReadKeyValueLines(const QString& text) {
+    static const QRegularExpression pair(
+        uR"(^\s*([^:：，,；;\d][^:：，,；;]{0,11}?)\s*[:：]\s*(.+?)\s*$)"_s);
+    static const QRegularExpression marks(u"[，,；;]"_s);
+    // (One look for a line of two pairs spares reading a long paste line by line.)
+    static const QRegularExpression twoPairs(uR"([:：][^\n]*[，,；;][^\n:：]*[:：])"_s);
+    if (text.size() > 100000 || !text.contains(twoPairs)) return std::nullopt;
+    Records r;
+    for (const QString& line : text.split(u'\n')) {
+        if (line.trimmed().isEmpty()) continue;
+        const QStringList parts = line.split(marks, Qt::SkipEmptyParts);
+        if (parts.size() < 2) {
+            if (!r.rows.isEmpty()) return std::nullopt;
+            continue;  // words before the lines
+        }
+        QList<Cell> row(r.fields.size());
+        for (const QString& part : parts) {
+            const QRegularExpressionMatch m = pair.match(part);
+            if (!m.hasMatch()) return std::nullopt;
+            const qsizetype col = FieldIndex(r, m.captured(1));
+            if (col >= row.size()) row.resize(r.fields.size());
+            Value v;
+            v.kind = Value::Kind::Text;
+            v.text = m.captured(2);
+            row[col] = CellOf(v);
+        }
+        r.rows.append(row);
+    }
+    for (QList<Cell>& row : r.rows) row.resize(r.fields.size());
+    // (The same keys in every line, two or more of them.)
+    if (r.rows.size() < 2 || r.fields.size() < 2 || r.fields.size() > 8 ||
+        !std::all_of(r.rows.begin(), r.rows.end(), [](const QList<Cell>& row) {
+            return std::all_of(row.begin(), row.end(),
+                               [](const Cell& c) { return !c.text.isEmpty() || c.number; });
+        }))
+        return std::nullopt;
+    ChartData d = ChartFromRecords(r);
+    if (d.IsEmpty()) return std::nullopt;
+    return d;
+}
+
 // "【计划】\n1月 500\n2月 520\n【实际】\n1月 480\n…", "A收费站\n一月\t56\n…\nB收费站\n…":
 // a heading line over rows of a name and a figure, twice or more with the same names.
 std::optional<ChartData> ReadSections(const QString& text) {
@@ -220,6 +263,7 @@ std::optional<ChartData> ReadStructured(const QString& text) {
     if (!found) {
         if (std::optional<ChartData> table = ReadLongTable(text)) return table;
         if (std::optional<ChartData> yaml = ReadYamlList(text)) return yaml;
+        if (std::optional<ChartData> lines = ReadKeyValueLines(text)) return lines;
         return ReadSections(text);
     }
     const std::optional<Records> records = RecordsOf(found->value);
