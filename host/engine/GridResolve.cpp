@@ -65,7 +65,10 @@ bool SplitHeads(QList<Fact>& facts, const QString& title) {
             const QString end = h.right(k.size());
             if (k.size() >= 2 && k.size() < h.size() &&
                 (end.chopped(1) == k.chopped(1) || end.mid(1) == k.mid(1)))
-                cut = std::max(cut, k.size());
+                // ("室内区会员" beside "非会员": a place ends at its 区.)
+                cut = std::max(cut, prose::In(end[0], u"店馆厂站院校区部所场园局行队组班线")
+                                        ? k.size() - 1
+                                        : k.size());
         }
         // As long as the other keys are ("一班语文" among "数学": 语文, not 班语文).
         // (Not into one name built on a number: "380元档" is no "380" of "元档".)

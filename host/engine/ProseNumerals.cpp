@@ -102,6 +102,13 @@ bool NamedAfter(const QString& s, qsizetype next, const QString& base, const QSt
     return next + 4 >= s.size();
 }
 
+// "第一周五场": after an ordinal week, a numeral is a figure, no weekday.
+bool OrdinalWeekBefore(const QString& s, qsizetype i) {
+    qsizetype k = i - 2;  // before 周
+    while (k >= 0 && (In(s[k], u"一二三四五六七八九十") || IsDigit(s[k]))) --k;
+    return k >= 0 && k < i - 2 && s[k] == u'第';
+}
+
 // "周一十二毫米", "星期三两百人": the weekday's numeral, then a figure.
 bool WeekdayNumeralAt(const QString& s, qsizetype i) {
     const QChar before = i > 0 ? s[i - 1] : QChar(u' ');
@@ -164,7 +171,7 @@ QString DigitsForChineseFigures(const QString& s) {
                               numeral(s[start + 2]);
         if (start >= s.size() || (!In(s[start], kFirst) && !belowOne) ||
             (In(before, kBody) && !boundary) || In(before, u"第期初拜之") || IsDigit(before) ||
-            (before == u'周' && !HasLargeMagnitude(s, start, kBody))) {
+            (before == u'周' && !HasLargeMagnitude(s, start, kBody) && !OrdinalWeekBefore(s, i))) {
             out += s[i++];
             continue;
         }
