@@ -133,6 +133,12 @@ QString WithoutChatter(QString text) {
     static const QRegularExpression wishNote(
         uR"([（(][^（）()\d%]{0,10}(?:标签|数值|数字|显示|百分比|颜色|排序|排列)[^（）()\d%]{0,6}[)）])"_s);
     text.remove(wishNote);
+    // "…3280/3150（斜杠前面是1号楼，后面是2号楼）": a note in brackets that ends the text and
+    // holds clauses of its own is a clause of the text.
+    static const QRegularExpression endNote(
+        uR"((?<=[\d\p{Han}%])[（(]([^（）()\n]*[，,][^（）()\n]*)[)）]\s*$)"_s);
+    if (const QRegularExpressionMatch m = endNote.match(text); m.hasMatch())
+        text.replace(m.capturedStart(), m.capturedLength(), u'，' + m.captured(1));
     // "海鹰号140天（修了两个月）": a remark in brackets after a figure and its unit.
     static const QRegularExpression remark(
         uR"((?<=[\d%℃])(\p{Han}{0,3})[ \t]*[（(]([^（）()\n，,、/：:]{2,24})[)）])"_s);
