@@ -379,6 +379,12 @@ ChartData ExtractChartData(const QString& input) {
         d = engine::ReadProse(engine::BlankPairsAsLines(
             engine::AlikeClausesAsSentences(engine::TotalBeforeColonAsClause(text))));
     if (d.IsEmpty()) return d;
+    // "冷冻库1月2.4万、…，单位千瓦时": figures with their multiplier only, the unit in a note.
+    if (prose::MatchAny(d.unit, 0, prose::kMultipliers) == d.unit.size() && !d.unit.isEmpty())
+        if (const QString note =
+                ask.unit.isEmpty() ? engine::UnitWordAlone(plain, nullptr) : ask.unit;
+            !note.isEmpty() && prose::ReadUnit(note, 0).multiplier.isEmpty())
+            d.unit += note;
     if (d.unit.isEmpty()) d.unit = ask.unit;
     if (d.unit.isEmpty()) d.unit = engine::UnitInHeading(text);
     if (d.unit.isEmpty()) d.unit = engine::UnitWordAlone(plain, &d.title);

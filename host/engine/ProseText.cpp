@@ -305,10 +305,15 @@ QString StripConnectors(QString s) {
 // End of the thousands groups that follow a run of 1 to 3 digits ending at i, or i.
 qsizetype ThousandsEnd(const QString& s, qsizetype runStart, qsizetype i) {
     if (i - runStart > 3 || i - runStart < 1) return i;
+    const qsizetype start = i;
     while (i < s.size() && s[i] == u',' && DigitAt(s, i + 1) && DigitAt(s, i + 2) &&
            DigitAt(s, i + 3) && !DigitAt(s, i + 4))
         i += 4;
-    return i;
+    // "120,135,110,142,128,150": four groups and more are a list typed with commas, not
+    // a figure of hundreds of billions.
+    // ("98,105,112,120,99": nor groups a shorter one follows.)
+    const bool listed = (i - start) / 4 >= 4 || (i < s.size() && s[i] == u',' && DigitAt(s, i + 1));
+    return listed ? start : i;
 }
 
 std::optional<Number> ReadNumberAt(const QString& s, qsizetype i) {
@@ -470,7 +475,7 @@ Unit ReadUnit(const QString& s, qsizetype pos, const QString& currency) {
         p = u.end;
     }
     if (p + 1 < s.size() && In(s[p], u"/每")) {
-        static const QStringList perTime = Words(u"年 月 天 日 周 人 小时"_s);
+        static const QStringList perTime = Words(u"年 月 天 日 周 人 小时 平 ㎡"_s);
         const qsizetype per = std::max(MatchBaseUnit(s, p + 1, true), MatchAny(s, p + 1, perTime));
         if (per) {
             u.base += s.mid(p, per + 1);

@@ -148,6 +148,9 @@ TEST(Tokens, namesFiguresAndSeparators) {
         {u"三体卖了一万二 活着卖了八千五", u"W:三体 F:12000 _ W:活着 F:8500"},
         {u"央视一套一点二 湖南卫视零点九", u"W:央视一套 F:1.2 _ W:湖南卫视 F:0.9"},
         {u"其他垃圾占三成五", u"W:其他垃圾 F:35%"},
+        // Commas group thousands, but not in a list typed with commas.
+        {u"南区 2,050", u"W:南区 _ F:2050"},
+        {u"二病区 98,105,112,120,99", u"W:二病区 _ F:98 L F:105 L F:112 L F:120 L F:99"},
         // A year before a figure with its unit names it.
         {u"2021 24辆、2022 28辆", u"K:2021 _ F:24辆 L K:2022 _ F:28辆"},
     };
