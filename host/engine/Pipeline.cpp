@@ -343,6 +343,10 @@ ChartData ExtractChartData(const QString& input) {
     plain.remove(fence);
     plain = engine::ColonLinesAsCsv(engine::SemicolonTableAsCsv(plain));
     plain = engine::WithoutChatter(plain);
+    // "花甲十二元一斤": a price for one of something is a price per it ("十二元/斤").
+    static const QRegularExpression perOne(
+        uR"((?<=[\d一二两三四五六七八九十百千万])(元|块钱|块)一(?=斤|公斤|千克|个|件|份|瓶|盒|袋|箱|张|次|节|小时|天|晚|人|平米|平|月|年))"_s);
+    plain.replace(perOne, u"\\1/"_s);
     // "房租 3000 / 吃饭 1800": a slash between blanks after a figure parts the pairs.
     static const QRegularExpression slashPairs(u"(\\d)\\s+/\\s+(?=\\p{Han})"_s);
     plain.replace(slashPairs, u"\\1，"_s);

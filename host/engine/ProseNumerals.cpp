@@ -200,11 +200,13 @@ QString DigitsForChineseFigures(const QString& s) {
         const bool closed = FigureClosed(s, digitsEnd, unit, percent, lastBase);
         // "下午三点": a time of day, not a figure.
         const bool decimal = run.contains(u'点') && numeral(run.back());  // "一点二"
+        // "算在一起", "加一起": together, no incident.
+        const bool together = run == u"一" && unit.base == u"起" && In(before, u"在加合放到算搁");
         const bool figure = percent || decimal || (unit.end > digitsEnd && unit.base != u"点") ||
                             (run.size() >= 2 && std::any_of(run.begin(), run.end(), [](QChar c) {
                                  return In(c, u"十百千万亿");
                              }));
-        if (!closed || !figure) {
+        if (!closed || !figure || together) {
             out += s[i++];
             continue;
         }
