@@ -331,22 +331,9 @@ QString PlainCharacters(const QString& input) {
     return plain;
 }
 
-}  // namespace engine
-
-ChartData ExtractChartData(const QString& input) {
-    QString plain = engine::PlainCharacters(input);
-    // "投票结果——张三45票": a dash after a heading stands for a colon.
-    plain.replace(u"——"_s, u"："_s);
-    // "```csv … ```": the fences of a pasted block are no data.
-    static const QRegularExpression fence(u"^\\s*```[A-Za-z]*\\s*$"_s,
-                                          QRegularExpression::MultilineOption);
-    plain.remove(fence);
-    plain = engine::ColonLinesAsCsv(engine::SemicolonTableAsCsv(plain));
-    plain = engine::WithoutChatter(plain);
-    // "花甲十二元一斤": a price for one of something is a price per it ("十二元/斤").
-    static const QRegularExpression perOne(
-        uR"((?<=[\d一二两三四五六七八九十百千万])(元|块钱|块)一(?=斤|公斤|千克|个|件|份|瓶|盒|袋|箱|张|次|节|小时|天|晚|人|平米|平|月|年))"_s);
-    plain.replace(perOne, u"\\1/"_s);
+// Slashes that part pairs and items ("房租 3000 / 吃饭 1800", "92% vs 96%", "本科18人/大专22人")
+// as the readers expect them; a slash in a unit ("135次/分") stays.
+QString MarkedSlashes(QString plain) {
     // "房租 3000 / 吃饭 1800": a slash between blanks after a figure parts the pairs.
     static const QRegularExpression slashPairs(u"(\\d)\\s+/\\s+(?=\\p{Han})"_s);
     plain.replace(slashPairs, u"\\1，"_s);
@@ -368,6 +355,32 @@ ChartData ExtractChartData(const QString& input) {
         while (after < plain.size() && plain[after].isSpace()) ++after;
         if (prose::MatchBaseUnit(plain, after, true) == 0) plain[slash] = u'、';
     }
+    return plain;
+}
+
+// The text as the readers take it: plain characters, pasted fences and chatter gone,
+// prices per unit and pairs and lists marked as such.
+QString PlainText(const QString& input) {
+    QString plain = engine::PlainCharacters(input);
+    // "投票结果——张三45票": a dash after a heading stands for a colon.
+    plain.replace(u"——"_s, u"："_s);
+    // "```csv … ```": the fences of a pasted block are no data.
+    static const QRegularExpression fence(u"^\\s*```[A-Za-z]*\\s*$"_s,
+                                          QRegularExpression::MultilineOption);
+    plain.remove(fence);
+    plain = engine::ColonLinesAsCsv(engine::SemicolonTableAsCsv(plain));
+    plain = engine::WithoutChatter(plain);
+    // "花甲十二元一斤": a price for one of something is a price per it ("十二元/斤").
+    static const QRegularExpression perOne(
+        uR"((?<=[\d一二两三四五六七八九十百千万])(元|块钱|块)一(?=斤|公斤|千克|个|件|份|瓶|盒|袋|箱|张|次|节|小时|天|晚|人|平米|平|月|年))"_s);
+    plain.replace(perOne, u"\\1/"_s);
+    return MarkedSlashes(plain);
+}
+
+}  // namespace engine
+
+ChartData ExtractChartData(const QString& input) {
+    const QString plain = engine::PlainText(input);
     const engine::AskParts ask = engine::SplitRequest(plain);
     const QString text = engine::PeriodOutOfHeading(engine::DropFigureVerbs(
         engine::SynonymsAsOne(ask.data.trimmed().isEmpty() ? plain : ask.data)));
