@@ -370,6 +370,15 @@ QString PlainText(const QString& input) {
     plain.remove(fence);
     plain = engine::ColonLinesAsCsv(engine::SemicolonTableAsCsv(plain));
     plain = engine::WithoutChatter(plain);
+    // "六分半", "28分半": minutes and a half.
+    static const QRegularExpression halfMinute(uR"(([一二两三四五六七八九十]+|\d+)分半(?!钟))"_s);
+    for (QRegularExpressionMatch m = halfMinute.match(plain); m.hasMatch();
+         m = halfMinute.match(plain, m.capturedStart() + 1)) {
+        const QString n = m.captured(1);
+        const double v = n.front().isDigit() ? n.toDouble() : prose::NumeralValue(n);
+        plain.replace(m.capturedStart(), m.capturedLength(),
+                      QString::number(v + 0.5, 'g', 15) + u"分钟"_s);
+    }
     // "花甲十二元一斤": a price for one of something is a price per it ("十二元/斤").
     static const QRegularExpression perOne(
         uR"((?<=[\d一二两三四五六七八九十百千万])(元|块钱|块)一(?=斤|公斤|千克|个|件|份|瓶|盒|袋|箱|张|次|节|小时|天|晚|人|平米|平|月|年))"_s);
