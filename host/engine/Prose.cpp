@@ -39,6 +39,12 @@ void NameBareNumbers(QList<Pair>& pairs) {
 }
 
 // A total is not an item of its own; a number without a name among named ones is noise.
+// "2020年": a label that is a period and nothing else.
+bool PeriodOnly(const QString& label) {
+    const Span t = FindTimeExpression(label);
+    return t.Found() && t.start == 0 && t.end == label.size();
+}
+
 void DropTotalsAndRemarks(QList<Pair>& pairs) {
     const auto unnamed = [](const Pair& p) { return p.label.text.isEmpty(); };
     const bool named = !std::all_of(pairs.begin(), pairs.end(), unnamed);
@@ -51,9 +57,13 @@ void DropTotalsAndRemarks(QList<Pair>& pairs) {
     double parts = 0;
     for (const Pair& p : pairs)
         if (!p.total) parts += p.value;
+    const bool periods =
+        pairs.size() >= 3 && std::all_of(pairs.begin(), pairs.end(),
+                                         [](const Pair& p) { return PeriodOnly(p.label.text); });
     for (Pair& p : pairs)
+        // ("会员总数 2020 年 1.2万人，2021 年 1.5万人…": nor one of a run of periods.)
         if (p.total && !p.label.text.isEmpty() && p.value < parts * 0.999 &&
-            !engine::Lexicon::Builtin().FindIn(u"remainder"_s, p.label.text).isEmpty())
+            (!engine::Lexicon::Builtin().FindIn(u"remainder"_s, p.label.text).isEmpty() || periods))
             p.total = false;
     if (!std::all_of(pairs.begin(), pairs.end(), [](const Pair& p) { return p.total; }))
         pairs.removeIf([](const Pair& p) { return p.total; });
