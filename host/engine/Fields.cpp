@@ -52,7 +52,7 @@ FieldEvidence Evidence(const Records& r, qsizetype col) {
     QSet<QString> seen;
     for (const QList<Cell>& row : r.rows) {
         const Cell& c = row.value(col);
-        if (c.text.isEmpty() && !c.number) continue;
+        if (!Filled(c)) continue;
         ++e.filled;
         if (c.number) ++e.numbers;
         if (IsPeriodText(c.text)) ++e.periods;

@@ -17,6 +17,13 @@ using namespace grid;
 namespace {
 
 constexpr qsizetype kMostFacts = 2000;
+
+// "一到四季度": a numeral and 到 said alone, then the key that ends the range.
+bool OpensNumeralRange(const QList<Token>& tokens, qsizetype i) {
+    static const QRegularExpression numeralTo(u"^[一二三四五六七八九十\\d]+[到至]$"_s);
+    return i + 1 < tokens.size() && tokens[i].kind == Token::Word &&
+           tokens[i].raw.contains(numeralTo) && tokens[i + 1].kind == Token::Key;
+}
 constexpr qsizetype kLongestText = 50000;
 
 // "1.35吨标煤降到2023年的1.18吨标煤": a word after every figure, glued to its unit, is
@@ -64,12 +71,8 @@ struct Reader {
                 seen[i + 1].kind == Token::Word &&
                 QStringList{u"到"_s, u"至"_s, u"~"_s, u"-"_s, u"—"_s}.contains(seen[i + 1].raw))
                 range = seen[i].text + u'到' + seen[i + 2].text;
-        // "一到四季度": the first end said as a numeral alone.
-        static const QRegularExpression numeralTo(u"^[一二三四五六七八九十\\d]+[到至]$"_s);
         for (qsizetype i = 0; i + 1 < seen.size(); ++i)
-            if (seen[i].kind == Token::Word && seen[i].raw.contains(numeralTo) &&
-                seen[i + 1].kind == Token::Key)
-                range = seen[i].raw + seen[i + 1].text;
+            if (OpensNumeralRange(seen, i)) range = seen[i].raw + seen[i + 1].text;
     }
 
     void NamesOnly(const QList<Token>& clause, bool colon) {
@@ -269,9 +272,7 @@ struct Reader {
                 return clause;
             }
             // "一到四季度分别是…"
-            static const QRegularExpression numeralTo(u"^[一二三四五六七八九十\\d]+[到至]$"_s);
-            if (i + 1 < end && clause[i + 1].kind == Token::Key &&
-                clause[i].raw.contains(numeralTo)) {
+            if (i + 1 < end && OpensNumeralRange(clause, i)) {
                 range = clause[i].raw + clause[i + 1].text;
                 clause.remove(i, 2);
                 return clause;

@@ -14,6 +14,10 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// Characters a place or a group ends with ("机场店", "室内区", "A线"): no part of what is
+// said after the name.
+constexpr QStringView kPlaceEnds = u"店馆厂站院校区部所场园局行队组班线";
+
 // True when a cut at i would part a numbered name ("一组", "3栋") from its suffix.
 bool NumberedNameAt(const QString& h, qsizetype i) {
     return i > 0 && (h[i - 1].isDigit() || prose::In(h[i - 1], u"一二三四五六七八九十")) &&
@@ -66,9 +70,7 @@ bool SplitHeads(QList<Fact>& facts, const QString& title) {
             if (k.size() >= 2 && k.size() < h.size() &&
                 (end.chopped(1) == k.chopped(1) || end.mid(1) == k.mid(1)))
                 // ("室内区会员" beside "非会员": a place ends at its 区.)
-                cut = std::max(cut, prose::In(end[0], u"店馆厂站院校区部所场园局行队组班线")
-                                        ? k.size() - 1
-                                        : k.size());
+                cut = std::max(cut, prose::In(end[0], kPlaceEnds) ? k.size() - 1 : k.size());
         }
         // As long as the other keys are ("一班语文" among "数学": 语文, not 班语文).
         // (Not into one name built on a number: "380元档" is no "380" of "元档".)
@@ -79,8 +81,7 @@ bool SplitHeads(QList<Fact>& facts, const QString& title) {
         if (!cut && !oneKey && heads >= 2 && !shared.isEmpty() && shared.size() < h.size()) {
             cut = keys.isEmpty() ? shared.size() : std::min(shared.size(), keys.begin()->size());
             // ("机场店轿车" among "市区店轿车": a place ends at its 店.)
-            if (cut >= 3 && prose::In(h[h.size() - cut], u"店馆厂站院校区部所场园局行队组班线"))
-                --cut;
+            if (cut >= 3 && prose::In(h[h.size() - cut], kPlaceEnds)) --cut;
         }
         if (!cut) return false;
         // "顺丰平均时效": the modifier goes with what is measured.

@@ -245,6 +245,20 @@ qsizetype LastWordSize(const QString& s) {
 }
 
 // Strips connectors at the end and fillers at the start, again and again.
+// "机关分会", "运动会", "线上预约", "现在": a connector character that ends the word before
+// it.
+bool EndsItsWord(const QString& s) {
+    static const std::pair<QChar, QStringView> words[] = {
+        {u'会', u"分工协商生员事展年晚动览议"},
+        {u'约', u"预节合签公相契制"},
+        {u'在', u"现正存实所自"},
+    };
+    if (s.size() < 2) return false;
+    for (const auto& [end, before] : words)
+        if (s.back() == end && In(s[s.size() - 2], before)) return true;
+    return false;
+}
+
 // Words that say a figure is about, above or below what it says.
 const QStringList kApproximations = Words(
     u"大约 大概 约为 超过 超出 不足 不到 接近 将近 高达 已达 仅为 仅有 只有 达到 突破 差不多"_s);
@@ -266,13 +280,7 @@ QString StripConnectors(QString s) {
             (n > 1 || LastWordSize(s) != 2 || In(s.back(), u"约仅逾近占") ||
              (s.back() == u'的' && !IsIdeograph(s[s.size() - 2]))) &&
             !negations.contains(s.left(s.size() - n).section(u' ', -1)) &&
-            // "机关分会", "工会", "运动会": 会 that ends a name; "线上预约": 约.
-            !(n == 1 && s.back() == u'会' && s.size() >= 2 &&
-              In(s[s.size() - 2], u"分工协商生员事展年晚动览议")) &&
-            !(n == 1 && s.back() == u'约' && s.size() >= 2 &&
-              In(s[s.size() - 2], u"预节合签公相契制")) &&
-            !(n == 1 && s.back() == u'在' && s.size() >= 2 &&
-              In(s[s.size() - 2], u"现正存实所自")) &&
+            !(n == 1 && EndsItsWord(s)) &&
             // "机加工": a verb without 了 that would leave one character ends a name ("鸭大约"
             // is a duck, about).
             !(n >= 2 && s.size() == n + 1 && s.back() != u'了' && IsIdeograph(s[0]) &&

@@ -33,6 +33,17 @@ Cell CellOf(const Value& v) {
     return c;
 }
 
+Cell TextCell(const QString& text) {
+    Value v;
+    v.kind = Value::Kind::Text;
+    v.text = text;
+    return CellOf(v);
+}
+
+bool Filled(const Cell& c) {
+    return !c.text.isEmpty() || c.number.has_value();
+}
+
 qsizetype FieldIndex(Records& r, const QString& name) {
     qsizetype i = r.fields.indexOf(name);
     if (i >= 0) return i;

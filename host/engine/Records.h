@@ -32,6 +32,10 @@ qsizetype FieldIndex(Records& r, const QString& name);
 
 // A value as a cell: a figure written as text ("1,280", "42%", "-17.6℃") is a figure.
 Cell CellOf(const Value& v);
+// The cell of a value written as text ("356万美元", "外一").
+Cell TextCell(const QString& text);
+// A cell that holds a figure or words.
+bool Filled(const Cell& c);
 
 // Labels, series and unit; empty data when no field holds figures.
 ChartData ChartFromRecords(const Records& records);

@@ -336,12 +336,13 @@ void TrimFirstLabel(ChartData& d) {
         longest = std::max(longest, d.labels[i].size());
     }
     // "店里饮品销量拿铁占42%，美式…": what the heading measures ends it.
-    for (qsizetype at = std::max<qsizetype>(2, first.size() - longest - 1); at + 2 <= first.size();
-         ++at)
-        if (prose::MatchSuffixAny(first.left(at), prose::kMetricWords) >= 2 &&
-            std::none_of(d.labels.begin() + 1, d.labels.end(), [&](const QString& l) {
-                return prose::MatchSuffixAny(u" "_s + l, prose::kMetricWords) > 0;
-            })) {
+    const bool othersMeasure =
+        std::any_of(d.labels.begin() + 1, d.labels.end(), [](const QString& l) {
+            return prose::MatchSuffixAny(u" "_s + l, prose::kMetricWords) > 0;
+        });
+    for (qsizetype at = std::max<qsizetype>(2, first.size() - longest - 1);
+         !othersMeasure && at + 2 <= first.size(); ++at)
+        if (prose::MatchSuffixAny(first.left(at), prose::kMetricWords) >= 2) {
             if (d.title.isEmpty()) d.title = prose::CleanTitle(first.left(at), nullptr);
             first.remove(0, at);
             return;

@@ -121,6 +121,13 @@ std::optional<ChartData> ReadLongTable(const QString& text) {
     return d;
 }
 
+// The chart of records read from lines; nullopt when it holds no figure.
+std::optional<ChartData> ChartOf(const Records& r) {
+    ChartData d = ChartFromRecords(r);
+    if (d.IsEmpty()) return std::nullopt;
+    return d;
+}
+
 // "- 病区: 外一\n  陪护人数: 18\n- 病区: 外二 …": a YAML list of records.
 std::optional<ChartData> ReadYamlList(const QString& text) {
     // (One look for a "- key: value" line spares reading a long paste line by line.)
@@ -140,20 +147,14 @@ std::optional<ChartData> ReadYamlList(const QString& text) {
         if (!opens && r.rows.isEmpty()) return std::nullopt;
         const qsizetype col = FieldIndex(r, m.captured(2));
         if (opens) r.rows.append(QList<Cell>(r.fields.size()));
-        Value v;
-        v.kind = Value::Kind::Text;
-        v.text = m.captured(3);
-        r.rows.back()[col] = CellOf(v);
+        r.rows.back()[col] = TextCell(m.captured(3));
     }
     // (Every record has two keys or more: "- 北京: 120" lines are a list of pairs.)
     const bool records = std::all_of(r.rows.begin(), r.rows.end(), [](const QList<Cell>& row) {
-        return std::count_if(row.begin(), row.end(),
-                             [](const Cell& c) { return !c.text.isEmpty() || c.number; }) >= 2;
+        return std::count_if(row.begin(), row.end(), Filled) >= 2;
     });
     if (r.rows.size() < 2 || !records) return std::nullopt;
-    ChartData d = ChartFromRecords(r);
-    if (d.IsEmpty()) return std::nullopt;
-    return d;
+    return ChartOf(r);
 }
 
 // "市场：欧盟，金额：356万美元\n市场：北美，金额：289万美元": a record a line, the same keys
@@ -179,10 +180,7 @@ std::optional<ChartData> ReadKeyValueLines(const QString& text) {
             if (!m.hasMatch()) return std::nullopt;
             const qsizetype col = FieldIndex(r, m.captured(1));
             if (col >= row.size()) row.resize(r.fields.size());
-            Value v;
-            v.kind = Value::Kind::Text;
-            v.text = m.captured(2);
-            row[col] = CellOf(v);
+            row[col] = TextCell(m.captured(2));
         }
         r.rows.append(row);
     }
@@ -190,13 +188,10 @@ std::optional<ChartData> ReadKeyValueLines(const QString& text) {
     // (The same keys in every line, two or more of them.)
     if (r.rows.size() < 2 || r.fields.size() < 2 || r.fields.size() > 8 ||
         !std::all_of(r.rows.begin(), r.rows.end(), [](const QList<Cell>& row) {
-            return std::all_of(row.begin(), row.end(),
-                               [](const Cell& c) { return !c.text.isEmpty() || c.number; });
+            return std::all_of(row.begin(), row.end(), Filled);
         }))
         return std::nullopt;
-    ChartData d = ChartFromRecords(r);
-    if (d.IsEmpty()) return std::nullopt;
-    return d;
+    return ChartOf(r);
 }
 
 // "【计划】\n1月 500\n2月 520\n【实际】\n1月 480\n…", "A收费站\n一月\t56\n…\nB收费站\n…":

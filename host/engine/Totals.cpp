@@ -219,6 +219,7 @@ std::optional<double> StatedTotal(const ChartData& d, const QStringList& clauses
     static const QRegularExpression figure(
         u"(\\d[\\d,]*(?:\\.\\d+)?)\\s*([^\\d\\s，,。；;]{0,4})"_s);
     const Lexicon& lex = Lexicon::Builtin();
+    const double parts = Sum(d.series.first().values, -1);
     // ("初二(3)班一共45人": each figure of the clause in turn.)
     for (const QString& c : clauses)
         for (auto it = figure.globalMatch(c); it.hasNext();) {
@@ -233,7 +234,7 @@ std::optional<double> StatedTotal(const ChartData& d, const QStringList& clauses
                 items.end == d.unit.size()) {
                 const double scaled = value * prose::MultiplierFactor(said.multiplier) /
                                       prose::MultiplierFactor(items.multiplier);
-                if (scaled >= Sum(d.series.first().values, -1) * 0.999) {
+                if (scaled >= parts * 0.999) {
                     *clause = c;
                     return scaled;
                 }
@@ -252,7 +253,7 @@ std::optional<double> StatedTotal(const ChartData& d, const QStringList& clauses
                 m.captured(2).startsWith(d.unit) ||
                 ((lex.Is(u"person-unit"_s, d.unit) || d.unit == u"票") &&
                  lex.Is(u"person-unit"_s, unit.left(1)));  // one vote a person
-            if (!ok || !sameUnit || value < Sum(d.series.first().values, -1) * 0.999) continue;
+            if (!ok || !sameUnit || value < parts * 0.999) continue;
             *clause = c;
             return value;
         }
