@@ -252,6 +252,14 @@ QStringList WithoutPlaceWords(QStringList subjects, const QStringList& given) {
     return subjects;
 }
 
+// "新建自行车道", "每年产出集数": what was done, said first.
+bool DoneFirst(const QString& rest) {
+    static const QRegularExpression often(u"^每[年月天日周]"_s);
+    const QString done = rest.sliced(rest.contains(often) ? 2 : 0);
+    const QString verb = Lexicon::Builtin().FindIn(u"measure-verb"_s, done.left(4));
+    return !verb.isEmpty() && done.startsWith(verb);
+}
+
 // "华为手机出货量" among "苹果", "小米": a metric only one subject carries is no part of
 // its name; "原材料成本" among "人工成本" keeps it.
 QStringList WithoutLoneMetrics(QStringList subjects) {
@@ -306,6 +314,7 @@ QStringList WithoutLoneMetrics(QStringList subjects) {
         const QString modifier = Lexicon::Builtin().FindIn(u"metric-prefix"_s, rest);
         const bool measured = prose::MatchSuffixAny(rest, prose::kMetricWords) ||
                               !Lexicon::Builtin().FindIn(u"metric"_s, rest).isEmpty() ||
+                              DoneFirst(rest) ||
                               (!modifier.isEmpty() && rest.size() > modifier.size());
         // ("张家港的跨境电商出口额" among "义乌": the name ends at its 的.)
         const qsizetype de = given[i].indexOf(u'的');

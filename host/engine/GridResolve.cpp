@@ -4,6 +4,7 @@
 #include "ProseParts.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -22,6 +23,16 @@ constexpr QStringView kPlaceEnds = u"店馆厂站院校区部所场园局行队�
 bool NumberedNameAt(const QString& h, qsizetype i) {
     return i > 0 && (h[i - 1].isDigit() || prose::In(h[i - 1], u"一二三四五六七八九十")) &&
            prose::MatchAny(h, i, prose::kLabelSuffixes) > 0;
+}
+
+// "A型入库" among "B型入库", "一队处置警情" among "二队…": what they share, less the
+// suffix of a lettered or numbered subject; 0 when the subject is no such name.
+qsizetype NumberedSubjectCut(const QString& h, qsizetype shared) {
+    static const QRegularExpression numbered(
+        u"^(?:[A-Za-z]{1,3}|\\d{1,4}|[一二三四五六七八九十]{1,3})[型队组班室区店线楼栋款级]$"_s);
+    for (qsizetype c = shared; c >= shared - 1 && c >= 1; --c)
+        if (h.chopped(c).contains(numbered)) return c;
+    return 0;
 }
 
 // A name alone before a figure is a key, or a subject and a key glued together: told
@@ -60,6 +71,7 @@ bool SplitHeads(QList<Fact>& facts, const QString& title) {
         // (Not inside a numbered name: "一组接通率" is 一组 and 接通率.)
         for (qsizetype n = h.size() - 1; n >= 2 && !cut; --n)
             if (title.contains(h.right(n)) && !NumberedNameAt(h, h.size() - n)) cut = n;
+        if (const qsizetype c = cut ? NumberedSubjectCut(h, cut) : 0) cut = c;
         // "招牌牛肉面调价前" beside the key "调价后": a word that differs by one end
         // ("工作日会员" beside "会员" and "非会员" ends with a key already).
         const bool keyEnd = std::any_of(keys.begin(), keys.end(), [&](const QString& k) {
@@ -79,9 +91,33 @@ bool SplitHeads(QList<Fact>& facts, const QString& title) {
             if (!t.text.isEmpty()) named.append(t);
         const bool oneKey = named.size() == 1 && AllKeys(named);
         if (!cut && !oneKey && heads >= 2 && !shared.isEmpty() && shared.size() < h.size()) {
-            cut = keys.isEmpty() ? shared.size() : std::min(shared.size(), keys.begin()->size());
+            cut = NumberedSubjectCut(h, shared.size());
+            if (!cut)
+                cut =
+                    keys.isEmpty() ? shared.size() : std::min(shared.size(), keys.begin()->size());
             // ("机场店轿车" among "市区店轿车": a place ends at its 店.)
             if (cut >= 3 && prose::In(h[h.size() - cut], kPlaceEnds)) --cut;
+        }
+        // "棉T恤 计划出口" beside "牛仔裤 计划": a last word that starts with a key is it.
+        if (!cut && !named.isEmpty() && (named.size() >= 2 || !f.subject.isEmpty())) {
+            const QString last = named.back().text;
+            for (const QStringList& words : {keys.values(), states})
+                for (const QString& k : words)
+                    if (k.size() >= 2 && last.size() > k.size() && last.startsWith(k)) {
+                        if (named.size() >= 2) {
+                            Token subject = named.front();
+                            subject.text.clear();
+                            for (qsizetype i = 0; i + 1 < named.size(); ++i)
+                                subject.text += named[i].text;
+                            f.subject = {subject};
+                        }
+                        Token key = named.back();
+                        key.kind = Token::Word;
+                        key.text = k;
+                        f.key = {key};
+                        break;
+                    }
+            if (!f.key.isEmpty()) continue;
         }
         if (!cut) return false;
         // "顺丰平均时效": the modifier goes with what is measured.
@@ -244,6 +280,20 @@ void DropSharedTails(QList<Fact>& facts) {
                     if (it.value() >= 2 && n->front().text.endsWith(it.key()) &&
                         names.contains(n->front().text.chopped(it.key().size())))
                         n->front().text.chop(it.key().size());
+    // "计划出口" said once beside "计划" said in every other clause: the first says more.
+    QHash<QString, int> uses;
+    for (const Fact& f : facts)
+        if (f.key.size() == 1) ++uses[f.key.front().text];
+    for (Fact& f : facts) {
+        if (f.key.size() != 1 || f.key.front().kind != Token::Word) continue;
+        QString& k = f.key.front().text;
+        if (uses.value(k) != 1) continue;
+        for (qsizetype cut = k.size() - 2; cut >= 2; --cut)
+            if (uses.value(k.left(cut)) >= 2) {
+                k.truncate(cut);
+                break;
+            }
+    }
 }
 
 bool Resolve(QList<Fact>& facts, const Names& pendingList, const QString& title,

@@ -73,6 +73,12 @@ bool TimeOrModelNumber(const QString& s, const Number& n, bool numberFollows, qs
 
 }  // namespace
 
+// "日语", "月卡": a word that only starts like a period.
+bool NoPeriodAt(const QString& s, qsizetype at) {
+    const QString word = engine::Lexicon::Builtin().FindIn(u"not-period"_s, s.mid(at, 3));
+    return !word.isEmpty() && QStringView(s).mid(at).startsWith(word);
+}
+
 // "2018年", "1 月", "第3季度", "Q1", "5G", "2023-01": numbers that name an item.
 bool IsLabelNumber(const QString& s, const Number& n, bool numberFollows) {
     // The unit after the number, read once: most rules below look at it.
@@ -93,7 +99,7 @@ bool IsLabelNumber(const QString& s, const Number& n, bool numberFollows) {
     qsizetype a = n.end;
     while (a < s.size() && IsBlank(s[a])) ++a;
     if (a < s.size()) {
-        if (MatchAny(s, a, kLabelSuffixes) && !WeekdayAt(s, a)) return true;
+        if (MatchAny(s, a, kLabelSuffixes) && !WeekdayAt(s, a) && !NoPeriodAt(s, a)) return true;
         if (a == n.end && In(s[a], u"-/~～到至") && DigitAt(s, a + 1)) return true;
         if (a == n.end && IsLatin(s[a]) && !MatchBaseUnit(s, a, true) && !IsWanLetter(s, a))
             return true;
