@@ -170,7 +170,7 @@ QString DigitsForChineseFigures(const QString& s) {
         const bool belowOne = start + 2 < s.size() && s[start] == u'零' && s[start + 1] == u'点' &&
                               numeral(s[start + 2]);
         if (start >= s.size() || (!In(s[start], kFirst) && !belowOne) ||
-            (In(before, kBody) && !boundary) || In(before, u"第期初拜之") || IsDigit(before) ||
+            (In(before, kBody) && !boundary) || In(before, u"第期初拜之目") || IsDigit(before) ||
             (before == u'周' && !HasLargeMagnitude(s, start, kBody) && !OrdinalWeekBefore(s, i))) {
             out += s[i++];
             continue;

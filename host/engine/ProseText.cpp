@@ -1,3 +1,4 @@
+#include "Lexicon.h"
 #include "ProseParts.h"
 
 #include <QHash>
@@ -494,8 +495,13 @@ Unit ReadUnit(const QString& s, qsizetype pos, const QString& currency) {
     return u;
 }
 
+bool IsWhen(const QString& s) {
+    return FindTimeExpression(s).Found() || engine::Lexicon::Builtin().Is(u"relative-period"_s, s);
+}
+
 bool IsUnitText(const QString& s) {
-    return !s.isEmpty() && ReadUnit(s, 0).end == s.size();
+    // ("本周", "周一到周日": when, not in what.)
+    return !s.isEmpty() && ReadUnit(s, 0).end == s.size() && !IsWhen(s);
 }
 
 bool WordThenBound(const QString& s, qsizetype at) {

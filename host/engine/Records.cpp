@@ -248,7 +248,8 @@ QString NameWithoutUnit(const QString& name, QString* unit) {
         uR"(^(.*?)\s*[（(\[【]\s*(?:单位[:：]?)?\s*([^()（）\[\]【】]{1,6})\s*[)）\]】]\s*$)"_s);
     const QRegularExpressionMatch m = bracket.match(name);
     if (!m.hasMatch() || m.captured(1).isEmpty()) return name.trimmed();
-    if (unit) *unit = m.captured(2).trimmed();
+    // ("使用次数(本周)": when, not in what.)
+    if (unit && !prose::IsWhen(m.captured(2).trimmed())) *unit = m.captured(2).trimmed();
     return m.captured(1).trimmed();
 }
 

@@ -1,5 +1,7 @@
 #include "Request.h"
 
+#include "ProseParts.h"
+
 #include <QRegularExpression>
 
 namespace shb::host::engine {
@@ -22,10 +24,10 @@ const QRegularExpression& BracketUnit() {
     return re;
 }
 
-// "周一到周五" in brackets is a range, not a unit.
+// "周一到周五", "本周" in brackets say when, not in what.
 bool IsRange(const QString& note) {
     static const QRegularExpression range(u"[到至~～]"_s);
-    return note.contains(range);
+    return note.contains(range) || prose::IsWhen(note);
 }
 
 // "画柱状图", "帮我做成饼图", "用折线图表示", "标题叫“…”", "按从小到大排列".
@@ -77,7 +79,7 @@ QString TakeUnitNotes(const QString& input, AskParts& parts) {
     static const QRegularExpression headingUnit(
         uR"(^([^\d\n（）()：:，,。；;|\t{}\[\]"']{2,30})[（(]\s*([^\d\s（）()，,：:|是为]{1,8})\s*[)）](?=[^\s\d，,。；;：:|]))"_s);
     if (const QRegularExpressionMatch m = headingUnit.match(text);
-        m.hasMatch() && parts.unit.isEmpty()) {
+        m.hasMatch() && parts.unit.isEmpty() && !IsRange(m.captured(2))) {
         parts.unit = m.captured(2);
         text.replace(m.capturedStart(), m.capturedLength(), m.captured(1) + u'：');
     }

@@ -262,7 +262,8 @@ void MetricOutOfSeriesNames(ChartData& d) {
     for (qsizetype i = 0; i < d.series.size(); ++i) {
         const QString& name = d.series[i].name;
         for (const QString& word : lex.Words(u"metric"_s)) {
-            if (!name.endsWith(word) || name.size() == word.size()) continue;
+            // ("月销量": one character before it says what kind of metric.)
+            if (!name.endsWith(word) || name.size() - word.size() < 2) continue;
             if (carrier >= 0) return;  // more than one name carries a metric
             carrier = i;
             metric = word;

@@ -287,7 +287,7 @@ struct Scanner {
 QString WithoutLeadVerb(QString name) {
     const QString lead = Lexicon::Builtin().FindIn(u"lead-verb"_s, name);
     if (!lead.isEmpty() && name.startsWith(lead) && name.size() - lead.size() >= 2 &&
-        !(lead == u"在" && In(name[1], u"线读职建售校岗编任册库营院园途")))  // "在读博士生"
+        !(lead == u"在" && In(name[1], u"线读职建售校岗编任册库营院园途学")))  // "在读博士生"
         name.remove(0, lead.size());
     return name;
 }

@@ -180,8 +180,11 @@ std::optional<QString> NamedRest(const QString& text) {
             !lex.FindIn(u"choice-verb"_s, name).size())
             return word + name;
         // "其余的人喜欢摩卡": the name follows the verb of choice.
-        if (const QString verb = lex.FindIn(u"choice-verb"_s, name); !verb.isEmpty())
-            name = name.mid(name.indexOf(verb) + verb.size());
+        // ("其余未通过": a verb denied names the rest.)
+        if (const QString verb = lex.FindIn(u"choice-verb"_s, name); !verb.isEmpty()) {
+            const qsizetype at = name.indexOf(verb);
+            if (at == 0 || !prose::In(name[at - 1], u"未没不")) name = name.mid(at + verb.size());
+        }
         // "其他的人选的是其他运动": the name follows the last 是.
         if (const qsizetype is = name.lastIndexOf(u'是'); is >= 0) name = name.mid(is + 1);
         name = name.trimmed().section(u' ', 0, 0);  // "剩下的是预留 饼图"
