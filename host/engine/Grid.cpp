@@ -523,6 +523,13 @@ std::optional<ChartData> ReadGrid(const QString& text) {
         if (r.refused) return std::nullopt;
     }
     flush(false, true);
+    // "三个学员练了三个月，体脂率…": how long, said alone before the figures, is a remark.
+    static const QStringList spans = prose::Words(u"个月 天 年 周 小时 分钟"_s);
+    if (r.facts.size() >= 3 && r.facts[0].clause != r.facts[1].clause &&
+        spans.contains(r.facts[0].figure.unit) &&
+        std::none_of(r.facts.begin() + 1, r.facts.end(),
+                     [&](const Fact& f) { return f.figure.unit == r.facts[0].figure.unit; }))
+        r.facts.removeFirst();
     // A plain list of names and figures ("第1组 107，第2组 114"), no name said twice, is
     // no grid.
     QSet<QString> names;

@@ -94,6 +94,30 @@ QString SemicolonTableAsCsv(const QString& text) {
     return lines.join(u'\n');
 }
 
+// "预算和实际（万元）：项目 预算 实际；绿化 12 10.5；保洁 30 31.2": rows parted by
+// semicolons under a header row, cells by blanks, are a table of tabs.
+QString SemicolonRowsAsLines(const QString& text) {
+    static const QRegularExpression rowMark(u"\\s*[；;]\\s*"_s);
+    static const QRegularExpression blanks(u"\\s+"_s);
+    static const QRegularExpression figure(uR"(^-?\d[\d,]*(?:\.\d+)?%?$)"_s);
+    static const QRegularExpression digit(u"\\d"_s);
+    if (text.contains(u'\n')) return text;
+    const qsizetype colon = std::max(text.lastIndexOf(u'：'), text.lastIndexOf(u':'));
+    QStringList rows = text.mid(colon + 1).trimmed().split(rowMark, Qt::SkipEmptyParts);
+    if (rows.size() < 3) return text;
+    qsizetype width = -1;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const QStringList cells = rows[i].split(blanks);
+        if (width >= 0 && cells.size() != width) return text;
+        width = cells.size();
+        if (width < 2 || cells.front().contains(digit)) return text;
+        for (qsizetype c = 1; c < width; ++c)
+            if (i == 0 ? cells[c].contains(digit) : !cells[c].contains(figure)) return text;
+        rows[i] = cells.join(u'\t');
+    }
+    return text.left(colon + 1) + u'\n' + rows.join(u'\n');
+}
+
 // "科目：金额（元）\n管理费用：126,300\n…": a heading line of two names over lines of a
 // name and a figure is a table; the names are written whole, as in any table.
 QString ColonLinesAsCsv(const QString& text) {
@@ -364,11 +388,14 @@ QString PlainText(const QString& input) {
     QString plain = engine::PlainCharacters(input);
     // "投票结果——张三45票": a dash after a heading stands for a colon.
     plain.replace(u"——"_s, u"："_s);
+    // "训练前→训练后：小王 28%→22%": an arrow pairs what it joins, as a slash does.
+    static const QRegularExpression arrow(u"[ \t]*(?:→|⟶|➡|->)\uFE0F?[ \t]*"_s);
+    plain.replace(arrow, u"/"_s);
     // "```csv … ```": the fences of a pasted block are no data.
     static const QRegularExpression fence(u"^\\s*```[A-Za-z]*\\s*$"_s,
                                           QRegularExpression::MultilineOption);
     plain.remove(fence);
-    plain = engine::ColonLinesAsCsv(engine::SemicolonTableAsCsv(plain));
+    plain = engine::ColonLinesAsCsv(engine::SemicolonTableAsCsv(engine::SemicolonRowsAsLines(plain)));
     plain = engine::WithoutChatter(plain);
     // "六分半", "28分半": minutes and a half.
     static const QRegularExpression halfMinute(uR"(([一二两三四五六七八九十]+|\d+)分半(?!钟))"_s);
