@@ -395,7 +395,8 @@ QString PlainText(const QString& input) {
     static const QRegularExpression fence(u"^\\s*```[A-Za-z]*\\s*$"_s,
                                           QRegularExpression::MultilineOption);
     plain.remove(fence);
-    plain = engine::ColonLinesAsCsv(engine::SemicolonTableAsCsv(engine::SemicolonRowsAsLines(plain)));
+    plain =
+        engine::ColonLinesAsCsv(engine::SemicolonTableAsCsv(engine::SemicolonRowsAsLines(plain)));
     plain = engine::WithoutChatter(plain);
     // "六分半", "28分半": minutes and a half.
     static const QRegularExpression halfMinute(uR"(([一二两三四五六七八九十]+|\d+)分半(?!钟))"_s);

@@ -379,8 +379,12 @@ Label CleanLabel(const QString& raw) {
         static const QStringList groups = Words(u"年级 班 组 队 车间 小组"_s);
         // "新来的远航号", "新开的万达店": what is new is the item.
         static const QRegularExpression fresh(u"^(?:新|刚|才|最近)\\p{Han}{0,4}$"_s);
+        // "我们店的订单里美国": whose the figures are heads them.
+        static const QStringList ours = Words(u"我们 咱们 我家 我们家 俺们 我"_s);
+        const bool whose =
+            ours.contains(s.left(de)) || engine::Lexicon::Builtin().Is(u"scope"_s, s.left(de));
         if ((MatchSuffixAny(after, groups) && after.size() <= 4) ||
-            (s.left(de).contains(fresh) && after.size() >= 2)) {
+            ((s.left(de).contains(fresh) || whose) && after.size() >= 2)) {
             l.heading = s.left(de);
             s = after;
         } else {

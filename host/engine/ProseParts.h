@@ -58,7 +58,7 @@ inline const QStringList kLabelSuffixes = Words(
 // What a metric is called; a label ending in one of them carries the metric.
 inline const QStringList kMetricWords = Words(
     u"亩产 单产 销量 销售量 销售额 销售收入 营业额 营业收入 营收 收入 利润 净利润 成本 支出 费用 "
-    u"产量 产值 "
+    u"产量 产值 粉丝 粉丝数 "
     u"数量 人数 人口 用户数 访问量 浏览量 点击量 下载量 票数 得分 分数 成绩 气温 温度 降水量 "
     u"降雨量 用电量 用水量 价格 房价 均价 工资 薪资 GDP 增长率 增速 占比 比例 份额 市场份额 "
     u"出口额 进口额 产出 库存 订单量 订单数 客流量 投资额 预算 面积 身高 体重 次数 平均气温 "

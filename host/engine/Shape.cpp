@@ -413,6 +413,17 @@ void TrimLabelEnds(ChartData& d) {
                 break;
             }
     }
+    // "药店销售额里处方药占55%，非处方药…": where the figures were counted heads them.
+    static const QRegularExpression among(u"^(\\p{Han}{2,}?)(?:里|当中|之中)(\\p{Han}{2,})$"_s);
+    if (const QRegularExpressionMatch m =
+            d.labels.size() >= 2 ? among.match(d.labels.front()) : QRegularExpressionMatch();
+        m.hasMatch() && std::all_of(d.labels.begin() + 1, d.labels.end(), [&](const QString& l) {
+            // ("幸福里驿站" beside "学府路驿站": a name as long as the others is whole.)
+            return std::abs(l.size() - m.capturedLength(2)) <= 1 && !l.contains(u'里');
+        })) {
+        if (d.title.isEmpty()) d.title = prose::CleanTitle(m.captured(1), nullptr);
+        d.labels.front() = m.captured(2);
+    }
     TrimFirstLabel(d);
 }
 
