@@ -467,7 +467,10 @@ ChartData ExtractChartData(const QString& input) {
     engine::VerbsOutOfNames(d, text);
     engine::PutStatesInSeries(d);
     engine::PutSentenceHeadsInSeries(d, text);
-    if (!structured) engine::ParallelFirstSeriesName(d);  // heads may carry the heading
+    if (!structured) {
+        engine::ParallelFirstSeriesName(d);  // heads may carry the heading
+        engine::ParallelLastSeriesName(d);
+    }
     engine::SetTotalAside(d, text);
     engine::ApplyWishes(d, engine::WishesIn(input, false));
     return d;

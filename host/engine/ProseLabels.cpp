@@ -59,8 +59,10 @@ bool TimeOrModelNumber(const QString& s, const Number& n, bool numberFollows, qs
         return true;
     // "iPhone 15 重171克", "小米14 售价3999元": a model number, then what is measured
     // ("收入820 支出760": not a metric's figure).
+    // ("最低分598 平均分612": nor after a word of what is measured.)
     if (numberFollows && n.start > 0 && a > n.end && a < s.size() &&
         !MatchSuffixAny(u" "_s + s.mid(near, n.start - near), kMetricWords) &&
+        !In(before, u"分量额率数价费") &&
         (IsLatin(before) || IsIdeograph(before) ||
          (IsBlank(before) && n.start > 1 && IsLatin(s[n.start - 2])))) {
         qsizetype next = a;

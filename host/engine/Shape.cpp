@@ -175,6 +175,12 @@ void ParallelFirstSeriesName(ChartData& d) {
     first.truncate(n);
 }
 
+void ParallelLastSeriesName(ChartData& d) {
+    std::reverse(d.series.begin(), d.series.end());
+    ParallelFirstSeriesName(d);
+    std::reverse(d.series.begin(), d.series.end());
+}
+
 // "改版前跳出率58%…，改版后…", "男生…，女生…": states of one thing (before/after, plan/
 // actual, male/female) are the series and what they measure the labels.
 void PutStatesInSeries(ChartData& d) {

@@ -25,6 +25,8 @@ void SharedEndNamesFirstSeries(ChartData& d, const QString& text);
 void SubjectOutOfFirstLabel(ChartData& d);
 // "A公司在建项目…，B公司…": the first series' name as long as the others', parallel to them.
 void ParallelFirstSeriesName(ChartData& d);
+// "早高峰/晚高峰排队车辆数": the last of names listed before their figures carries it.
+void ParallelLastSeriesName(ChartData& d);
 
 // The names of a range of days the text gives ("从周一到周日", "3月1日到3月10日"), or none.
 QStringList RangeLabels(const QString& text);
