@@ -290,8 +290,11 @@ QStringList WithoutLoneMetrics(QStringList subjects) {
                 return o.size() < 3 || !prose::In(o.back(), u"量数率额");
             }))
             continue;
-        const bool metrics =
-            !others(i, [](const QString& o) { return !prose::kMetricWords.contains(o); });
+        // ("店铺销售额" beside "广告费": the others are measures too.)
+        const bool metrics = !others(i, [](const QString& o) {
+            return !prose::kMetricWords.contains(o) &&
+                   !(o.size() >= 3 && prose::In(o.back(), u"量额率费价"));
+        });
         s = metrics ? metric : prose::StripConnectors(s.chopped(n));
     }
     subjects = StatesAmongStates(subjects);
