@@ -293,6 +293,26 @@ void MetricBackToItems(ChartData& d, const QString& rest, const QString& text) {
     }
 }
 
+// "幼儿园三个班，小班25人，中班28人，大班30人": how many items there are is none.
+void DropItemCount(ChartData& d, const QString& text) {
+    if (d.series.size() != 1 || d.labels.size() < 3) return;
+    const double count = d.series.front().values.front();
+    const qsizetype others = d.labels.size() - 1;
+    if (count != double(others)) return;
+    const QChar end = d.labels[1].back();
+    for (qsizetype i = 1; i < d.labels.size(); ++i)
+        if (d.labels[i].back() != end || d.labels[i].size() < 2) return;
+    static const QRegularExpression counted(u"(\\d+)\\s*个?(\\p{Han})"_s);
+    for (auto it = counted.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (m.captured(1).toInt() == others && m.captured(2) == end) {
+            d.labels.removeFirst();
+            d.series.front().values.removeFirst();
+            return;
+        }
+    }
+}
+
 }  // namespace
 
 void SetTotalAside(ChartData& d, const QString& said) {
@@ -309,6 +329,7 @@ void SetTotalAside(ChartData& d, const QString& said) {
          m = wholeFigure.match(text))
         text.replace(m.capturedStart(2), m.capturedLength(2),
                      QString::number(prose::NumeralValue(m.captured(2)), 'g', 15));
+    DropItemCount(d, text);
     // ("全年级600人，物理方向412人，其余是历史方向": one item and the rest.)
     if (d.series.size() != 1 || d.labels.isEmpty()) return;
     const std::optional<QString> rest = NamedRest(text);
