@@ -388,6 +388,10 @@ QString PlainText(const QString& input) {
     QString plain = engine::PlainCharacters(input);
     // "投票结果——张三45票": a dash after a heading stands for a colon.
     plain.replace(u"——"_s, u"："_s);
+    // "从周一排到周日": a range said with how the figures run.
+    static const QRegularExpression runsTo(
+        uR"((?<=周[一二三四五六日天]|星期[一二三四五六日天]|\d月|\d日|\d号)(?:排|列|数|依次)到)"_s);
+    plain.replace(runsTo, u"到"_s);
     // "训练前→训练后：小王 28%→22%": an arrow pairs what it joins, as a slash does.
     static const QRegularExpression arrow(u"[ \t]*(?:→|⟶|➡|->)\uFE0F?[ \t]*"_s);
     plain.replace(arrow, u"/"_s);

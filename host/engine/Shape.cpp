@@ -280,7 +280,8 @@ void MetricOutOfSeriesNames(ChartData& d) {
     // ("店铺销售额" beside "广告费": each says what it measures.)
     for (const Series& s : d.series)
         if (lex.Is(u"metric"_s, s.name) ||
-            (s.name.size() >= 3 && prose::In(s.name.back(), u"量额率费价"))) return;
+            (s.name.size() >= 3 && prose::In(s.name.back(), u"量额率费价")))
+            return;
     if (carrier < 0) return;
     d.series[carrier].name.chop(metric.size());
     if (d.title.isEmpty()) d.title = metric;

@@ -68,6 +68,13 @@ bool Plausible(const QString& time) {
     return true;
 }
 
+// "一号柜一周是 130、125…": how long, not which week.
+bool SpanOfTime(const QString& s, qsizetype i, qsizetype n) {
+    static const QStringList spans = Words(u"一周 一天 一年 一个月 一星期 一礼拜"_s);
+    return i > 0 && IsIdeograph(s[i - 1]) && i + n < s.size() && In(s[i + n], u"是的内共里下都") &&
+           spans.contains(s.mid(i, n));
+}
+
 struct Scanner {
     const QString& s;
     QList<Token> out;
@@ -310,7 +317,8 @@ QList<Token> Tokenize(const QString& text) {
         const bool inLatin = i > 0 && (IsLatin(s[i - 1]) || IsDigit(s[i - 1]));
         if (!inLatin || !IsDigit(s[i]))
             if (const qsizetype n = TimeTokenAt(s, i);
-                n && !BlankBeforeWord(s, i, n) && Plausible(s.mid(i, n)) && !NamesGroup(s, i, n)) {
+                n && !BlankBeforeWord(s, i, n) && Plausible(s.mid(i, n)) && !NamesGroup(s, i, n) &&
+                !SpanOfTime(s, i, n)) {
                 sc.PushKey(WithoutBlanks(s.mid(i, n)));
                 i += n;
                 continue;
