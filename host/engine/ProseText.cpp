@@ -321,7 +321,10 @@ qsizetype ThousandsEnd(const QString& s, qsizetype runStart, qsizetype i) {
     // "120,135,110,142,128,150": four groups and more are a list typed with commas, not
     // a figure of hundreds of billions.
     // ("98,105,112,120,99": nor groups a shorter one follows.)
-    const bool listed = (i - start) / 4 >= 4 || (i < s.size() && s[i] == u',' && DigitAt(s, i + 1));
+    // ("120,135,110,142": nor groups after a figure the same commas listed.)
+    const bool listed = (i - start) / 4 >= 4 ||
+                        (i < s.size() && s[i] == u',' && DigitAt(s, i + 1)) ||
+                        (runStart >= 2 && s[runStart - 1] == u',' && DigitAt(s, runStart - 2));
     return listed ? start : i;
 }
 

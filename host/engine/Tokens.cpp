@@ -134,7 +134,19 @@ struct Scanner {
         EndWord();
         // ("1班第1周": a numbered group is one name, its period another.)
         static const QRegularExpression group(u"\\d(?:班|组|队|路|号线|车间|号\\p{Han}{1,2})$"_s);
-        if (!out.isEmpty() && out.back().kind == Token::Key && !out.back().text.contains(group)) {
+        // ("一月二月三月", "周一周二": periods of one kind in a row are listed.)
+        static const QRegularExpression weekday(u"^(?:周|星期|礼拜)[一二三四五六日天]$"_s);
+        static const QRegularExpression counted(
+            u"^[\\d一二三四五六七八九十]+(月|季度|周|日|号|年)$"_s);
+        const QString& tail = out.isEmpty() ? name : out.back().tail;
+        const QRegularExpressionMatch a = counted.match(tail);
+        const QRegularExpressionMatch b = counted.match(name);
+        const bool alike = !out.isEmpty() && out.back().kind == Token::Key &&
+                           ((a.hasMatch() && b.hasMatch() && a.captured(1) == b.captured(1)) ||
+                            (tail.contains(weekday) && name.contains(weekday)));
+        if (alike) Push(Token::List, u"、"_s);
+        if (!alike && !out.isEmpty() && out.back().kind == Token::Key &&
+            !out.back().text.contains(group)) {
             out.back().text += name;
             out.back().tail = name;
             ++out.back().parts;
