@@ -388,6 +388,10 @@ QString PlainText(const QString& input) {
     QString plain = engine::PlainCharacters(input);
     // "投票结果——张三45票": a dash after a heading stands for a colon.
     plain.replace(u"——"_s, u"："_s);
+    // "上周一到周日": last week, from Monday to Sunday.
+    static const QRegularExpression weekRange(
+        uR"(([上本这下])周([一二三四五六日天])(?=[到至~～-](?:周|星期)))"_s);
+    plain.replace(weekRange, u"\\1周 周\\2"_s);
     // "从周一排到周日": a range said with how the figures run.
     static const QRegularExpression runsTo(
         uR"((?<=周[一二三四五六日天]|星期[一二三四五六日天]|\d月|\d日|\d号)(?:排|列|数|依次)到)"_s);

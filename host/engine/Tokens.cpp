@@ -283,6 +283,14 @@ struct Scanner {
             }
             return end - i;
         }
+        // "12345热线…", "58同城 320": a number that opens the text glued to a word that is
+        // no unit names it.
+        if (!n->fractional && i == 0 && n->end - i >= 2 && n->end < s.size() &&
+            IsIdeograph(s[n->end]) && ReadUnit(s, n->end).end == n->end &&
+            TimeTokenAt(s, n->end) == 0 && MatchAny(s, n->end, kLabelSuffixes) == 0) {
+            word += s.mid(i, n->end - i);
+            return n->end - i;
+        }
         // "¥3.2/斤", "$5": the currency is the unit.
         QString currency;
         if (i > 0 && In(s[i - 1], u"¥$")) {
@@ -375,10 +383,18 @@ QList<Token> Tokenize(const QString& text) {
         const qsizetype next = NonBlank(out, i, 1);
         return next > i + 1 && figureAt(next) && !out[next].bareUnit;
     };
+    // ("3050 3900 2100 1980": and one among figures parted by blanks.)
+    const auto blankAt = [&](qsizetype i) {
+        return i >= 0 && i < out.size() && out[i].kind == Token::Blank;
+    };
+    const auto amongBlanks = [&](qsizetype i) {
+        return blankAt(i - 1) && figureAt(i - 2) && blankAt(i + 1) && figureAt(i + 2) &&
+               out[i - 2].bareUnit && out[i + 2].bareUnit;
+    };
     for (qsizetype i = 0; i < out.size(); ++i)
         if (out[i].kind == Token::Key && out[i].maybeFigure && !namesNext(i) &&
             ((listAt(i - 1) && figureAt(i - 2)) || (listAt(i + 1) && figureAt(i + 2)) ||
-             alternating(i))) {
+             alternating(i) || amongBlanks(i))) {
             out[i].kind = Token::Figure;
             out[i].bareUnit = true;
         }
