@@ -478,6 +478,7 @@ ChartData ExtractChartData(const QString& input) {
     if (!structured) {
         engine::ParallelFirstSeriesName(d);  // heads may carry the heading
         engine::ParallelLastSeriesName(d);
+        engine::HeadingOutOfSeriesNames(d);
     }
     engine::SetTotalAside(d, text);
     engine::ApplyWishes(d, engine::WishesIn(input, false));

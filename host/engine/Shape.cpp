@@ -249,8 +249,45 @@ void LabelsFromRange(ChartData& d, const QString& text) {
     }
 }
 
+// "本市新能源车保有量" beside "充电桩数量", "美团平均配送时长" beside "饿了么", "VIP打位这四年":
+// whose the figures are, an average and how long go from the one name that says them.
+void HeadingOutOfSeriesNames(ChartData& d) {
+    const Lexicon& lex = Lexicon::Builtin();
+    const auto saidByOthers = [&](qsizetype i, const QString& w) {
+        for (qsizetype j = 0; j < d.series.size(); ++j)
+            if (j != i && d.series[j].name.contains(w)) return true;
+        return false;
+    };
+    static const QRegularExpression span(
+        u"(?:这|近|过去)(?:[一二三四五六七八九十几两\\d]+|些)年$"_s);
+    // ("今年1到3月" over 1月, 2月, 3月: the labels' range.)
+    static const QRegularExpression range(
+        uR"(\d+\s*(?:月|日|号|季度|周|年)?\s*(?:到|至|~|～|-)\s*\d+\s*(?:月|日|号|季度|周|年))"_s);
+    for (qsizetype i = 0; i < d.series.size(); ++i) {
+        QString& name = d.series[i].name;
+        if (const QRegularExpressionMatch m = range.match(name);
+            m.hasMatch() && name.size() - m.capturedLength() >= 2 &&
+            d.labels.contains(m.captured().section(QRegularExpression(u"到|至|~|～|-"_s), -1)))
+            name.remove(m.capturedStart(), m.capturedLength());
+        if (const QRegularExpressionMatch m = span.match(name);
+            m.hasMatch() && m.capturedStart() >= 2)
+            name.truncate(m.capturedStart());
+        const QString scope = lex.FindIn(u"scope"_s, name);
+        if (!scope.isEmpty() && name.startsWith(scope) && name.size() >= scope.size() + 2 &&
+            !saidByOthers(i, scope))
+            name.remove(0, scope.size());
+        const QString average = lex.FindIn(u"metric-prefix"_s, name);
+        if (const qsizetype at = average.isEmpty() ? -1 : name.indexOf(average);
+            at >= 2 && name.size() - at - average.size() >= 2 && !saidByOthers(i, average)) {
+            if (d.title.isEmpty()) d.title = name.mid(at);
+            name.truncate(at);
+        }
+    }
+}
+
 void MetricOutOfSeriesNames(ChartData& d) {
     if (d.series.size() < 2) return;
+    HeadingOutOfSeriesNames(d);
     const Lexicon& lex = Lexicon::Builtin();
     // "iOS 日活：…，安卓 日活：…": a metric every name ends with, written apart, is the
     // chart's ("线上收入" beside "线下收入" keeps its word).

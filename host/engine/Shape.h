@@ -41,6 +41,8 @@ void SeriesFromColumnNote(ChartData& d, const QString& text);
 // "深圳常住人口", "广州", "东莞": a metric only one series name carries names the chart,
 // not the series.
 void MetricOutOfSeriesNames(ChartData& d);
+// Whose the figures are, an average, how long: out of the one series name saying them.
+void HeadingOutOfSeriesNames(ChartData& d);
 
 // "男生和女生每天的时间分配" over series named "/" or by the title: the title's parts
 // joined by 和/与/及 name the series.
