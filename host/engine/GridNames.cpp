@@ -149,7 +149,10 @@ bool Unsure(const QList<Token>& clause) {
 Names WithoutChoiceVerb(Names names, bool& chosen) {
     if (names.isEmpty() || names.front().kind != Token::Word) return names;
     QString w = names.front().text;
-    const QString verb = Lexicon::Builtin().FindIn(u"choice-verb"_s, w);
+    QString verb = Lexicon::Builtin().FindIn(u"choice-verb"_s, w);
+    if (const QString before = Lexicon::Builtin().FindIn(u"verb-before-name"_s, w);
+        verb.isEmpty() && w.startsWith(before) && w.size() - before.size() >= 2)
+        verb = before;
     if (const qsizetype at = verb.isEmpty() ? -1 : w.indexOf(verb);
         at >= 0 && at + verb.size() < w.size()) {
         w.remove(0, at + verb.size());
