@@ -95,6 +95,14 @@ struct Scanner {
             EndWord();
             return;
         }
+        // "依次是早班、中班、夜班": the names that follow are listed, the word leads them.
+        if (const QRegularExpressionMatch m = respectively.match(raw);
+            m.hasMatch() && m.capturedStart() == 0 && raw.size() - m.capturedEnd() >= 2 &&
+            !raw.endsWith(u'了')) {
+            word = raw.mid(m.capturedEnd());
+            EndWord();
+            return;
+        }
         // "8.5%和6.2%", "2022年和2023年": a joiner between figures or names lists them.
         static const QStringList joiners = Words(u"和 与 及 以及 或 跟"_s);
         if (joiners.contains(raw) && !out.isEmpty()) {
