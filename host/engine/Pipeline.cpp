@@ -361,9 +361,11 @@ QString MarkedSlashes(QString plain) {
     // "房租 3000 / 吃饭 1800": a slash between blanks after a figure parts the pairs.
     static const QRegularExpression slashPairs(u"(\\d)\\s+/\\s+(?=\\p{Han})"_s);
     plain.replace(slashPairs, u"\\1，"_s);
-    // "92% vs 96%", "18→16": pairs as with a slash.
-    static const QRegularExpression versus(uR"((?<=[\d%％℃])\s*(?:vs\.?|VS|Vs)\s*(?=[-\d]))"_s);
-    plain = engine::PairNamesOutOfBrackets(plain.replace(u'→', u'/').replace(versus, u"/"_s));
+    // "92% vs 96%": pairs as with a slash.
+    // ("地面 vs 地下：" names them so.)
+    static const QRegularExpression versus(
+        uR"((?<=[\d%％℃])\s*(?:vs\.?|VS|Vs)\s*(?=[-\d])|(?<=\p{Han})\s*(?:vs\.?|VS|Vs)\s*(?=\p{Han}{1,8}\s*[：:]))"_s);
+    plain = engine::PairNamesOutOfBrackets(plain.replace(versus, u"/"_s));
     plain = engine::SlashRunsAsLists(plain);
     // "本科18人/大专22人/中专6人": a slash after a figure, before a name and its figure,
     // lists the items.

@@ -574,7 +574,7 @@ void SeriesFromColumnNote(ChartData& d, const QString& text) {
     // One name a column: "第一列收入", "前一列男生，后一列女生", "iOS在前，安卓在后"; or a
     // row: "上面一行是欢乐谷，下面一行是方特".
     static const QRegularExpression ordinal(
-        uR"((?:第\s*[一二三四五六七八九十\d]+|[前后左右上下]面?\s*[一1]?)\s*[列行]\s*(?:是|为|[:：])?\s*([^\s，,。；;、：:（）()第]+)|([^\s，,。；;、：:（）()]{1,8}?)在(?:前|后)(?=$|[，,。；;\s])|(?:斜杠|/)?[前后]面?的?(?:是|为)\s*([^\s，,。；;、：:（）()]{1,8}))"_s);
+        uR"((?:第\s*[一二三四五六七八九十\d]+|[前后左右上下]面?\s*[一1]?)\s*[列行]\s*(?:是|为|[:：])?\s*([^\s，,。；;、：:（）()第]+)|([^\s，,。；;、：:（）()]{1,8}?)在(?:前|后)(?=$|[，,。；;\s])|(?:斜杠|/)?[前后]面?的?(?:是|为)\s*([^\s，,。；;、：:（）()]{1,8}?)(?=$|[\s，,。；;、：:（）()]|[后]面?的?(?:是|为)|做|画|帮))"_s);
     for (auto it = ordinal.globalMatch(text); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
         names.append(!m.captured(1).isEmpty()   ? m.captured(1)
