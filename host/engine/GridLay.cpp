@@ -124,9 +124,14 @@ std::optional<bool> KeysOnAxis(const QList<Fact>& facts, QStringList& subjects, 
     keysAreNames = keysAreNames && !std::all_of(keys.begin(), keys.end(), [](const QString& k) {
                        return numbered.match(k).hasMatch();
                    });
+    // Metrics listed for every subject ("报名人数、结业人数…依次是：育婴员48、45、40") are
+    // series.
+    const bool keysMeasure = std::all_of(keys.begin(), keys.end(), [](const QString& k) {
+        return prose::MatchSuffixAny(u" "_s + k, prose::kMetricWords) > 0;
+    });
     const bool byKey =
         oneSeries || AllStates(subjects) ||
-        (!AllStates(keys) &&
+        (!AllStates(keys) && !(keysMeasure && listed && !subjectsArePeriods) &&
          (keysAreNames || (!subjectsArePeriods &&
                            (keys.size() > subjects.size() ||
                             (keys.size() == subjects.size() && (listed || chosen || headed))))));
