@@ -124,6 +124,9 @@ bool SplitHeads(QList<Fact>& facts, const QString& title) {
         for (const QString& m : Lexicon::Builtin().Words(u"metric-prefix"_s))
             if (h.chopped(cut).endsWith(m) && h.size() - cut > m.size()) cut += m.size();
         Token subject = f.head.front();
+        // ("总店卖了黄芪": what a subject did names the items after it.)
+        static const QRegularExpression did(u"\\p{Han}(?:了|给)$"_s);
+        f.chosen = f.chosen || (h.size() - cut >= 3 && h.chopped(cut).contains(did));
         subject.text = prose::StripConnectors(h.chopped(cut));
         Token key = f.head.front();
         key.kind = Token::Word;
