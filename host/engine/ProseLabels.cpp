@@ -185,6 +185,10 @@ qsizetype TimeTokenAt(const QString& s, qsizetype i) {
     }
     if ((s[i] == u'Q' || s[i] == u'H' || s[i] == u'q') && DigitAt(s, i + 1) && !DigitAt(s, i + 2))
         return 2;
+    // "初一到初七": days of the new year ("初三年级", "初一(1)班" are grades).
+    if (s[i] == u'初' && i + 1 < s.size() && In(s[i + 1], u"一二三四五六七八九十") &&
+        !(i + 2 < s.size() && (In(s[i + 2], u"年级班学(（") || IsDigit(s[i + 2]))))
+        return 2;
     // "A轮", "B轮": rounds lettered in order ("A组" stays a group's name).
     if (s[i] >= u'A' && s[i] <= u'Z' && (i == 0 || !IsLatin(s[i - 1])) && i + 1 < s.size() &&
         s[i + 1] == u'轮')

@@ -77,13 +77,14 @@ QStringList ExpandRange(const QString& item, qsizetype count, QString* before, Q
         }
     }
     static const QStringList joins = Words(u"- ~ ～ — 至 到"_s);
-    static const QStringList suffixes = Words(u"年度 年 月份 月 日 号 季度 周 轮 场 期 届 批 模"_s);
-    static const QStringList prefixes = Words(u"第 周 星期 礼拜"_s);
+    static const QStringList suffixes =
+        Words(u"年度 年 月份 月 日 号 季度 周 轮 场 期 届 批 模 年级 级 班 组"_s);
+    static const QStringList prefixes = Words(u"第 周 星期 礼拜 初"_s);
     for (qsizetype i = 0; i < item.size(); ++i) {
         if (i > 0 && (IsDigit(item[i - 1]) || In(item[i - 1], kCjkNumerals))) continue;
         qsizetype p = i;
         const QString prefix = item.mid(p, MatchAny(item, p, prefixes));
-        const bool weekday = !prefix.isEmpty() && prefix != u"第";
+        const bool weekday = !prefix.isEmpty() && prefix != u"第" && prefix != u"初";
         p += prefix.size();
         const Count a = ReadCount(item, p, weekday);
         if (!a.length) continue;
