@@ -98,6 +98,9 @@ bool IsLabelNumber(const QString& s, const Number& n, bool numberFollows) {
     qsizetype b = n.start - 1;
     while (b >= 0 && IsBlank(s[b])) --b;
     if (b >= 0 && In(s[b], u"第每")) return true;
+    // "前5个月的门诊量", "近3年": a span before what was counted.
+    static const QStringList spans = Words(u"个月 年 周 天 个季度"_s);
+    if (b >= 0 && In(s[b], u"前近") && b == n.start - 1 && spans.contains(unit().base)) return true;
     qsizetype a = n.end;
     while (a < s.size() && IsBlank(s[a])) ++a;
     if (a < s.size()) {

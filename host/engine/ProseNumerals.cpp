@@ -206,7 +206,12 @@ QString DigitsForChineseFigures(const QString& s) {
                             (run.size() >= 2 && std::any_of(run.begin(), run.end(), [](QChar c) {
                                  return In(c, u"十百千万亿");
                              }));
-        if (!closed || !figure || together) {
+        // "跑车一个月，乘客…": how long, said in passing.
+        // ("张三一个月，李四两个月": not where the next clause counts months too.)
+        const bool passing = run == u"一" && IsIdeograph(before) &&
+                             QStringView(s).mid(digitsEnd).startsWith(u"个月，") &&
+                             !QStringView(s).mid(digitsEnd + 3, 12).contains(u"个月");
+        if (!closed || !figure || together || passing) {
             out += s[i++];
             continue;
         }
