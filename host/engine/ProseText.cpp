@@ -27,7 +27,10 @@ bool IsIdeograph(QChar c) {
 }
 
 bool In(QChar c, QStringView set) {
-    return set.contains(c);
+    // (The sets are a few characters: a plain loop beats a library search here.)
+    for (const QChar m : set)
+        if (m == c) return true;
+    return false;
 }
 
 bool DigitAt(const QString& s, qsizetype i) {
