@@ -132,6 +132,8 @@ QStringList ImpliedLabels(const QString& text, qsizetype count) {
         }
         i = end;
     }
+    // "春夏秋冬四季": the seasons, one a character.
+    if (count == 4 && text.contains(u"春夏秋冬")) return {u"春"_s, u"夏"_s, u"秋"_s, u"冬"_s};
     // "前四个月", "前三季度": the first months or quarters of the year.
     for (const QString& first : {u"前%1个月"_s, u"前%1月"_s, u"前%1个季度"_s, u"前%1季度"_s}) {
         if (count < 2 || count > 12 || (first.contains(u'季') && count > 4)) continue;

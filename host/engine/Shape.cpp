@@ -230,6 +230,12 @@ void LabelsFromRange(ChartData& d, const QString& text) {
         d.labels = labels;
         return;
     }
+    // ("春夏秋冬四季": labels the text implies by a count.)
+    if (const QStringList implied = prose::ImpliedLabels(text, d.labels.size());
+        implied.size() == d.labels.size()) {
+        d.labels = implied;
+        return;
+    }
     // "（列依次为2021年、2022年、2023年）": periods listed as many as the columns.
     QStringList run;
     const QList<Token> tokens = Tokenize(text);
@@ -511,6 +517,10 @@ void TrimNames(ChartData& d) {
     // ("借出 | 3月 820 | 4月 910": the mark after a row's name is none of it.)
     static const QRegularExpression marks(u"^[\\s|:：]+|[\\s|:：]+$"_s);
     for (Series& s : d.series) s.name.remove(marks);
+    // "成都是 72、48…": the verb that gives the figures is no part of the name.
+    for (Series& s : d.series)
+        if (s.name.size() >= 3 && (s.name.endsWith(u'是') || s.name.endsWith(u'为')))
+            s.name.chop(1);
     // "技术部投…，市场部投…": a verb of choice every series name ends with names nothing.
     for (const QString& verb : Lexicon::Builtin().Words(u"choice-verb"_s))
         if (d.series.size() >= 2 &&
