@@ -36,7 +36,8 @@ QString TitleFromWords(const QString& words, QString* unit) {
         uR"(下方|上面|的?数据|做成|做一个|做个|画成|画出|画一个|画个|画|绘制|生成|制作|展示|显示|一下|)"
         uR"(一个|一张|(?:柱形|柱状|条形|折线|曲线|饼状?|扇形|趋势|统计)?图表?|是|为|：|:|，|,|。|；|\s)"_s);
     QString best;
-    static const QRegularExpression clauseBreak(u"[，,。；;:：\\n！!？?]"_s);
+    // ("供水量 = {…} // 单位…": an assignment and a code comment part it too.)
+    static const QRegularExpression clauseBreak(u"[，,。；;:：\\n！!？?=]|//|#"_s);
     for (const QString& clause : s.split(clauseBreak)) {
         QString t = clause;
         t.remove(fillers);
