@@ -302,10 +302,32 @@ QString UnifyUnits(QList<QList<double>*> values, const QList<QList<Unit>>& units
         }
     // Values in another base unit (a remark in %, say) are never scaled.
     const auto scalable = [&](const Unit& u) { return u.base.isEmpty() || u.base == base; };
+    // Bare figures of the size of those written with a unit and its multiplier are in it
+    // ("计划2400万吨…，计划2500"); "总量2.6万人次，内科9800" are not.
+    const auto bare = [](const Unit& u) { return u.base.isEmpty() && u.multiplier.isEmpty(); };
+    double written = 0;
+    int writtenCount = 0;
+    QString writtenMultiplier;
+    for (qsizetype s = 0; s < units.size(); ++s)
+        for (qsizetype i = 0; i < units[s].size(); ++i)
+            if (!units[s][i].base.isEmpty() && !units[s][i].multiplier.isEmpty()) {
+                written += std::abs((*values[s])[i]);
+                ++writtenCount;
+                writtenMultiplier = units[s][i].multiplier;
+            }
+    // The multiplier a figure is in.
+    const auto multiplierOf = [&](qsizetype s, qsizetype i) {
+        const Unit& u = units[s][i];
+        const double v = std::abs((*values[s])[i]);
+        const double mean = writtenCount ? written / writtenCount : 0;
+        return bare(u) && mean > 0 && v <= mean * 10 && v >= mean / 10 ? writtenMultiplier
+                                                                         : u.multiplier;
+    };
     QHash<QString, int> multiplierCount;
-    for (const QList<Unit>& list : units)
-        for (const Unit& u : list)
-            if (scalable(u)) ++multiplierCount[u.multiplier];
+    for (qsizetype s = 0; s < units.size(); ++s)
+        for (qsizetype i = 0; i < units[s].size(); ++i)
+            if (const Unit& u = units[s][i]; scalable(u))
+                ++multiplierCount[multiplierOf(s, i)];
     QString multiplier;
     best = -1;
     for (auto it = multiplierCount.cbegin(); it != multiplierCount.cend(); ++it) {
@@ -318,7 +340,7 @@ QString UnifyUnits(QList<QList<double>*> values, const QList<QList<Unit>>& units
     const double target = MultiplierFactor(multiplier);
     for (qsizetype s = 0; s < units.size(); ++s)
         for (qsizetype i = 0; i < units[s].size(); ++i) {
-            const double factor = MultiplierFactor(units[s][i].multiplier);
+            const double factor = MultiplierFactor(multiplierOf(s, i));
             if (factor != target && scalable(units[s][i])) {
                 double& v = (*values[s])[i];
                 v = v * factor / target;
