@@ -141,7 +141,7 @@ void ParallelFirstSeriesName(ChartData& d) {
     // (Two characters apart by one only when that one numbers or pairs them: 一班/二班,
     // A组/B组, 入院/出院; "书馆" is no name beside "分馆".)
     static const QString ordinals =
-        u"一二三四五六七八九十甲乙丙丁ABCDEFGH东西南北入出进上下前后早晚男女新旧大小内外"_s;
+        u"一二三四五六七八九十甲乙丙丁ABCDEFGH东西南北入出进上下前后早晚男女新旧大小内外去返来回"_s;
     const auto oneApart = [&](QStringView a, const QString& b) {
         if (CharsApart(a, b) != 1) return false;
         for (qsizetype k = 0; k < n; ++k)
@@ -466,7 +466,8 @@ void TrimLabelEnds(ChartData& d) {
             }
     }
     // "药店销售额里处方药占55%，非处方药…": where the figures were counted heads them.
-    static const QRegularExpression among(u"^(\\p{Han}{2,}?)(?:里|当中|之中)(\\p{Han}{2,})$"_s);
+    static const QRegularExpression among(
+        u"^(\\p{Han}{2,}?)(?:里|当中|之中|来源|构成|分布)(\\p{Han}{2,})$"_s);
     if (const QRegularExpressionMatch m =
             d.labels.size() >= 2 ? among.match(d.labels.front()) : QRegularExpressionMatch();
         m.hasMatch() && std::all_of(d.labels.begin() + 1, d.labels.end(), [&](const QString& l) {
@@ -504,9 +505,13 @@ void WithoutChoiceLeads(ChartData& d) {
 }  // namespace
 
 void TrimNames(ChartData& d) {
-    // "80-89 分" → "80-89分": no blank between a figure and its word.
+    // "80-89 分" → "80-89分": no blank between a figure and its word; "老城区从改造前的
+    // 18.5%降到…": the change starts after the name.
     static const QRegularExpression figureBlank(u"(?<=\\d)\\s+(?=\\p{Han})"_s);
-    for (QString& l : d.labels) l = l.trimmed().remove(figureBlank);
+    for (QString& l : d.labels) {
+        l = l.trimmed().remove(figureBlank);
+        if (l.size() >= 3 && l.endsWith(u'从')) l.chop(1);
+    }
     // "从2022年的…，到2023年的…，再到2024年的…": the words of the change are no period's.
     static const QRegularExpression fromTo(
         u"^(?:从|再到|到|至)(?=\\d|[一二三四五六七八九十上下本今去前明])"_s);
