@@ -266,6 +266,11 @@ bool DoneFirst(const QString& rest) {
 // "华为手机出货量" among "苹果", "小米": a metric only one subject carries is no part of
 // its name; "原材料成本" among "人工成本" keeps it.
 QStringList WithoutLoneMetrics(QStringList subjects) {
+    // "上周深水区人数" beside "浅水区": when, said with the first name only, is the heading's.
+    if (subjects.size() >= 2 && !prose::FindTimeExpression(subjects[1]).Found())
+        if (const prose::Span t = prose::FindTimeExpression(subjects.front());
+            t.start == 0 && subjects.front().size() - t.end >= 2)
+            subjects.front().remove(0, t.end);
     const QStringList given = subjects;
     const auto others = [&](qsizetype i, const auto& test) {
         for (qsizetype j = 0; j < given.size(); ++j)

@@ -98,6 +98,13 @@ bool IsLabelNumber(const QString& s, const Number& n, bool numberFollows) {
     qsizetype b = n.start - 1;
     while (b >= 0 && IsBlank(s[b])) --b;
     if (b >= 0 && In(s[b], u"第每")) return true;
+    // "学员50米自由泳成绩": a distance that names an event.
+    static const QStringList distances = Words(u"米 公里 千米 km m"_s);
+    if (distances.contains(unit().base) && unit().multiplier.isEmpty()) {
+        const QString event =
+            engine::Lexicon::Builtin().FindIn(u"distance-event"_s, s.mid(unit().end, 3));
+        if (!event.isEmpty() && QStringView(s).mid(unit().end).startsWith(event)) return true;
+    }
     // "前5个月的门诊量", "近3年": a span before what was counted.
     static const QStringList spans = Words(u"个月 年 周 天 个季度"_s);
     if (b >= 0 && In(s[b], u"前近") && b == n.start - 1 && spans.contains(unit().base)) return true;

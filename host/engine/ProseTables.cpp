@@ -321,13 +321,12 @@ QString UnifyUnits(QList<QList<double>*> values, const QList<QList<Unit>>& units
         const double v = std::abs((*values[s])[i]);
         const double mean = writtenCount ? written / writtenCount : 0;
         return bare(u) && mean > 0 && v <= mean * 10 && v >= mean / 10 ? writtenMultiplier
-                                                                         : u.multiplier;
+                                                                       : u.multiplier;
     };
     QHash<QString, int> multiplierCount;
     for (qsizetype s = 0; s < units.size(); ++s)
         for (qsizetype i = 0; i < units[s].size(); ++i)
-            if (const Unit& u = units[s][i]; scalable(u))
-                ++multiplierCount[multiplierOf(s, i)];
+            if (const Unit& u = units[s][i]; scalable(u)) ++multiplierCount[multiplierOf(s, i)];
     QString multiplier;
     best = -1;
     for (auto it = multiplierCount.cbegin(); it != multiplierCount.cend(); ++it) {

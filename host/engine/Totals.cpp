@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 #include <optional>
 
 namespace shb::host::engine {
@@ -296,16 +297,20 @@ void MetricBackToItems(ChartData& d, const QString& rest, const QString& text) {
 // "幼儿园三个班，小班25人，中班28人，大班30人": how many items there are is none.
 void DropItemCount(ChartData& d, const QString& text) {
     if (d.series.size() != 1 || d.labels.size() < 3) return;
-    const double count = d.series.front().values.front();
+    const QList<double>& values = d.series.front().values;
+    const double count = values.front();
     const qsizetype others = d.labels.size() - 1;
-    if (count != double(others)) return;
+    // ("我们影城有七个厅，普通厅四个，3D厅两个，IMAX厅一个": nor a whole counted so.)
+    const double sum = std::accumulate(values.begin() + 1, values.end(), 0.0);
+    if (count != double(others) && count != sum) return;
     const QChar end = d.labels[1].back();
     for (qsizetype i = 1; i < d.labels.size(); ++i)
         if (d.labels[i].back() != end || d.labels[i].size() < 2) return;
     static const QRegularExpression counted(u"(\\d+)\\s*个?(\\p{Han})"_s);
     for (auto it = counted.globalMatch(text); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
-        if (m.captured(1).toInt() == others && m.captured(2) == end) {
+        if (m.captured(1).toDouble() == count && m.captured(2) == end) {
+            if (count == sum && d.subtitle.isEmpty()) d.subtitle = m.captured();
             d.labels.removeFirst();
             d.series.front().values.removeFirst();
             return;
