@@ -153,6 +153,12 @@ Names WithoutChoiceVerb(Names names, bool& chosen) {
     if (const QString before = Lexicon::Builtin().FindIn(u"verb-before-name"_s, w);
         verb.isEmpty() && w.startsWith(before) && w.size() - before.size() >= 2)
         verb = before;
+    // ("选 周末 托管": the verb a word of its own before the name's parts.)
+    if (!verb.isEmpty() && w == verb && names.size() > 1) {
+        chosen = true;
+        names.removeFirst();
+        return names;
+    }
     if (const qsizetype at = verb.isEmpty() ? -1 : w.indexOf(verb);
         at >= 0 && at + verb.size() < w.size()) {
         w.remove(0, at + verb.size());
@@ -269,7 +275,8 @@ QStringList WithoutLoneMetrics(QStringList subjects) {
     // "上周深水区人数" beside "浅水区": when, said with the first name only, is the heading's.
     if (subjects.size() >= 2 && !prose::FindTimeExpression(subjects[1]).Found())
         if (const prose::Span t = prose::FindTimeExpression(subjects.front());
-            t.start == 0 && subjects.front().size() - t.end >= 2)
+            t.start == 0 && subjects.front().size() - t.end >= 2 &&
+            Lexicon::Builtin().Is(u"relative-period"_s, subjects.front().left(t.end)))
             subjects.front().remove(0, t.end);
     const QStringList given = subjects;
     const auto others = [&](qsizetype i, const auto& test) {

@@ -121,6 +121,15 @@ struct Scanner {
         Token t = Tok(Token::Word, connectorsOnly ? QString() : Named(StripConnectors(raw)));
         if (t.text.isEmpty() && standsAlone) t.text = raw;
         t.raw = raw;
+        // "第一次月考", "第二场比赛": an event counted in order is one name.
+        static const QRegularExpression event(u"^第[\\d一二三四五六七八九十]+[次场]$"_s);
+        if (!t.text.isEmpty() && !out.isEmpty() && out.back().kind == Token::Key &&
+            out.back().parts == 1 && out.back().text.contains(event) && IsIdeograph(raw[0]) &&
+            !In(raw[0], u"的到至和与")) {
+            t.text.prepend(out.back().text);
+            t.raw.prepend(out.back().text);
+            out.removeLast();
+        }
         if (t.text.isEmpty() && !out.isEmpty() && out.back().kind == Token::Word) {
             out.back().raw += raw;  // a connector stays in the words as written
             return;
