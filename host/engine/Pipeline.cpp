@@ -398,6 +398,10 @@ QString PlainText(const QString& input) {
     static const QRegularExpression runsTo(
         uR"((?<=周[一二三四五六日天]|星期[一二三四五六日天]|\d月|\d日|\d号)(?:排|列|数|依次)到)"_s);
     plain.replace(runsTo, u"到"_s);
+    // "单位都是万元哈": a particle that ends a clause says nothing ("酒吧" keeps its 吧).
+    static const QRegularExpression particle(
+        uR"((?<=\p{Han})[哈哦呀啦嘛]+(?=\s*(?:[，,。.!！~～\n]|$)))"_s);
+    plain.remove(particle);
     // "训练前→训练后：小王 28%→22%": an arrow pairs what it joins, as a slash does.
     static const QRegularExpression arrow(u"[ \t]*(?:→|⟶|➡|->)\uFE0F?[ \t]*"_s);
     plain.replace(arrow, u"/"_s);
@@ -447,8 +451,12 @@ ChartData ExtractChartData(const QString& input) {
     if (prose::MatchAny(d.unit, 0, prose::kMultipliers) == d.unit.size() && !d.unit.isEmpty())
         if (const QString note =
                 ask.unit.isEmpty() ? engine::UnitWordAlone(plain, nullptr) : ask.unit;
-            !note.isEmpty() && prose::ReadUnit(note, 0).multiplier.isEmpty())
-            d.unit += note;
+            !note.isEmpty()) {
+            // ("…2.3万，单位都是万元": the note may repeat the multiplier.)
+            const prose::Unit u = prose::ReadUnit(note, 0);
+            if (u.multiplier.isEmpty()) d.unit += note;
+            else if (u.multiplier == d.unit && u.end == note.size()) d.unit = note;
+        }
     if (d.unit.isEmpty()) d.unit = ask.unit;
     if (d.unit.isEmpty()) d.unit = engine::UnitInHeading(text);
     if (d.unit.isEmpty()) d.unit = engine::UnitWordAlone(plain, &d.title);
