@@ -454,8 +454,10 @@ ChartData ExtractChartData(const QString& input) {
             !note.isEmpty()) {
             // ("…2.3万，单位都是万元": the note may repeat the multiplier.)
             const prose::Unit u = prose::ReadUnit(note, 0);
-            if (u.multiplier.isEmpty()) d.unit += note;
-            else if (u.multiplier == d.unit && u.end == note.size()) d.unit = note;
+            if (u.multiplier.isEmpty())
+                d.unit += note;
+            else if (u.multiplier == d.unit && u.end == note.size())
+                d.unit = note;
         }
     if (d.unit.isEmpty()) d.unit = ask.unit;
     if (d.unit.isEmpty()) d.unit = engine::UnitInHeading(text);

@@ -161,6 +161,16 @@ void ParallelFirstSeriesName(ChartData& d) {
         first = first.mid(found, n);
         return;
     }
+    // "我们编程班暑期班" beside "寒假班": whose they are, then a name as long as the
+    // others that ends as they do.
+    static const QRegularExpression ours(u"^(?:我们|咱们|我家|我们家)"_s);
+    if (first.contains(ours) && first.size() - n >= 2 &&
+        std::all_of(d.series.begin() + 1, d.series.end(),
+                    [&](const Series& s) { return s.name.back() == first.back(); })) {
+        if (d.title.isEmpty()) d.title = first.chopped(n);
+        first = first.right(n);
+        return;
+    }
     // "小桃直播间投票：…；阿杰直播间：…", "门诊药房处方量…，住院药房…": the first name as
     // long as the others, ending as they do, then what was counted.
     const QString head = first.left(n);
