@@ -73,13 +73,13 @@ bool TimeOrModelNumber(const QString& s, const Number& n, bool numberFollows, qs
     return false;
 }
 
-}  // namespace
-
-// "日语", "月卡": a word that only starts like a period.
+// "日语", "月卡", "下午茶": a word that only starts like a period.
 bool NoPeriodAt(const QString& s, qsizetype at) {
     const QString word = engine::Lexicon::Builtin().FindIn(u"not-period"_s, s.mid(at, 3));
     return !word.isEmpty() && QStringView(s).mid(at).startsWith(word);
 }
+
+}  // namespace
 
 // "2018年", "1 月", "第3季度", "Q1", "5G", "2023-01": numbers that name an item.
 bool IsLabelNumber(const QString& s, const Number& n, bool numberFollows) {
@@ -187,7 +187,7 @@ qsizetype TimeTokenAt(const QString& s, qsizetype i) {
     static const QStringList afterOrdinal =
         (u"季度 季 周 月 年 期 届 天 日 名 次 轮 批 组 班 车间 小组 个 部分 阶段 代 号 节 课 单元 场 局 集 站 关 盘"_s)
             .split(u' ');
-    if (const qsizetype n = MatchAny(s, i, fixed)) return n;
+    if (const qsizetype n = MatchAny(s, i, fixed)) return NoPeriodAt(s, i) ? 0 : n;
     if (In(s[i], u"周") || QStringView(s).mid(i).startsWith(u"星期") ||
         QStringView(s).mid(i).startsWith(u"礼拜")) {
         const qsizetype w = s[i] == u'周' ? 1 : 2;
