@@ -166,6 +166,15 @@ void SubjectOutOfMetric(ChartData& d) {
         return;
     }
     if (size == 0 || first.size() < size + 2) return;
+    // ("青铜纹冰箱贴" beside "书签": a name longer than the others, with nothing measured
+    // or timed after their length, is whole.)
+    const QString after = first.mid(size);
+    const Lexicon& lex = Lexicon::Builtin();
+    if (end == first.size() && !prose::FindTimeExpression(after).Found() &&
+        lex.FindIn(u"metric"_s, after).isEmpty() && lex.FindIn(u"metric-prefix"_s, after).isEmpty() &&
+        lex.FindIn(u"measure-verb"_s, after).isEmpty() && !after.contains(u'每') &&
+        !after.contains(u'的'))
+        return;
     if (end == first.size() || end < size || end > size + 2) end = size;
     // ("我们驿站派件量" beside "揽件量": names that end alike are the metrics.)
     const bool alike = std::all_of(d.series.begin() + 1, d.series.end(),
