@@ -32,7 +32,7 @@ inline const QStringList kCjkUnits = Words(
     u"课时 元 块 角 台 辆 个 件 人 次 位 名 户 家 套 本 部 场 所 只 头 匹 箱 瓶 袋 包 盒 条 张 棵 "
     u"株 份 篇 款 单 笔 项 例 座 栋 架 艘 列 粒 枚 支 把 双 杯 碗 顿 斤 克 吨 米 亩 升 度 ℃ ℉ ° "
     u"分 秒 天 岁 倍 票 页 章 首 集 点 步 册 幅 间 道 题 颗 朵 根 片 局 趟 遍 字 千卡 大卡 卡 分贝 "
-    u"百分点 个百分点 球 起 束 尾 桌 通 扎 盆 罐 标箱 节 堂 种 对 副 % ‰"_s);
+    u"百分点 个百分点 球 起 束 枝 朵 尾 桌 通 扎 盆 罐 标箱 节 堂 种 对 副 % ‰"_s);
 
 inline const QStringList kLatinUnits = Words(
     u"kg mg km cm mm mmHg mAh km/h m/s min ms GB MB KB TB Mbps Gbps kbps kW kWh MW MWh GW GWh TW "

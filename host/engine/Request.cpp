@@ -42,6 +42,10 @@ bool IsRequest(const QString& clause) {
     static const QRegularExpression title(
         uR"(^\s*(?:请|并)?(?:把)?(?:图表)?(?:标题|题目)\s*(?:就|也|还是|可以|要)?(?:叫做?|是|为|写成?|设为|用|[:：])\s*\S)"_s);
     if (title.match(clause).hasMatch()) return true;
+    // "颜色用蓝色", "柱子用红色的": a wish for colours.
+    static const QRegularExpression colour(
+        uR"(^\s*(?:请|并)?(?:把)?(?:颜色|柱子|柱形|线条|线|饼图|配色|主色)?\s*(?:都|统一)?\s*(?:用|换成|改成|要|是|为|设为|弄成)\s*\S{0,3}色(?:的|系)?\s*$)"_s);
+    if (colour.match(clause).hasMatch()) return true;
     static const QRegularExpression digit(u"\\d"_s);
     if (clause.contains(digit)) return false;
     return chart.match(clause).hasMatch() || typeOnly.match(clause).hasMatch() ||

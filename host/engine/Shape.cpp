@@ -410,6 +410,18 @@ void TrimFirstLabel(ChartData& d) {
             first.remove(0, at);
             return;
         }
+    // "人民路店日均客流" beside "火车站店", "会计班退费" beside "英语班": the name ends as
+    // the others do, what follows says what was counted.
+    const QChar end = d.labels[1].back();
+    if (const qsizetype at = first.lastIndexOf(end);
+        at >= 1 && at + 1 < first.size() && first.size() - at - 1 <= 4 &&
+        std::all_of(d.labels.begin() + 1, d.labels.end(),
+                    [&](const QString& l) { return l.size() >= 2 && l.back() == end; }) &&
+        prose::In(end, u"店班科组区部馆厂站院校队线室楼")) {
+        if (d.title.isEmpty()) d.title = first.mid(at + 1);
+        first.truncate(at + 1);
+        return;
+    }
     if (longest > 4 || first.size() < longest + 2) return;
     for (const QString& w : periods) {
         const qsizetype at = first.indexOf(w);

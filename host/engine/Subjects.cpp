@@ -171,7 +171,8 @@ void SubjectOutOfMetric(ChartData& d) {
     const QString after = first.mid(size);
     const Lexicon& lex = Lexicon::Builtin();
     if (end == first.size() && !prose::FindTimeExpression(after).Found() &&
-        lex.FindIn(u"metric"_s, after).isEmpty() && lex.FindIn(u"metric-prefix"_s, after).isEmpty() &&
+        lex.FindIn(u"metric"_s, after).isEmpty() &&
+        lex.FindIn(u"metric-prefix"_s, after).isEmpty() &&
         lex.FindIn(u"measure-verb"_s, after).isEmpty() && !after.contains(u'每') &&
         !after.contains(u'的'))
         return;

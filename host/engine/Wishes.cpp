@@ -162,7 +162,13 @@ std::optional<QStringList> NewColors(const QString& text) {
                     {u"不同颜色", u"不同的颜色", u"各种颜色", u"多种颜色", u"彩色", u"默认颜色"}))
         return QStringList{};
     QList<std::pair<qsizetype, QString>> found;
-    QString rest = text;
+    // Only clauses that speak of colour: "红玫瑰260枝，…，柱子用红色" wants red alone.
+    static const QRegularExpression clause(u"[^，,。；;：:\\n]*色[^，,。；;：:\\n]*"_s);
+    QString rest(text.size(), u'\x01');
+    for (auto it = clause.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        rest.replace(m.capturedStart(), m.capturedLength(), m.captured());
+    }
     for (const WordValue& w : kColorWords) {
         const QString word = QString::fromUtf16(w.text);
         for (qsizetype at = rest.indexOf(word); at >= 0; at = rest.indexOf(word, at + 1)) {
