@@ -141,7 +141,7 @@ void ParallelFirstSeriesName(ChartData& d) {
     // (Two characters apart by one only when that one numbers or pairs them: 一班/二班,
     // A组/B组, 入院/出院; "书馆" is no name beside "分馆".)
     static const QString ordinals =
-        u"一二三四五六七八九十甲乙丙丁ABCDEFGH东西南北入出进上下前后早晚男女新旧大小内外去返来回"_s;
+        u"一二三四五六七八九十甲乙丙丁ABCDEFGH东西南北入出进上下前后早午晚男女新旧大小内外去返来回"_s;
     const auto oneApart = [&](QStringView a, const QString& b) {
         if (CharsApart(a, b) != 1) return false;
         for (qsizetype k = 0; k < n; ++k)

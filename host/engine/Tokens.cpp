@@ -314,7 +314,17 @@ struct Scanner {
             currency = s[i - 1] == u'$' ? u"美元"_s : u"元"_s;
             word.chop(1);
         }
-        const Unit u = ReadUnit(s, n->end, currency);
+        Unit u = ReadUnit(s, n->end, currency);
+        // "收 120 支 95": a word after a blank that names the next figure is no unit ("3 kg
+        // 5 kg" keeps its units).
+        if (u.end > n->end && IsBlank(s[n->end]) && u.multiplier.isEmpty()) {
+            qsizetype next = u.end;
+            while (next < s.size() && IsBlank(s[next])) ++next;
+            if (next > u.end && DigitAt(s, next))
+                if (const std::optional<Number> m = ReadNumberAt(s, next);
+                    m && ReadUnit(s, m->end).base != u.base)
+                    u = Unit{{}, {}, n->end};
+        }
         EndWord();
         Token t = Tok(Token::Figure, s.mid(i, u.end - i));
         t.value = n->value;
