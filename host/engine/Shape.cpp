@@ -321,8 +321,11 @@ void MetricOutOfSeriesNames(ChartData& d) {
     for (qsizetype i = 0; i < d.series.size(); ++i) {
         const QString& name = d.series[i].name;
         for (const QString& word : lex.Words(u"metric"_s)) {
-            // ("月销量": one character before it says what kind of metric.)
-            if (!name.endsWith(word) || name.size() - word.size() < 2) continue;
+            // ("月销量": one character before it says what kind of metric; "平均费用": nor
+            // does an average.)
+            if (!name.endsWith(word) || name.size() - word.size() < 2 ||
+                lex.Is(u"metric-prefix"_s, name.chopped(word.size())))
+                continue;
             if (carrier >= 0) return;  // more than one name carries a metric
             carrier = i;
             metric = word;
