@@ -53,6 +53,7 @@ struct Reader {
     Names headName;           // "北京：" before its figures
     bool strongHead = false;  // said after the title: the subject whatever follows
     Names titleHead;          // the heading's period or state
+    Names leadHead;           // the name before the first colon, when it titled the text
     bool refused = false;
     int clauses = 0;  // clauses with figures so far
     QString range;    // "周一到周五"
@@ -150,6 +151,7 @@ struct Reader {
                 // ("计划：…；实际：…": a state alone is no title but the first subject.)
                 strongHead = names.size() == 1 && Lexicon::Builtin().Is(u"state"_s, names[0].text);
                 if (strongHead) title.clear();
+                if (names.size() == 1 && facts.isEmpty()) leadHead = names;
             }
         }
     }
@@ -356,6 +358,36 @@ struct Reader {
         return at;
     }
 
+    // "座位数：A校区120、B校区80；会员数：A校区95、B校区76": the name that seemed to title
+    // the text heads the first figures as the later names head theirs.
+    void LeadHeadAsSubject() {
+        if (leadHead.isEmpty() || facts.isEmpty()) return;
+        const int first = facts.front().clause;
+        QStringList firstKeys;
+        QHash<QString, QStringList> laterKeys;
+        for (const Fact& f : facts) {
+            if (f.clause == first) {
+                const Names& name = f.head.isEmpty() ? f.key : f.head;
+                if (!f.subject.isEmpty() || name.isEmpty()) return;
+                firstKeys.append(Text(name));
+            } else {
+                if (!f.headed || f.key.isEmpty()) return;
+                laterKeys[Text(f.subject)].append(Text(f.key));
+            }
+        }
+        if (laterKeys.isEmpty()) return;
+        for (const QStringList& keys : laterKeys)
+            if (keys != firstKeys) return;
+        for (Fact& f : facts)
+            if (f.clause == first) {
+                f.subject = leadHead;
+                f.headed = true;
+                if (!f.head.isEmpty()) f.key = f.head;
+                f.head.clear();
+            }
+        title.clear();
+    }
+
     // "北京：周一20，周二22", "男生：12 15 18 9": the name before the colon is the subject.
     void UnderHeadName(Fact& f, const Names& head) {
         if (headName.isEmpty() ||
@@ -523,6 +555,7 @@ std::optional<ChartData> ReadGrid(const QString& text) {
         if (r.refused) return std::nullopt;
     }
     flush(false, true);
+    r.LeadHeadAsSubject();
     // "三个学员练了三个月，体脂率…": how long, said alone before the figures, is a remark.
     static const QStringList spans = prose::Words(u"个月 天 年 周 小时 分钟"_s);
     if (r.facts.size() >= 3 && r.facts[0].clause != r.facts[1].clause &&

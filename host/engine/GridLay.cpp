@@ -129,8 +129,14 @@ std::optional<bool> KeysOnAxis(const QList<Fact>& facts, QStringList& subjects, 
     const bool keysMeasure = std::all_of(keys.begin(), keys.end(), [](const QString& k) {
         return prose::MatchSuffixAny(u" "_s + k, prose::kMetricWords) > 0;
     });
+    // ("座位数：A校区120、B校区80；会员数：…": and so are metrics that head the clauses.)
+    const bool subjectsMeasure =
+        std::all_of(subjects.begin(), subjects.end(), [](const QString& s) {
+            return prose::MatchSuffixAny(u" "_s + s, prose::kMetricWords) > 0 ||
+                   (s.size() >= 3 && prose::In(s.back(), u"数量额率"));
+        });
     const bool byKey =
-        oneSeries || AllStates(subjects) ||
+        oneSeries || AllStates(subjects) || (subjectsMeasure && !keysMeasure) ||
         (!AllStates(keys) && !(keysMeasure && listed && !subjectsArePeriods) &&
          (keysAreNames || (!subjectsArePeriods &&
                            (keys.size() > subjects.size() ||

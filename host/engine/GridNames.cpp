@@ -354,8 +354,12 @@ QStringList WithoutLoneMetrics(QStringList subjects) {
         else if (de > size && !others(i, [](const QString& o) { return o.contains(u'的'); }))
             subjects[i].truncate(de);
         else if (alike && rest.size() >= 2 && measured &&
-                 !others(i, [&](const QString& o) { return subjects[i].startsWith(o); }))
-            subjects[i].truncate(size);
+                 !others(i, [&](const QString& o) { return subjects[i].startsWith(o); })) {
+            // ("美团平均配送时长" beside "饿了么": not into the average's word.)
+            const QString average = Lexicon::Builtin().FindIn(u"metric-prefix"_s, given[i]);
+            const qsizetype p = average.isEmpty() ? -1 : given[i].indexOf(average);
+            subjects[i].truncate(p >= 2 && p < size && p + average.size() > size ? p : size);
+        }
     }
     return WithoutPlaceWords(subjects, given);
 }

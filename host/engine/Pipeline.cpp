@@ -399,8 +399,9 @@ QString PlainText(const QString& input) {
         uR"((?<=周[一二三四五六日天]|星期[一二三四五六日天]|\d月|\d日|\d号)(?:排|列|数|依次)到)"_s);
     plain.replace(runsTo, u"到"_s);
     // "1. 本科学历班 230人\n2. …": the numbers of a numbered list name nothing.
-    static const QRegularExpression numbered(uR"(^[ \t]*\d{1,2}(?:[.．、)）](?!\d)|\s*[)）])[ \t]*)"_s,
-                                             QRegularExpression::MultilineOption);
+    static const QRegularExpression numbered(
+        uR"(^[ \t]*\d{1,2}(?:[.．、)）](?!\d)|\s*[)）])[ \t]*)"_s,
+        QRegularExpression::MultilineOption);
     if (plain.count(numbered) >= 2) plain.remove(numbered);
     // "单位都是万元哈": a particle that ends a clause says nothing ("酒吧" keeps its 吧).
     static const QRegularExpression particle(
