@@ -10,6 +10,10 @@ namespace shb::host::engine {
 
 // Series become labels and labels series.
 ChartData Transposed(const ChartData& d);
+// How many characters two names as long as each other differ in ("一班"/"二班": 1).
+qsizetype CharsApart(QStringView a, QStringView b);
+// "系列2": a series a table gave no name.
+bool Unnamed(const Series& s);
 
 // Periods run along the axis: when every series is named by a period ("2021年", "Q1")
 // and the labels are not periods, the chart is turned around.
