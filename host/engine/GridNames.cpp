@@ -261,6 +261,8 @@ QStringList WithoutPlaceWords(QStringList subjects, const QStringList& given) {
     return subjects;
 }
 
+namespace {
+
 // "新建自行车道", "每年产出集数": what was done, said first.
 bool DoneFirst(const QString& rest) {
     static const QRegularExpression often(u"^每[年月天日周]"_s);
@@ -269,21 +271,19 @@ bool DoneFirst(const QString& rest) {
     return !verb.isEmpty() && done.startsWith(verb);
 }
 
+// Whether a name other than the i-th passes the test.
+template <typename Test>
+bool OtherThan(const QStringList& names, qsizetype i, const Test& test) {
+    for (qsizetype j = 0; j < names.size(); ++j)
+        if (j != i && test(names[j])) return true;
+    return false;
+}
+
 // "华为手机出货量" among "苹果", "小米": a metric only one subject carries is no part of
 // its name; "原材料成本" among "人工成本" keeps it.
-QStringList WithoutLoneMetrics(QStringList subjects) {
-    // "上周深水区人数" beside "浅水区": when, said with the first name only, is the heading's.
-    if (subjects.size() >= 2 && !prose::FindTimeExpression(subjects[1]).Found())
-        if (const prose::Span t = prose::FindTimeExpression(subjects.front());
-            t.start == 0 && subjects.front().size() - t.end >= 2 &&
-            Lexicon::Builtin().Is(u"relative-period"_s, subjects.front().left(t.end)))
-            subjects.front().remove(0, t.end);
+QStringList MetricsOffSubjects(QStringList subjects) {
     const QStringList given = subjects;
-    const auto others = [&](qsizetype i, const auto& test) {
-        for (qsizetype j = 0; j < given.size(); ++j)
-            if (j != i && test(given[j])) return true;
-        return false;
-    };
+    const auto others = [&](qsizetype i, const auto& test) { return OtherThan(given, i, test); };
     const QStringList tails = Lexicon::Builtin().Words(u"name-tail"_s);
     for (qsizetype i = 0; i < subjects.size(); ++i) {
         QString& s = subjects[i];
@@ -312,9 +312,13 @@ QStringList WithoutLoneMetrics(QStringList subjects) {
         });
         s = metrics ? metric : prose::StripConnectors(s.chopped(n));
     }
-    subjects = StatesAmongStates(subjects);
-    // "北京人均可支配收入", "甲厂单位产品能耗" among names as short as "上海", "乙厂":
-    // the name is as long as the others, the rest says what is measured.
+    return subjects;
+}
+
+// "北京人均可支配收入", "甲厂单位产品能耗" among names as short as "上海", "乙厂": the name
+// is as long as the others, the rest says what is measured. (given: the names as said.)
+QStringList AsLongAsOthers(QStringList subjects, const QStringList& given) {
+    const auto others = [&](qsizetype i, const auto& test) { return OtherThan(given, i, test); };
     for (qsizetype i = 0; i < subjects.size(); ++i) {
         const qsizetype size = i == 0 ? (given.size() > 1 ? given[1].size() : 0) : given[0].size();
         const bool alike =
@@ -361,7 +365,21 @@ QStringList WithoutLoneMetrics(QStringList subjects) {
             subjects[i].truncate(p >= 2 && p < size && p + average.size() > size ? p : size);
         }
     }
-    return WithoutPlaceWords(subjects, given);
+    return subjects;
+}
+
+}  // namespace
+
+QStringList WithoutLoneMetrics(QStringList subjects) {
+    // "上周深水区人数" beside "浅水区": when, said with the first name only, is the heading's.
+    if (subjects.size() >= 2 && !prose::FindTimeExpression(subjects[1]).Found())
+        if (const prose::Span t = prose::FindTimeExpression(subjects.front());
+            t.start == 0 && subjects.front().size() - t.end >= 2 &&
+            Lexicon::Builtin().Is(u"relative-period"_s, subjects.front().left(t.end)))
+            subjects.front().remove(0, t.end);
+    const QStringList given = subjects;
+    subjects = StatesAmongStates(MetricsOffSubjects(subjects));
+    return WithoutPlaceWords(AsLongAsOthers(subjects, given), given);
 }
 
 }  // namespace shb::host::engine::grid

@@ -35,6 +35,58 @@ qsizetype NumberedSubjectCut(const QString& h, qsizetype shared) {
     return 0;
 }
 
+// How much of a head is the key: a key or state it ends with, a name the heading gives,
+// or a word one end apart from a key; 0 when none is.
+qsizetype KeyCut(const QString& h, const QSet<QString>& keys, const QStringList& states,
+                 const QString& title) {
+    qsizetype cut = 0;
+    for (const QString& k : keys)
+        if (h.endsWith(k) && k.size() < h.size()) cut = std::max(cut, k.size());
+    for (const QString& s : states)
+        if (h.endsWith(s) && s.size() < h.size()) cut = std::max(cut, s.size());
+    // "万象城店工作日" under "工作日和周末的日均客流": a name the heading gives.
+    // (Not inside a numbered name: "一组接通率" is 一组 and 接通率.)
+    for (qsizetype n = h.size() - 1; n >= 2 && !cut; --n)
+        if (title.contains(h.right(n)) && !NumberedNameAt(h, h.size() - n)) cut = n;
+    if (const qsizetype c = cut ? NumberedSubjectCut(h, cut) : 0) cut = c;
+    // "招牌牛肉面调价前" beside the key "调价后": a word that differs by one end
+    // ("工作日会员" beside "会员" and "非会员" ends with a key already).
+    const bool keyEnd = std::any_of(keys.begin(), keys.end(), [&](const QString& k) {
+        return h.endsWith(k) && k.size() < h.size();
+    });
+    for (const QString& k : keyEnd ? QSet<QString>{} : keys) {
+        const QString end = h.right(k.size());
+        if (k.size() >= 2 && k.size() < h.size() &&
+            (end.chopped(1) == k.chopped(1) || end.mid(1) == k.mid(1)))
+            // ("室内区会员" beside "非会员": a place ends at its 区.)
+            cut = std::max(cut, prose::In(end[0], kPlaceEnds) ? k.size() - 1 : k.size());
+    }
+    return cut;
+}
+
+// "棉T恤 计划出口" beside "牛仔裤 计划": a last word that starts with a key is it.
+bool KeyLeadsLastWord(Fact& f, const Names& named, const QSet<QString>& keys,
+                      const QStringList& states) {
+    if (named.isEmpty() || (named.size() < 2 && f.subject.isEmpty())) return false;
+    const QString last = named.back().text;
+    for (const QStringList& words : {keys.values(), states})
+        for (const QString& k : words) {
+            if (k.size() < 2 || last.size() <= k.size() || !last.startsWith(k)) continue;
+            if (named.size() >= 2) {
+                Token subject = named.front();
+                subject.text.clear();
+                for (qsizetype i = 0; i + 1 < named.size(); ++i) subject.text += named[i].text;
+                f.subject = {subject};
+            }
+            Token key = named.back();
+            key.kind = Token::Word;
+            key.text = k;
+            f.key = {key};
+            return true;
+        }
+    return false;
+}
+
 // A name alone before a figure is a key, or a subject and a key glued together: told
 // apart by the keys the other facts name, states, the heading and words alike.
 bool SplitHeads(QList<Fact>& facts, const QString& title) {
@@ -62,28 +114,7 @@ bool SplitHeads(QList<Fact>& facts, const QString& title) {
             f.key = f.head;
             continue;
         }
-        qsizetype cut = 0;
-        for (const QString& k : keys)
-            if (h.endsWith(k) && k.size() < h.size()) cut = std::max(cut, k.size());
-        for (const QString& s : states)
-            if (h.endsWith(s) && s.size() < h.size()) cut = std::max(cut, s.size());
-        // "万象城店工作日" under "工作日和周末的日均客流": a name the heading gives.
-        // (Not inside a numbered name: "一组接通率" is 一组 and 接通率.)
-        for (qsizetype n = h.size() - 1; n >= 2 && !cut; --n)
-            if (title.contains(h.right(n)) && !NumberedNameAt(h, h.size() - n)) cut = n;
-        if (const qsizetype c = cut ? NumberedSubjectCut(h, cut) : 0) cut = c;
-        // "招牌牛肉面调价前" beside the key "调价后": a word that differs by one end
-        // ("工作日会员" beside "会员" and "非会员" ends with a key already).
-        const bool keyEnd = std::any_of(keys.begin(), keys.end(), [&](const QString& k) {
-            return h.endsWith(k) && k.size() < h.size();
-        });
-        for (const QString& k : keyEnd ? QSet<QString>{} : keys) {
-            const QString end = h.right(k.size());
-            if (k.size() >= 2 && k.size() < h.size() &&
-                (end.chopped(1) == k.chopped(1) || end.mid(1) == k.mid(1)))
-                // ("室内区会员" beside "非会员": a place ends at its 区.)
-                cut = std::max(cut, prose::In(end[0], kPlaceEnds) ? k.size() - 1 : k.size());
-        }
+        qsizetype cut = KeyCut(h, keys, states, title);
         // As long as the other keys are ("一班语文" among "数学": 语文, not 班语文).
         // (Not into one name built on a number: "380元档" is no "380" of "元档".)
         Names named;
@@ -98,27 +129,7 @@ bool SplitHeads(QList<Fact>& facts, const QString& title) {
             // ("机场店轿车" among "市区店轿车": a place ends at its 店.)
             if (cut >= 3 && prose::In(h[h.size() - cut], kPlaceEnds)) --cut;
         }
-        // "棉T恤 计划出口" beside "牛仔裤 计划": a last word that starts with a key is it.
-        if (!cut && !named.isEmpty() && (named.size() >= 2 || !f.subject.isEmpty())) {
-            const QString last = named.back().text;
-            for (const QStringList& words : {keys.values(), states})
-                for (const QString& k : words)
-                    if (k.size() >= 2 && last.size() > k.size() && last.startsWith(k)) {
-                        if (named.size() >= 2) {
-                            Token subject = named.front();
-                            subject.text.clear();
-                            for (qsizetype i = 0; i + 1 < named.size(); ++i)
-                                subject.text += named[i].text;
-                            f.subject = {subject};
-                        }
-                        Token key = named.back();
-                        key.kind = Token::Word;
-                        key.text = k;
-                        f.key = {key};
-                        break;
-                    }
-            if (!f.key.isEmpty()) continue;
-        }
+        if (!cut && KeyLeadsLastWord(f, named, keys, states)) continue;
         if (!cut) return false;
         // "顺丰平均时效": the modifier goes with what is measured.
         for (const QString& m : Lexicon::Builtin().Words(u"metric-prefix"_s))
