@@ -255,6 +255,8 @@ bool IsWanLetter(const QString& s, qsizetype p);
 // or "$" the currency is the unit ("¥1.2万" → "万元", "¥5.5/斤" → "元/斤").
 Unit ReadUnit(const QString& s, qsizetype pos, const QString& currency = {});
 
+// "日语", "月卡", "下午茶": a word that only starts like a period.
+bool NoPeriodAt(const QString& s, qsizetype at);
 // A time said alone: "本周", "周一到周日".
 bool IsWhen(const QString& s);
 // "万元", "元/斤", "人次": the whole text is a unit.
