@@ -352,6 +352,48 @@ qsizetype NonBlank(const QList<Token>& tokens, qsizetype i, int step) {
     return i;
 }
 
+namespace {
+
+// "1250、1480、2100、1320": a bare year-like number listed among figures is one.
+void YearsAmongFigures(QList<Token>& out) {
+    const auto figureAt = [&](qsizetype i) {
+        return i >= 0 && i < out.size() && out[i].kind == Token::Figure;
+    };
+    const auto listAt = [&](qsizetype i) {
+        return i >= 0 && i < out.size() && out[i].kind == Token::List;
+    };
+    // "40-49岁 1920 50-59岁": one between two names, after a name and its figure, too.
+    const auto alternating = [&](qsizetype i) {
+        const qsizetype prev = NonBlank(out, i, -1);
+        const qsizetype next = NonBlank(out, i, 1);
+        return prev >= 0 && next < out.size() && out[prev].kind == Token::Key &&
+               !out[prev].maybeFigure && out[next].kind == Token::Key &&
+               figureAt(NonBlank(out, prev, -1));
+    };
+    // ("2021 24辆、2022 28辆": not one that names the figure with its unit after it.)
+    const auto namesNext = [&](qsizetype i) {
+        const qsizetype next = NonBlank(out, i, 1);
+        return next > i + 1 && figureAt(next) && !out[next].bareUnit;
+    };
+    // ("3050 3900 2100 1980": and one among figures parted by blanks.)
+    const auto blankAt = [&](qsizetype i) {
+        return i >= 0 && i < out.size() && out[i].kind == Token::Blank;
+    };
+    const auto amongBlanks = [&](qsizetype i) {
+        return blankAt(i - 1) && figureAt(i - 2) && blankAt(i + 1) && figureAt(i + 2) &&
+               out[i - 2].bareUnit && out[i + 2].bareUnit;
+    };
+    for (qsizetype i = 0; i < out.size(); ++i)
+        if (out[i].kind == Token::Key && out[i].maybeFigure && !namesNext(i) &&
+            ((listAt(i - 1) && figureAt(i - 2)) || (listAt(i + 1) && figureAt(i + 2)) ||
+             alternating(i) || amongBlanks(i))) {
+            out[i].kind = Token::Figure;
+            out[i].bareUnit = true;
+        }
+}
+
+}  // namespace
+
 QList<Token> Tokenize(const QString& text) {
     const QString s = SignsAsNames(DigitsForChineseFigures(TenthsAsPercent(Normalize(text))));
     Scanner sc{s, {}, {}, {}};
@@ -390,41 +432,7 @@ QList<Token> Tokenize(const QString& text) {
             out[i - 1].kind == Token::Figure && out[i - 2].kind == Token::List &&
             out[i - 2].text == u"/" && out[i + 1].kind == Token::Word)
             out[i].kind = Token::Clause;
-    // "1250、1480、2100、1320": a bare year-like number listed among figures is one.
-    const auto figureAt = [&](qsizetype i) {
-        return i >= 0 && i < out.size() && out[i].kind == Token::Figure;
-    };
-    const auto listAt = [&](qsizetype i) {
-        return i >= 0 && i < out.size() && out[i].kind == Token::List;
-    };
-    // "40-49岁 1920 50-59岁": one between two names, after a name and its figure, too.
-    const auto alternating = [&](qsizetype i) {
-        const qsizetype prev = NonBlank(out, i, -1);
-        const qsizetype next = NonBlank(out, i, 1);
-        return prev >= 0 && next < out.size() && out[prev].kind == Token::Key &&
-               !out[prev].maybeFigure && out[next].kind == Token::Key &&
-               figureAt(NonBlank(out, prev, -1));
-    };
-    // ("2021 24辆、2022 28辆": not one that names the figure with its unit after it.)
-    const auto namesNext = [&](qsizetype i) {
-        const qsizetype next = NonBlank(out, i, 1);
-        return next > i + 1 && figureAt(next) && !out[next].bareUnit;
-    };
-    // ("3050 3900 2100 1980": and one among figures parted by blanks.)
-    const auto blankAt = [&](qsizetype i) {
-        return i >= 0 && i < out.size() && out[i].kind == Token::Blank;
-    };
-    const auto amongBlanks = [&](qsizetype i) {
-        return blankAt(i - 1) && figureAt(i - 2) && blankAt(i + 1) && figureAt(i + 2) &&
-               out[i - 2].bareUnit && out[i + 2].bareUnit;
-    };
-    for (qsizetype i = 0; i < out.size(); ++i)
-        if (out[i].kind == Token::Key && out[i].maybeFigure && !namesNext(i) &&
-            ((listAt(i - 1) && figureAt(i - 2)) || (listAt(i + 1) && figureAt(i + 2)) ||
-             alternating(i) || amongBlanks(i))) {
-            out[i].kind = Token::Figure;
-            out[i].bareUnit = true;
-        }
+    YearsAmongFigures(out);
     // "1号主变 改造前 38.6", "2号码头：": a numbered thing is one name.
     static const QRegularExpression numbered(u"^\\d+号$"_s);
     for (qsizetype i = 0; i + 1 < out.size(); ++i)

@@ -318,11 +318,8 @@ void DropItemCount(ChartData& d, const QString& text) {
     }
 }
 
-}  // namespace
-
-void SetTotalAside(ChartData& d, const QString& said) {
-    DropSums(d);
-    // "其他八例" counts as a figure like "其他8例".
+// The text with its figures in digits: "其他八例" counts as a figure like "其他8例".
+QString FiguresInDigits(const QString& said) {
     static const QRegularExpression numeral(u"[一二三四五六七八九十两百千〇零]"_s);
     QString text = said.contains(numeral)
                        ? prose::DigitsForChineseFigures(prose::TenthsAsPercent(said))
@@ -334,6 +331,14 @@ void SetTotalAside(ChartData& d, const QString& said) {
          m = wholeFigure.match(text))
         text.replace(m.capturedStart(2), m.capturedLength(2),
                      QString::number(prose::NumeralValue(m.captured(2)), 'g', 15));
+    return text;
+}
+
+}  // namespace
+
+void SetTotalAside(ChartData& d, const QString& said) {
+    DropSums(d);
+    const QString text = FiguresInDigits(said);
     DropItemCount(d, text);
     // ("全年级600人，物理方向412人，其余是历史方向": one item and the rest.)
     if (d.series.size() != 1 || d.labels.isEmpty()) return;
