@@ -127,6 +127,15 @@ void HeadingOutOfSeriesNames(ChartData& d) {
     // ("今年1到3月" over 1月, 2月, 3月: the labels' range.)
     static const QRegularExpression range(
         uR"(\d+\s*(?:月|日|号|季度|周|年)?\s*(?:到|至|~|～|-)\s*\d+\s*(?:月|日|号|季度|周|年))"_s);
+    // ("季度体检人数 目标" beside "完成": the heading before a blank.)
+    if (QString& first = d.series.front().name;
+        first.contains(u' ') && d.series.size() >= 2 &&
+        std::none_of(d.series.begin() + 1, d.series.end(),
+                     [](const Series& s) { return s.name.contains(u' ') || s.name.isEmpty(); }) &&
+        first.section(u' ', -1).size() >= 2) {
+        if (d.title.isEmpty()) d.title = first.section(u' ', 0, -2).trimmed();
+        first = first.section(u' ', -1);
+    }
     for (qsizetype i = 0; i < d.series.size(); ++i) {
         QString& name = d.series[i].name;
         if (const QRegularExpressionMatch m = range.match(name);
