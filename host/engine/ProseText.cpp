@@ -325,7 +325,8 @@ qsizetype ThousandsEnd(const QString& s, qsizetype runStart, qsizetype i) {
     // a figure of hundreds of billions.
     // ("98,105,112,120,99": nor groups a shorter one follows.)
     // ("120,135,110,142": nor groups after a figure the same commas listed.)
-    const bool listed = (i - start) / 4 >= 4 ||
+    // ("320,350,410,380": nor three groups after a first of three digits.)
+    const bool listed = (i - start) / 4 >= 4 || ((i - start) / 4 >= 3 && start - runStart == 3) ||
                         (i < s.size() && s[i] == u',' && DigitAt(s, i + 1)) ||
                         (runStart >= 2 && s[runStart - 1] == u',' && DigitAt(s, runStart - 2));
     return listed ? start : i;
