@@ -267,6 +267,16 @@ bool EndsItsWord(const QString& s) {
 const QStringList kApproximations = Words(
     u"大约 大概 约为 超过 超出 不足 不到 接近 将近 高达 已达 仅为 仅有 只有 达到 突破 差不多"_s);
 
+namespace {
+
+// "续约", "解约", "预约": a word that ends in 约 without meaning "about".
+bool AgreementEnd(const QString& s) {
+    return s.size() >= 2 && s.back() == u'约' &&
+           In(s[s.size() - 2], u"签续解违预合公条节履毁失赴爽");
+}
+
+}  // namespace
+
 QString StripConnectors(QString s) {
     for (bool changed = true; changed;) {
         changed = false;
@@ -281,7 +291,7 @@ QString StripConnectors(QString s) {
         static const QStringList negations = Words(u"未 不 没 没有 非 无"_s);
         if (const qsizetype n = ConnectorSuffix(s, false);
             n &&
-            (n > 1 || LastWordSize(s) != 2 || In(s.back(), u"约仅逾近占") ||
+            (n > 1 || LastWordSize(s) != 2 || (In(s.back(), u"约仅逾近占") && !AgreementEnd(s)) ||
              (s.back() == u'的' && !IsIdeograph(s[s.size() - 2]))) &&
             !negations.contains(s.left(s.size() - n).section(u' ', -1)) &&
             !(n == 1 && EndsItsWord(s)) &&
