@@ -403,6 +403,16 @@ QString PlainText(const QString& input) {
         uR"(^[ \t]*\d{1,2}(?:[.．、)）](?!\d)|\s*[)）])[ \t]*)"_s,
         QRegularExpression::MultilineOption);
     if (plain.count(numbered) >= 2) plain.remove(numbered);
+    // "对应5、6、7、8月": the unit after the last of numbers listed is every one's.
+    static const QRegularExpression listedDays(
+        uR"((?<![\d.月日号年周季])((?:\d{1,2}、)+)(\d{1,2})(月|日|号)(?!\d))"_s);
+    for (QRegularExpressionMatch m = listedDays.match(plain); m.hasMatch();
+         m = listedDays.match(plain, m.capturedStart() + 1)) {
+        QStringList numbers = m.captured(1).split(u'、', Qt::SkipEmptyParts);
+        numbers.append(m.captured(2));
+        const QString written = numbers.join(m.captured(3) + u'、') + m.captured(3);
+        plain.replace(m.capturedStart(), m.capturedLength(), written);
+    }
     // "单位都是万元哈": a particle that ends a clause says nothing ("酒吧" keeps its 吧).
     static const QRegularExpression particle(
         uR"((?<=\p{Han})[哈哦呀啦嘛]+(?=\s*(?:[，,。.!！~～\n]|$)))"_s);

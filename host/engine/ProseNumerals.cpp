@@ -211,7 +211,10 @@ QString DigitsForChineseFigures(const QString& s) {
         const bool passing = run == u"一" && IsIdeograph(before) &&
                              QStringView(s).mid(digitsEnd).startsWith(u"个月，") &&
                              !QStringView(s).mid(digitsEnd + 3, 12).contains(u"个月");
-        if (!closed || !figure || together || passing) {
+        // "收入分两块", "分三类": into how many parts, no figure.
+        static const QStringList parts = Words(u"块 类 种 部分 个部分 批 组"_s);
+        const bool into = before == u'分' && parts.contains(unit.base);
+        if (!closed || !figure || together || passing || into) {
             out += s[i++];
             continue;
         }
