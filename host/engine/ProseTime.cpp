@@ -18,7 +18,7 @@ qsizetype TimeTokenAt(const QString& s, qsizetype i) {
          u"凌晨 早上 早晨 上午 中午 下午 傍晚 晚上 夜间 白天"_s)
             .split(u' ');
     static const QStringList afterDigits =
-        u"赛季 年度 年代 年底 年初 年末 年中 年 月份 月底 月初 月末 月 日 号 季度 周 时 点钟 点"_s
+        u"赛季 年度 年代 年底 年初 年末 年中 年 月份 月底 月初 月末 月 日 号 季度 周 时 点钟 点档 点"_s
             .split(u' ');
     static const QStringList afterNumerals = u"月份 月 季度 周 号"_s.split(u' ');
     static const QStringList afterOrdinal =
