@@ -403,6 +403,10 @@ QString PlainText(const QString& input) {
         uR"(^[ \t]*\d{1,2}(?:[.．、)）](?!\d)|\s*[)）])[ \t]*)"_s,
         QRegularExpression::MultilineOption);
     if (plain.count(numbered) >= 2) plain.remove(numbered);
+    // "美国分别是38和9": figures said respectively and joined by 和 are listed.
+    static const QRegularExpression joinedFigures(
+        uR"(((?:分别|依次)(?:是|为)?\s*-?\d[\d.]*%?[^\d，,。；;、\s和与及]{0,3})\s*(?:和|与|及)\s*(?=-?\d))"_s);
+    plain.replace(joinedFigures, u"\\1、"_s);
     // "对应5、6、7、8月": the unit after the last of numbers listed is every one's.
     static const QRegularExpression listedDays(
         uR"((?<![\d.月日号年周季])((?:\d{1,2}、)+)(\d{1,2})(月|日|号)(?!\d))"_s);

@@ -82,11 +82,16 @@ QString TakeUnitNotes(const QString& input, AskParts& parts) {
     // "各城市优良天数比例（%）北京：85；…": a unit in brackets ends the heading before the data.
     static const QRegularExpression headingUnit(
         uR"(^([^\d\n（）()：:，,。；;|\t{}\[\]"']{2,30})[（(]\s*([^\d\s（）()，,：:|是为]{1,8})\s*[)）](?=[^\s\d，,。；;：:|]))"_s);
-    if (const QRegularExpressionMatch m = headingUnit.match(text);
-        m.hasMatch() && parts.unit.isEmpty() && !IsRange(m.captured(2))) {
-        parts.unit = m.captured(2);
-        text.replace(m.capturedStart(), m.capturedLength(), m.captured(1) + u'：');
-    }
+    // ("空运和海运每公斤运费（元），美国…": or the comma after it.)
+    static const QRegularExpression headingUnitComma(
+        uR"(^([^\d\n（）()：:，,。；;|\t{}\[\]"']{2,30})[（(]\s*([^\d\s（）()，,：:|是为]{1,8})\s*[)）][，,](?=[^\s\d，,。；;：:|]))"_s);
+    for (const QRegularExpression* re : {&headingUnit, &headingUnitComma})
+        if (const QRegularExpressionMatch m = re->match(text);
+            m.hasMatch() && parts.unit.isEmpty() && !IsRange(m.captured(2)) &&
+            prose::IsUnitText(m.captured(2))) {
+            parts.unit = m.captured(2);
+            text.replace(m.capturedStart(), m.capturedLength(), m.captured(1) + u'：');
+        }
     // "…Q4 40（万元）", "…5.9（万亿元）": a unit in brackets after the last figure.
     static const QRegularExpression lastUnit(
         uR"((?<=[\d\s])[（(]\s*([^\d\s（）()，,]{1,5})\s*[)）]\s*$)"_s);
