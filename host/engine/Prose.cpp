@@ -111,7 +111,9 @@ void TrimFirstItem(QList<Pair>& pairs) {
     // "这批货中一等品占五成，二等品…", "小区里养狗的有120户，养猫的…": the whole the first
     // item is picked from is no part of its name.
     if (pairs.size() >= 2) {
-        const qsizetype k = std::max(first.text.lastIndexOf(u'中'), first.text.lastIndexOf(u'里'));
+        qsizetype k = std::max(first.text.lastIndexOf(u'中'), first.text.lastIndexOf(u'里'));
+        if (k >= 0 && QStringView(first.text).mid(k).startsWith(u"里面")) ++k;  // "学员里面"
+
         if (k >= 2 && first.text.size() - k > 2 &&
             !In(first.text[k + 1], u"小学心部间央等型年国文") &&
             std::none_of(pairs.begin() + 1, pairs.end(),

@@ -283,7 +283,7 @@ void TrimLabelEnds(ChartData& d) {
     }
     // "药店销售额里处方药占55%，非处方药…": where the figures were counted heads them.
     static const QRegularExpression among(
-        u"^(\\p{Han}{2,}?)(?:里|当中|之中|来源|构成|分布)(\\p{Han}{2,})$"_s);
+        u"^(\\p{Han}{2,}?)(?:里面|里|当中|之中|来源|构成|分布)(\\p{Han}{2,})$"_s);
     if (const QRegularExpressionMatch m =
             d.labels.size() >= 2 ? among.match(d.labels.front()) : QRegularExpressionMatch();
         m.hasMatch() && std::all_of(d.labels.begin() + 1, d.labels.end(), [&](const QString& l) {
@@ -338,10 +338,10 @@ void TrimNames(ChartData& d) {
     // ("借出 | 3月 820 | 4月 910": the mark after a row's name is none of it.)
     static const QRegularExpression marks(u"^[\\s|:：]+|[\\s|:：]+$"_s);
     for (Series& s : d.series) s.name.remove(marks);
-    // "成都是 72、48…": the verb that gives the figures is no part of the name.
-    for (Series& s : d.series)
-        if (s.name.size() >= 3 && (s.name.endsWith(u'是') || s.name.endsWith(u'为')))
-            s.name.chop(1);
+    // "成都是 72、48…", "书桌从1月的45张…", "冰淇淋每天卖了": the verb that gives the
+    // figures and how often are no part of the name.
+    static const QRegularExpression gives(u"(?<=\\p{Han}{2})(?:是|为|从|每天|每月|每周|每年)$"_s);
+    for (Series& s : d.series) s.name.remove(gives);
     // "技术部投…，市场部投…": a verb of choice every series name ends with names nothing.
     for (const QString& verb : Lexicon::Builtin().Words(u"choice-verb"_s))
         if (d.series.size() >= 2 &&
