@@ -403,6 +403,13 @@ QString PlainText(const QString& input) {
         uR"(^[ \t]*\d{1,2}(?:[.．、)）](?!\d)|\s*[)）])[ \t]*)"_s,
         QRegularExpression::MultilineOption);
     if (plain.count(numbered) >= 2) plain.remove(numbered);
+    // "近5周（第1周到第5周）：": a range in brackets is said as any range.
+    static const QRegularExpression bracketRange(
+        uR"([（(]\s*([^（）()\n]{1,12}?(?:到|至|~|～)[^（）()\n]{1,12}?)\s*[)）])"_s);
+    for (QRegularExpressionMatch m = bracketRange.match(plain); m.hasMatch();
+         m = bracketRange.match(plain, m.capturedStart() + 1))
+        if (prose::FindTimeExpression(m.captured(1)).Found())
+            plain.replace(m.capturedStart(), m.capturedLength(), u'，' + m.captured(1));
     // "美国分别是38和9": figures said respectively and joined by 和 are listed.
     static const QRegularExpression joinedFigures(
         uR"(((?:分别|依次)(?:是|为)?\s*-?\d[\d.]*%?[^\d，,。；;、\s和与及]{0,3})\s*(?:和|与|及)\s*(?=-?\d))"_s);
