@@ -36,7 +36,7 @@ bool IsName(const Token& t);
 QString Written(const QList<Token>& clause);
 QString Text(const Names& names);
 // Names listed before their figures, cleaned ("三个同学的语文、数学、英语成绩").
-Names ListItems(const QList<Names>& groups);
+Names ListItems(QList<Names> groups);
 bool AllKeys(const Names& names);
 // Words that make a clause's figures a remark, a whole or a rest: for the other readers.
 bool Unsure(const QList<Token>& clause);
