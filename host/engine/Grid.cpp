@@ -577,7 +577,7 @@ std::optional<ChartData> ReadGrid(const QString& text) {
         std::all_of(r.facts.begin(), r.facts.end(),
                     [](const Fact& f) { return AllKeys(f.head.isEmpty() ? f.key : f.head); }))
         plain = false;
-    static const QRegularExpression slashPair(uR"(\d\s*/\s*\d)"_s);
+    static const QRegularExpression slashPair(uR"(\d[%℃]?\s*/\s*\d)"_s);
     if (r.refused || r.facts.size() < 2 || plain ||
         !Resolve(r.facts, r.pendingList, r.title, r.titleHead, r.range, text.contains(slashPair)))
         return std::nullopt;
