@@ -49,7 +49,8 @@ constexpr QStringView kClauseMarks = u"，,；;。！!？?\n";
 
 // "周末班", "夜间组": a time word that names a group is a word.
 bool NamesGroup(const QString& s, qsizetype i, qsizetype n) {
-    return !IsDigit(s[i]) && i + n < s.size() && In(s[i + n], u"班组队团");
+    // ("第4期团的好评率": an ordinal stays the period it counts.)
+    return !IsDigit(s[i]) && s[i] != u'第' && i + n < s.size() && In(s[i + n], u"班组队团");
 }
 
 // "工作日1200周末2600": no week, month or day has such a number.
