@@ -24,10 +24,14 @@ QString TitleFromWords(const QString& words, QString* unit) {
         uR"((?:^|\s)(℃|%|‰|°C|万元|亿元|元|吨|公斤|千克|kg|小时|分钟)\s*$)"_s);
     // "公交准点率%，按周：": a per cent sign that ends a word.
     static const QRegularExpression percentWord(uR"((?<=\p{Han})(%)(?=[\s，,：:]|$))"_s);
+    // "营业额单位元", "金额单位元，画折线": after a word, a unit it names.
+    static const QRegularExpression unitAfterWord(
+        uR"((?<=\p{Han})单位(\p{Han}{1,3})(?=\s|$|[，,。；;]))"_s);
     QString s = words;
-    for (const QRegularExpression* re : {&unitNote, &unitLine, &unitLast, &percentWord}) {
+    for (const QRegularExpression* re :
+         {&unitNote, &unitLine, &unitAfterWord, &unitLast, &percentWord}) {
         const QRegularExpressionMatch m = re->match(s);
-        if (!m.hasMatch()) continue;
+        if (!m.hasMatch() || (re == &unitAfterWord && !prose::IsUnitText(m.captured(1)))) continue;
         if (unit && unit->isEmpty()) *unit = m.captured(1).trimmed();
         s.remove(m.capturedStart(), m.capturedLength());
     }
