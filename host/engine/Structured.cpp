@@ -256,9 +256,47 @@ std::optional<ChartData> ReadSections(const QString& text) {
     return d;
 }
 
+// "const months = ['11月','12月'];\nconst complaints = [132, 87];": arrays named by
+// variables, one of names and the others of figures as long.
+std::optional<ChartData> ReadNamedArrays(const QString& text) {
+    static const QRegularExpression array(
+        uR"((?:(?:const|let|var)\s+)?([A-Za-z_\p{Han}][\w\p{Han}]*)\s*[=:：]\s*\[([^\[\]{}]*)\]\s*;?)"_s);
+    static const QRegularExpression comma(u"\\s*[,，]\\s*"_s);
+    static const QRegularExpression quotes(uR"(^['"“‘]|['"”’]$)"_s);
+    // (Arrays inside an object are the literal reader's: "{xAxis: {data: […]}, …}".)
+    if (text.contains(u'{')) return std::nullopt;
+    ChartData d;
+    QString rest = text;
+    for (auto it = array.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        QStringList items = m.captured(2).trimmed().split(comma, Qt::SkipEmptyParts);
+        for (QString& item : items) item = item.trimmed().remove(quotes);
+        bool figures = !items.isEmpty();
+        QList<double> values;
+        for (const QString& item : items) {
+            bool ok = false;
+            values.append(item.toDouble(&ok));
+            figures = figures && ok;
+        }
+        if (figures)
+            d.series.append(Series{m.captured(1), values});
+        else if (d.labels.isEmpty())
+            d.labels = items;
+        else
+            return std::nullopt;
+        rest.replace(m.captured(), QString(m.capturedLength(), u' '));
+    }
+    if (d.labels.size() < 2 || d.series.isEmpty()) return std::nullopt;
+    for (const Series& series : d.series)
+        if (series.values.size() != d.labels.size()) return std::nullopt;
+    d.title = TitleFromWords(rest, &d.unit);
+    return d;
+}
+
 }  // namespace
 
 std::optional<ChartData> ReadStructured(const QString& text) {
+    if (std::optional<ChartData> arrays = ReadNamedArrays(text)) return arrays;
     const std::optional<FoundLiteral> found = FindLiteral(text);
     if (!found) {
         if (std::optional<ChartData> table = ReadLongTable(text)) return table;
