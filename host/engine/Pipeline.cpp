@@ -65,7 +65,11 @@ QString DropFigureVerbs(QString text) {
                 uR"(^[\d.]+[^\d、，,；;。\n]{0,3}、\p{Han}{1,4}\d)"_s);
             // "1栋报修42单完成40单": a verb right after another figure is a key too.
             static const QRegularExpression pairedBefore(uR"(\d[^\d，,、；;。]{0,3}$)"_s);
+            // ("常下单180人，偶尔下单220人": after how often, the verb is the name.)
+            static const QRegularExpression often(
+                uR"((?:^|[，,、；;：:\s])(?:常|经常|偶尔|很少|从不|总是)$)"_s);
             if (end >= text.size() || !text[end].isDigit() || !text[at - 1].isLetter() ||
+                often.match(QStringView(text).left(at)).hasMatch() ||
                 std::any_of(totals.begin(), totals.end(),
                             [&](const QString& t) { return head.endsWith(t); }) ||
                 pairedAfter.match(QStringView(text).mid(end)).hasMatch() ||
