@@ -260,7 +260,7 @@ std::optional<ChartData> ReadSections(const QString& text) {
 // variables, one of names and the others of figures as long.
 std::optional<ChartData> ReadNamedArrays(const QString& text) {
     static const QRegularExpression array(
-        uR"((?:(?:const|let|var)\s+)?([A-Za-z_\p{Han}][\w\p{Han}]*)\s*[=:：]\s*\[([^\[\]{}]*)\]\s*;?)"_s);
+        uR"((?:(?:const|let|var)\s+)?([A-Za-z_\p{Han}][\w\p{Han}]{0,30})\s*[=:：]\s*\[([^\[\]{}]*)\]\s*;?)"_s);
     static const QRegularExpression comma(u"\\s*[,，]\\s*"_s);
     static const QRegularExpression quotes(uR"(^['"“‘]|['"”’]$)"_s);
     // (Arrays inside an object are the literal reader's: "{xAxis: {data: […]}, …}".)

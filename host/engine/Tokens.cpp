@@ -384,18 +384,18 @@ void YearsAmongFigures(QList<Token>& out) {
         return blankAt(i - 1) && figureAt(i - 2) && blankAt(i + 1) && figureAt(i + 2) &&
                out[i - 2].bareUnit && out[i + 2].bareUnit;
     };
-    // ("2100、2050、1980、2010、2240": one made a figure makes its neighbour one, both ways.)
-    for (bool changed = true; changed;) {
-        changed = false;
-        for (qsizetype i = 0; i < out.size(); ++i)
-            if (out[i].kind == Token::Key && out[i].maybeFigure && !namesNext(i) &&
-                ((listAt(i - 1) && figureAt(i - 2)) || (listAt(i + 1) && figureAt(i + 2)) ||
-                 alternating(i) || amongBlanks(i))) {
-                out[i].kind = Token::Figure;
-                out[i].bareUnit = true;
-                changed = true;
-            }
-    }
+    const auto convert = [&](qsizetype i) {
+        if (out[i].kind == Token::Key && out[i].maybeFigure && !namesNext(i) &&
+            ((listAt(i - 1) && figureAt(i - 2)) || (listAt(i + 1) && figureAt(i + 2)) ||
+             alternating(i) || amongBlanks(i))) {
+            out[i].kind = Token::Figure;
+            out[i].bareUnit = true;
+        }
+    };
+    // ("2100、2050、1980、2010、2240": one made a figure makes its neighbour one, both ways:
+    // a pass each way, so that a long text stays linear.)
+    for (qsizetype i = 0; i < out.size(); ++i) convert(i);
+    for (qsizetype i = out.size() - 1; i >= 0; --i) convert(i);
 }
 
 }  // namespace
