@@ -259,6 +259,8 @@ Unit ReadUnit(const QString& s, qsizetype pos, const QString& currency = {});
 bool NoPeriodAt(const QString& s, qsizetype at);
 // A time said alone: "本周", "周一到周日".
 bool IsWhen(const QString& s);
+// "万TEU", "%", "元/斤" but not "某站点": what a note in brackets may give as its unit.
+bool MayBeUnit(const QString& s);
 // "万元", "元/斤", "人次": the whole text is a unit.
 bool IsUnitText(const QString& s);
 

@@ -516,6 +516,13 @@ bool IsWhen(const QString& s) {
     return FindTimeExpression(s).Found() || engine::Lexicon::Builtin().Is(u"relative-period"_s, s);
 }
 
+bool MayBeUnit(const QString& s) {
+    static const QRegularExpression han(u"\\p{Han}"_s);
+    // ("（柜）": one character is a measure word.)
+    return !s.isEmpty() && !IsWhen(s) &&
+           (s.size() == 1 || !s.contains(han) || ReadUnit(s, 0).end > 0);
+}
+
 bool IsUnitText(const QString& s) {
     // ("本周", "周一到周日": when, not in what.)
     return !s.isEmpty() && ReadUnit(s, 0).end == s.size() && !IsWhen(s);

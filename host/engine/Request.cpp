@@ -24,10 +24,10 @@ const QRegularExpression& BracketUnit() {
     return re;
 }
 
-// "周一到周五", "本周" in brackets say when, not in what.
+// "周一到周五", "本周", "某站点" in brackets say when or where, not in what.
 bool IsRange(const QString& note) {
     static const QRegularExpression range(u"[到至~～]"_s);
-    return note.contains(range) || prose::IsWhen(note);
+    return note.contains(range) || !prose::MayBeUnit(note);
 }
 
 // "画柱状图", "帮我做成饼图", "用折线图表示", "标题叫“…”", "按从小到大排列".

@@ -196,6 +196,11 @@ void MetricOutOfSeriesNames(ChartData& d) {
             (s.name.size() >= 3 && prose::In(s.name.back(), u"量额率费价")))
             return;
     if (carrier < 0) return;
+    // ("交货速度" beside "做工质量", "售后服务": names alike in length are whole.)
+    if (std::all_of(d.series.begin(), d.series.end(), [&](const Series& s) {
+            return s.name.size() == d.series[carrier].name.size();
+        }))
+        return;
     d.series[carrier].name.chop(metric.size());
     if (d.title.isEmpty()) d.title = metric;
 }

@@ -31,7 +31,11 @@ QString TitleFromWords(const QString& words, QString* unit) {
     for (const QRegularExpression* re :
          {&unitNote, &unitLine, &unitAfterWord, &unitLast, &percentWord}) {
         const QRegularExpressionMatch m = re->match(s);
-        if (!m.hasMatch() || (re == &unitAfterWord && !prose::IsUnitText(m.captured(1)))) continue;
+        // ("（某站点）" is a remark, no unit; "（万TEU）" is one.)
+        const QString said = m.captured(1).trimmed();
+        if (!m.hasMatch() || (re == &unitAfterWord && !prose::IsUnitText(said)) ||
+            (re == &unitNote && !prose::MayBeUnit(said)))
+            continue;
         if (unit && unit->isEmpty()) *unit = m.captured(1).trimmed();
         s.remove(m.capturedStart(), m.capturedLength());
     }

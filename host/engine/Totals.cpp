@@ -252,8 +252,11 @@ std::optional<double> StatedTotal(const ChartData& d, const QStringList& clauses
             const bool sameUnit =
                 d.unit.isEmpty() || unit.startsWith(d.unit) ||
                 (lex.Is(u"person-unit"_s, d.unit) &&
-                 std::any_of(people.begin(), people.end(),
-                             [&](const QString& p) { return unit.startsWith(p); })) ||
+                 (std::any_of(people.begin(), people.end(),
+                              [&](const QString& p) { return unit.startsWith(p); }) ||
+                  // ("45个快递员": a noun of people by its ending.)
+                  (unit.size() >= 2 && unit.size() <= 4 &&
+                   prose::In(unit.back(), u"员生工者师客友手士")))) ||
                 m.captured(2).startsWith(d.unit) ||
                 ((lex.Is(u"person-unit"_s, d.unit) || d.unit == u"票") &&
                  lex.Is(u"person-unit"_s, unit.left(1)));  // one vote a person
