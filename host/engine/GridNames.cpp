@@ -45,9 +45,11 @@ QString Text(const Names& names) {
 
 // Names listed before their figures: "三个同学的语文、数学、英语成绩" gives 语文, 数学, 英语;
 // "2023年一季度、二季度" gives 一季度, 二季度; "英语三科" gives 英语.
-Names ListItems(QList<Names> groups) {
-    // "哈尔滨、沈阳、北京12月、1月、2月的平均气温": a list of names, then one of periods
-    // the figures run along; the rows name the first list again.
+namespace {
+
+// "哈尔滨、沈阳、北京12月、1月、2月的平均气温": a list of names, then one of periods the
+// figures run along; the rows name the first list again, so the periods are the list.
+void PeriodsAfterNames(QList<Names>& groups) {
     for (qsizetype gi = 1; gi + 1 < groups.size(); ++gi) {
         const Names& g = groups[gi];
         if (g.size() != 2 || g[0].kind != Token::Word || g[1].kind != Token::Key) continue;
@@ -63,6 +65,12 @@ Names ListItems(QList<Names> groups) {
         groups.front().removeFirst();
         break;
     }
+}
+
+}  // namespace
+
+Names ListItems(QList<Names> groups) {
+    PeriodsAfterNames(groups);
     // Each group gives the name of the kind most single names are: "2023年的市占率" among
     // "2021年", "2022年" gives 2023年.
     int keys = 0;

@@ -138,6 +138,23 @@ bool FigureClosed(const QString& s, qsizetype digitsEnd, const Unit& unit, bool 
            (percent || !IsIdeograph(after) || In(after, u"和与及或左") || named || blankAfter);
 }
 
+// Numerals that count no figure: "算在一起" (together), "跑车一个月，" (how long, said in
+// passing), "收入分两块" (into how many parts).
+bool NoFigure(const QString& s, QStringView run, qsizetype digitsEnd, QChar before,
+              const Unit& unit) {
+    // "算在一起", "加一起": together, no incident.
+    const bool together = run == u"一" && unit.base == u"起" && In(before, u"在加合放到算搁");
+    // "跑车一个月，乘客…": how long, said in passing.
+    // ("张三一个月，李四两个月": not where the next clause counts months too.)
+    const bool passing = run == u"一" && IsIdeograph(before) &&
+                         QStringView(s).mid(digitsEnd).startsWith(u"个月，") &&
+                         !QStringView(s).mid(digitsEnd + 3, 12).contains(u"个月");
+    // "收入分两块", "分三类": into how many parts, no figure.
+    static const QStringList parts = Words(u"块 类 种 部分 个部分 批 组"_s);
+    const bool into = before == u'分' && parts.contains(unit.base);
+    return together || passing || into;
+}
+
 }  // namespace
 
 // "一百二十本", "两千元", "十二万元", "零下十度", "百分之六十": figures in Chinese numerals
@@ -200,21 +217,12 @@ QString DigitsForChineseFigures(const QString& s) {
         const bool closed = FigureClosed(s, digitsEnd, unit, percent, lastBase);
         // "下午三点": a time of day, not a figure.
         const bool decimal = run.contains(u'点') && numeral(run.back());  // "一点二"
-        // "算在一起", "加一起": together, no incident.
-        const bool together = run == u"一" && unit.base == u"起" && In(before, u"在加合放到算搁");
         const bool figure = percent || decimal || (unit.end > digitsEnd && unit.base != u"点") ||
                             (run.size() >= 2 && std::any_of(run.begin(), run.end(), [](QChar c) {
                                  return In(c, u"十百千万亿");
                              }));
-        // "跑车一个月，乘客…": how long, said in passing.
-        // ("张三一个月，李四两个月": not where the next clause counts months too.)
-        const bool passing = run == u"一" && IsIdeograph(before) &&
-                             QStringView(s).mid(digitsEnd).startsWith(u"个月，") &&
-                             !QStringView(s).mid(digitsEnd + 3, 12).contains(u"个月");
-        // "收入分两块", "分三类": into how many parts, no figure.
-        static const QStringList parts = Words(u"块 类 种 部分 个部分 批 组"_s);
-        const bool into = before == u'分' && parts.contains(unit.base);
-        if (!closed || !figure || together || passing || into) {
+        const bool noFigure = NoFigure(s, run, digitsEnd, before, unit);
+        if (!closed || !figure || noFigure) {
             out += s[i++];
             continue;
         }
