@@ -94,7 +94,7 @@ inline const QStringList kLeadingFillers = Words(
     u"其中 另外 还有 以及 然后是 然后 其次是 其次 再往下是 再往下 往下是 往下 接下来是 接下来 最后 "
     u"并且 而且 但是 同时 此外 接着 左右 以上 以下 上下 选择 "
     u"每天 "
-    u"每周 每月 每年 平均每天 今天 目前 现在 而 又 再 则 但 的 嗯 呃 那个"_s);
+    u"每周 每月 每年 平均每天 今天 目前 现在 而 又 再 则 但 的 嗯 呃 那个 是"_s);
 
 constexpr QStringView kEdgePunctuation =
     u" \t:：,，、;；.。!！?？=~～—-…\"'“”‘’「」『』《》【】•●▪◦■□◆◇*·";
