@@ -428,9 +428,10 @@ QString PlainText(const QString& input) {
         const QString written = numbers.join(m.captured(3) + u'、') + m.captured(3);
         plain.replace(m.capturedStart(), m.capturedLength(), written);
     }
-    // "单位都是万元哈": a particle that ends a clause says nothing ("酒吧" keeps its 吧).
+    // "单位都是万元哈": a particle that ends a clause says nothing ("酒吧" keeps its 吧,
+    // "娃哈哈" its 哈).
     static const QRegularExpression particle(
-        uR"((?<=\p{Han})[哈哦呀啦嘛]+(?=\s*(?:[，,。.!！~～\n]|$)))"_s);
+        uR"((?<=\p{Han})(?<![哈哦呀啦嘛])[哈哦呀啦嘛](?=\s*(?:[，,。.!！~～\n]|$)))"_s);
     plain.remove(particle);
     // "训练前→训练后：小王 28%→22%": an arrow pairs what it joins, as a slash does.
     static const QRegularExpression arrow(u"[ \t]*(?:→|⟶|➡|->)\uFE0F?[ \t]*"_s);
