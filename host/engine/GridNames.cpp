@@ -368,8 +368,7 @@ QStringList AsLongAsOthers(QStringList subjects, const QStringList& given) {
         // ("我们站点的外卖单量" beside "跑腿单量": unless what follows 的 is like them.)
         const QString afterDe = de >= 0 ? given[i].mid(de + 1) : QString();
         // ("我们的抖音号粉丝" beside "快手号": whose they are goes, then what is measured.)
-        static const QStringList ours = prose::Words(u"我们 咱们 我家 我们家 俺们 我"_s);
-        if (de > 0 && ours.contains(given[i].left(de)) && afterDe.size() >= 2) {
+        if (de > 0 && Lexicon::Builtin().Is(u"owner"_s, given[i].left(de)) && afterDe.size() >= 2) {
             const QString more = afterDe.mid(size);
             subjects[i] = alike && afterDe.size() > size && more.size() >= 2 &&
                                   prose::kMetricWords.contains(more)

@@ -88,11 +88,6 @@ bool EventOrSpan(const QString& s, const Number& n, const Unit& unit) {
 
 }  // namespace
 
-bool NoPeriodAt(const QString& s, qsizetype at) {
-    const QString word = engine::Lexicon::Builtin().FindIn(u"not-period"_s, s.mid(at, 3));
-    return !word.isEmpty() && QStringView(s).mid(at).startsWith(word);
-}
-
 // "2018年", "1 月", "第3季度", "Q1", "5G", "2023-01": numbers that name an item.
 bool IsLabelNumber(const QString& s, const Number& n, bool numberFollows) {
     // The unit after the number, read once: most rules below look at it.
@@ -269,9 +264,8 @@ Label CleanLabel(const QString& raw) {
         // "新来的远航号", "新开的万达店": what is new is the item.
         static const QRegularExpression fresh(u"^(?:新|刚|才|最近)\\p{Han}{0,4}$"_s);
         // "我们店的订单里美国": whose the figures are heads them.
-        static const QStringList ours = Words(u"我们 咱们 我家 我们家 俺们 我"_s);
-        const bool whose =
-            ours.contains(s.left(de)) || engine::Lexicon::Builtin().Is(u"scope"_s, s.left(de));
+        const engine::Lexicon& lex = engine::Lexicon::Builtin();
+        const bool whose = lex.Is(u"owner"_s, s.left(de)) || lex.Is(u"scope"_s, s.left(de));
         if ((MatchSuffixAny(after, groups) && after.size() <= 4) ||
             ((s.left(de).contains(fresh) || whose) && after.size() >= 2)) {
             l.heading = s.left(de);

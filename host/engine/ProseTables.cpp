@@ -315,11 +315,11 @@ QString UnifyUnits(QList<QList<double>*> values, const QList<QList<Unit>>& units
                 ++writtenCount;
                 writtenMultiplier = units[s][i].multiplier;
             }
+    const double mean = writtenCount ? written / writtenCount : 0;
     // The multiplier a figure is in.
     const auto multiplierOf = [&](qsizetype s, qsizetype i) {
         const Unit& u = units[s][i];
         const double v = std::abs((*values[s])[i]);
-        const double mean = writtenCount ? written / writtenCount : 0;
         return bare(u) && mean > 0 && v <= mean * 10 && v >= mean / 10 ? writtenMultiplier
                                                                        : u.multiplier;
     };

@@ -512,6 +512,25 @@ Unit ReadUnit(const QString& s, qsizetype pos, const QString& currency) {
     return u;
 }
 
+// Splits at any of the characters.
+QStringList SplitAny(const QString& s, QStringView separators, Qt::SplitBehavior behavior) {
+    QStringList parts;
+    qsizetype from = 0;
+    for (qsizetype i = 0; i <= s.size(); ++i) {
+        if (i == s.size() || In(s[i], separators)) {
+            if (i > from || behavior == Qt::KeepEmptyParts) parts.append(s.mid(from, i - from));
+            from = i + 1;
+        }
+    }
+    return parts;
+}
+
+QString WithoutBlanks(QString s) {
+    s.remove(u' ');
+    s.remove(u'\t');
+    return s;
+}
+
 bool IsWhen(const QString& s) {
     return FindTimeExpression(s).Found() || engine::Lexicon::Builtin().Is(u"relative-period"_s, s);
 }

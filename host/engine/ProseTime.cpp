@@ -1,5 +1,7 @@
 #include "ProseParts.h"
 
+#include "Lexicon.h"
+
 #include <QRegularExpression>
 
 namespace shb::host::prose {
@@ -7,6 +9,12 @@ namespace shb::host::prose {
 using namespace Qt::StringLiterals;
 
 // ---------------------------------------------------------------- time expressions
+
+// "日语", "月卡", "下午茶": a word that only starts like a period.
+bool NoPeriodAt(const QString& s, qsizetype at) {
+    const QString word = engine::Lexicon::Builtin().FindIn(u"not-period"_s, s.mid(at, 3));
+    return !word.isEmpty() && QStringView(s).mid(at).startsWith(word);
+}
 
 // Length of one time word at i ("2018年", "一月", "第三季度", "Q1", "上半年"), or 0.
 qsizetype TimeTokenAt(const QString& s, qsizetype i) {
@@ -110,25 +118,6 @@ Span FindTimeExpression(const QString& s) {
         return span;
     }
     return {};
-}
-
-// Splits at any of the characters.
-QStringList SplitAny(const QString& s, QStringView separators, Qt::SplitBehavior behavior) {
-    QStringList parts;
-    qsizetype from = 0;
-    for (qsizetype i = 0; i <= s.size(); ++i) {
-        if (i == s.size() || In(s[i], separators)) {
-            if (i > from || behavior == Qt::KeepEmptyParts) parts.append(s.mid(from, i - from));
-            from = i + 1;
-        }
-    }
-    return parts;
-}
-
-QString WithoutBlanks(QString s) {
-    s.remove(u' ');
-    s.remove(u'\t');
-    return s;
 }
 
 bool IsTimeOnly(const QString& label) {

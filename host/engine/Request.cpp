@@ -25,7 +25,7 @@ const QRegularExpression& BracketUnit() {
 }
 
 // "周一到周五", "本周", "某站点" in brackets say when or where, not in what.
-bool IsRange(const QString& note) {
+bool SaysNoUnit(const QString& note) {
     static const QRegularExpression range(u"[到至~～]"_s);
     return note.contains(range) || !prose::MayBeUnit(note);
 }
@@ -87,7 +87,7 @@ QString TakeUnitNotes(const QString& input, AskParts& parts) {
         uR"(^([^\d\n（）()：:，,。；;|\t{}\[\]"']{2,30})[（(]\s*([^\d\s（）()，,：:|是为]{1,8})\s*[)）][，,](?=[^\s\d，,。；;：:|]))"_s);
     for (const QRegularExpression* re : {&headingUnit, &headingUnitComma})
         if (const QRegularExpressionMatch m = re->match(text);
-            m.hasMatch() && parts.unit.isEmpty() && !IsRange(m.captured(2)) &&
+            m.hasMatch() && parts.unit.isEmpty() && !SaysNoUnit(m.captured(2)) &&
             prose::IsUnitText(m.captured(2))) {
             parts.unit = m.captured(2);
             text.replace(m.capturedStart(), m.capturedLength(), m.captured(1) + u'：');
@@ -104,7 +104,7 @@ QString TakeUnitNotes(const QString& input, AskParts& parts) {
         text.truncate(m.capturedStart());
     }
     if (const QRegularExpressionMatch m = lastUnit.match(text);
-        m.hasMatch() && !IsRange(m.captured(1))) {
+        m.hasMatch() && !SaysNoUnit(m.captured(1))) {
         parts.unit = m.captured(1);
         text.truncate(m.capturedStart());
     }
@@ -162,7 +162,7 @@ AskParts SplitRequest(const QString& input) {
             continue;
         }
         if (const QRegularExpressionMatch m = BracketUnit().match(clause);
-            m.hasMatch() && !IsRange(m.captured(2))) {
+            m.hasMatch() && !SaysNoUnit(m.captured(2))) {
             static const QRegularExpression unitWord(u"^单位\\s*[:：为是]?\\s*"_s);
             parts.unit = m.captured(2).remove(unitWord);
             parts.topic = m.captured(1).trimmed();

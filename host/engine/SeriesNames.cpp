@@ -127,6 +127,7 @@ void HeadingOutOfSeriesNames(ChartData& d) {
     // ("今年1到3月" over 1月, 2月, 3月: the labels' range.)
     static const QRegularExpression range(
         uR"(\d+\s*(?:月|日|号|季度|周|年)?\s*(?:到|至|~|～|-)\s*\d+\s*(?:月|日|号|季度|周|年))"_s);
+    static const QRegularExpression rangeMark(u"到|至|~|～|-"_s);
     // ("季度体检人数 目标" beside "完成": the heading before a blank.)
     if (QString& first = d.series.front().name;
         first.contains(u' ') && d.series.size() >= 2 &&
@@ -140,7 +141,7 @@ void HeadingOutOfSeriesNames(ChartData& d) {
         QString& name = d.series[i].name;
         if (const QRegularExpressionMatch m = range.match(name);
             m.hasMatch() && name.size() - m.capturedLength() >= 2 &&
-            d.labels.contains(m.captured().section(QRegularExpression(u"到|至|~|～|-"_s), -1)))
+            d.labels.contains(m.captured().section(rangeMark, -1)))
             name.remove(m.capturedStart(), m.capturedLength());
         if (const QRegularExpressionMatch m = span.match(name);
             m.hasMatch() && m.capturedStart() >= 2)

@@ -86,23 +86,23 @@ struct Scanner {
         word.clear();
         if (raw.isEmpty()) return;
         // "销量分别为酸菜鱼126份、毛血旺98份": the name after 分别为 is the first item's.
+        // ("依次是早班、中班、夜班": the names that follow are listed, the word leads them.)
         static const QRegularExpression respectively(u"(?:分别|依次)(?:为|是)?"_s);
         if (const QRegularExpressionMatch m = respectively.match(raw);
-            m.hasMatch() && m.capturedStart() > 0 && m.capturedEnd() < raw.size() &&
-            !OnlyConnectors(raw.mid(m.capturedEnd())) && !raw.endsWith(u'了')) {
-            word = raw.left(m.capturedEnd());
-            EndWord();
-            word = raw.mid(m.capturedEnd());
-            EndWord();
-            return;
-        }
-        // "依次是早班、中班、夜班": the names that follow are listed, the word leads them.
-        if (const QRegularExpressionMatch m = respectively.match(raw);
-            m.hasMatch() && m.capturedStart() == 0 && raw.size() - m.capturedEnd() >= 2 &&
-            !raw.endsWith(u'了')) {
-            word = raw.mid(m.capturedEnd());
-            EndWord();
-            return;
+            m.hasMatch() && !raw.endsWith(u'了')) {
+            const QString after = raw.mid(m.capturedEnd());
+            if (m.capturedStart() > 0 && !after.isEmpty() && !OnlyConnectors(after)) {
+                word = raw.left(m.capturedEnd());
+                EndWord();
+                word = after;
+                EndWord();
+                return;
+            }
+            if (m.capturedStart() == 0 && after.size() >= 2) {
+                word = after;
+                EndWord();
+                return;
+            }
         }
         // "8.5%和6.2%", "2022年和2023年": a joiner between figures or names lists them.
         static const QStringList joiners = Words(u"和 与 及 以及 或 跟"_s);
