@@ -37,7 +37,7 @@ qsizetype NumberedSubjectCut(const QString& h, qsizetype shared) {
 
 // How much of a head is the key: a key or state it ends with, a name the heading gives,
 // or a word one end apart from a key; 0 when none is.
-qsizetype KeyCut(const QString& h, const QSet<QString>& keys, const QStringList& states,
+qsizetype KeyCut(const QString& h, const QStringList& keys, const QStringList& states,
                  const QString& title) {
     qsizetype cut = 0;
     for (const QString& k : keys)
@@ -54,7 +54,7 @@ qsizetype KeyCut(const QString& h, const QSet<QString>& keys, const QStringList&
     const bool keyEnd = std::any_of(keys.begin(), keys.end(), [&](const QString& k) {
         return h.endsWith(k) && k.size() < h.size();
     });
-    for (const QString& k : keyEnd ? QSet<QString>{} : keys) {
+    for (const QString& k : keyEnd ? QStringList{} : keys) {
         const QString end = h.right(k.size());
         if (k.size() >= 2 && k.size() < h.size() &&
             (end.chopped(1) == k.chopped(1) || end.mid(1) == k.mid(1)))
@@ -65,11 +65,11 @@ qsizetype KeyCut(const QString& h, const QSet<QString>& keys, const QStringList&
 }
 
 // "棉T恤 计划出口" beside "牛仔裤 计划": a last word that starts with a key is it.
-bool KeyLeadsLastWord(Fact& f, const Names& named, const QSet<QString>& keys,
+bool KeyLeadsLastWord(Fact& f, const Names& named, const QStringList& keys,
                       const QStringList& states) {
     if (named.isEmpty() || (named.size() < 2 && f.subject.isEmpty())) return false;
     const QString last = named.back().text;
-    for (const QStringList& words : {keys.values(), states})
+    for (const QStringList& words : {keys, states})
         for (const QString& k : words) {
             if (k.size() < 2 || last.size() <= k.size() || !last.startsWith(k)) continue;
             if (named.size() >= 2) {
@@ -90,11 +90,12 @@ bool KeyLeadsLastWord(Fact& f, const Names& named, const QSet<QString>& keys,
 // A name alone before a figure is a key, or a subject and a key glued together: told
 // apart by the keys the other facts name, states, the heading and words alike.
 bool SplitHeads(QList<Fact>& facts, const QString& title) {
-    QSet<QString> keys;
+    // (In the order said, so that "the first key" is the same at every run.)
+    QStringList keys;
     bool keysAreNames = true;
     for (const Fact& f : facts)
         if (!f.key.isEmpty()) {
-            keys.insert(Text(f.key));
+            if (const QString k = Text(f.key); !keys.contains(k)) keys.append(k);
             keysAreNames = keysAreNames && AllKeys(f.key);
         }
     const QStringList states = Lexicon::Builtin().Words(u"state"_s);
@@ -124,8 +125,7 @@ bool SplitHeads(QList<Fact>& facts, const QString& title) {
         if (!cut && !oneKey && heads >= 2 && !shared.isEmpty() && shared.size() < h.size()) {
             cut = NumberedSubjectCut(h, shared.size());
             if (!cut)
-                cut =
-                    keys.isEmpty() ? shared.size() : std::min(shared.size(), keys.begin()->size());
+                cut = keys.isEmpty() ? shared.size() : std::min(shared.size(), keys.front().size());
             // ("机场店轿车" among "市区店轿车": a place ends at its 店.)
             if (cut >= 3 && prose::In(h[h.size() - cut], kPlaceEnds)) --cut;
         }
@@ -283,17 +283,24 @@ void DropSharedTails(QList<Fact>& facts) {
     for (const Fact& f : facts)
         for (const Names* n : {&f.key, &f.head})
             if (n->size() == 1) names.insert(n->front().text);
-    QHash<QString, int> tails;
+    QHash<QString, int> said;
     for (const QString& n : names)
         for (qsizetype cut = 1; cut + 2 <= n.size(); ++cut)
-            if (names.contains(n.left(cut))) ++tails[n.mid(cut)];
+            if (names.contains(n.left(cut))) ++said[n.mid(cut)];
+    // (Longest first, in a fixed order: a hash's order changes from run to run.)
+    QStringList tails;
+    for (auto it = said.cbegin(); it != said.cend(); ++it)
+        if (it.value() >= 2) tails.append(it.key());
+    std::sort(tails.begin(), tails.end(), [](const QString& a, const QString& b) {
+        return a.size() != b.size() ? a.size() > b.size() : a < b;
+    });
     for (Fact& f : facts)
         for (Names* n : {&f.key, &f.head})
             if (n->size() == 1 && n->front().kind == Token::Word)
-                for (auto it = tails.begin(); it != tails.end(); ++it)
-                    if (it.value() >= 2 && n->front().text.endsWith(it.key()) &&
-                        names.contains(n->front().text.chopped(it.key().size())))
-                        n->front().text.chop(it.key().size());
+                for (const QString& tail : tails)
+                    if (n->front().text.endsWith(tail) &&
+                        names.contains(n->front().text.chopped(tail.size())))
+                        n->front().text.chop(tail.size());
     // "计划出口" said once beside "计划" said in every other clause: the first says more.
     QHash<QString, int> uses;
     for (const Fact& f : facts)
