@@ -163,6 +163,10 @@ bool NoFigure(const QString& s, QStringView run, qsizetype digitsEnd, QChar befo
 QString DigitsForChineseFigures(const QString& s) {
     constexpr QStringView kFirst = u"一二两三四五六七八九十";
     constexpr QStringView kBody = u"〇零一二两三四五六七八九十百千万亿";
+    // (Nothing to do in a text without numerals or 半, most pasted data.)
+    if (std::none_of(s.begin(), s.end(),
+                     [](QChar c) { return In(c, u"〇零一二两三四五六七八九十百千万亿半"); }))
+        return s;
     const auto numeral = [](QChar c) { return NumeralDigit(c) >= 0; };
     QString out;
     out.reserve(s.size());

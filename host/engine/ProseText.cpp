@@ -256,6 +256,7 @@ bool EndsItsWord(const QString& s) {
         {u'会', u"分工协商生员事展年晚动览议"},
         {u'约', u"预节合签公相契制"},
         {u'在', u"现正存实所自"},
+        {u'到', u"应实迟报签"},
     };
     if (s.size() < 2) return false;
     for (const auto& [end, before] : words)

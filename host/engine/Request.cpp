@@ -41,11 +41,13 @@ bool IsRequest(const QString& clause) {
     // "标题叫 近五年新能源车渗透率": the whole clause is the title.
     static const QRegularExpression title(
         uR"(^\s*(?:请|并)?(?:把)?(?:图表)?(?:标题|题目)\s*(?:就|也|还是|可以|要)?(?:叫做?|是|为|写成?|设为|用|[:：])\s*\S)"_s);
-    if (title.match(clause).hasMatch()) return true;
+    // (Cheap tests first: most clauses are data.)
+    if ((clause.contains(u"标题") || clause.contains(u"题目")) && title.match(clause).hasMatch())
+        return true;
     // "颜色用蓝色", "柱子用红色的": a wish for colours.
     static const QRegularExpression colour(
         uR"(^\s*(?:请|并)?(?:把)?(?:颜色|柱子|柱形|线条|线|饼图|配色|主色)?\s*(?:都|统一)?\s*(?:用|换成|改成|要|是|为|设为|弄成)\s*\S{0,3}色(?:的|系)?\s*$)"_s);
-    if (colour.match(clause).hasMatch()) return true;
+    if (clause.contains(u'色') && colour.match(clause).hasMatch()) return true;
     static const QRegularExpression digit(u"\\d"_s);
     if (clause.contains(digit)) return false;
     return chart.match(clause).hasMatch() || typeOnly.match(clause).hasMatch() ||
@@ -59,6 +61,8 @@ QString TakeUnitNotes(const QString& input, AskParts& parts) {
     static const QRegularExpression remark(uR"([（(]([^（）()]*单位[^（）()]*)[)）]\s*$)"_s);
     QString text = input;
     text.remove(title);
+    // (Every note below has brackets or the word 单位: most texts have neither.)
+    if (!text.contains(u'（') && !text.contains(u'(') && !text.contains(u"单位")) return text;
     // "（1月份，单位℃）" at the end: a remark whose unit is kept.
     if (const QRegularExpressionMatch m = remark.match(text); m.hasMatch()) {
         const QString note = m.captured(1);
@@ -122,8 +126,11 @@ AskParts SplitRequest(const QString& input) {
     // "share是百分比", "数值是市场份额%": a note that the values are percentages.
     static const QRegularExpression percentNote(
         uR"((?:^|(?<=[\s，。；;\]}|（(]))[^\d\s，。；;\]}|:：（(]{0,12}?(?:是|为|都是|均为)[^\d\s，。；;）)]{0,8}?(?:百分比|百分数|%)\s*(?=$|[，。；;\n）)]))"_s);
-    if (const QRegularExpressionMatch m = percentNote.match(text);
-        m.hasMatch() && parts.unit.isEmpty()) {
+    if (const QRegularExpressionMatch m =
+            parts.unit.isEmpty() && (text.contains(u'%') || text.contains(u"百分"))
+                ? percentNote.match(text)
+                : QRegularExpressionMatch();
+        m.hasMatch()) {
         parts.unit = u"%"_s;
         text.remove(m.capturedStart(), m.capturedLength());
     }
@@ -154,14 +161,17 @@ AskParts SplitRequest(const QString& input) {
             out += whole.mid(colon);
             continue;
         }
-        if (const QRegularExpressionMatch m = UnitNote().match(clause);
+        if (const QRegularExpressionMatch m =
+                clause.contains(u"单位") ? UnitNote().match(clause) : QRegularExpressionMatch();
             m.hasMatch() && !m.captured(1).contains(digit)) {
             parts.unit = m.captured(2);
             parts.topic = m.captured(1);
             out += lineBreak;
             continue;
         }
-        if (const QRegularExpressionMatch m = BracketUnit().match(clause);
+        const bool bracket = clause.contains(u'（') || clause.contains(u'(');
+        if (const QRegularExpressionMatch m =
+                bracket ? BracketUnit().match(clause) : QRegularExpressionMatch();
             m.hasMatch() && !SaysNoUnit(m.captured(2))) {
             static const QRegularExpression unitWord(u"^单位\\s*[:：为是]?\\s*"_s);
             parts.unit = m.captured(2).remove(unitWord);
