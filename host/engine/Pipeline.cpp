@@ -148,6 +148,10 @@ QString WithoutChatter(QString text) {
     static const QRegularExpression rough(
         uR"((?:\d+(?:\.\d+)?\s*[%％]|百分之[一二三四五六七八九十]+|[一二两三四五六七八九]成)\s*(?:多|左右|出头|上下)?\s*[，,]\s*(?:具体|准确|确切|精确)(?:地|点|一点)?(?:说|来说|讲|数字|数|的数)?\s*(?:是|为|[:：])?\s*(?=\d))"_s);
     text.remove(rough);
+    // "唉，口红卖了860件": a sigh or a hum between clauses says nothing.
+    static const QRegularExpression sigh(
+        uR"((?<=^|[，,。；;！!\n])\s*(?:唉|哎|哎呀|嗯|呃|额|诶|哦|噢|唔|害|emm+)[，,。！!~～]+)"_s);
+    text.remove(sigh);
     // "借出最多的是少儿类2210册": the rank before the first item is no part of its name.
     static const QRegularExpression rank(
         uR"((^|[，,。；;：:\n])[\p{Han}]{0,10}?(?:最多|最少|最高|最低|最大|最小|最好|最火|最受欢迎|排第一|第一)的(?:是|为))"_s);
@@ -394,6 +398,9 @@ QString PlainText(const QString& input) {
     QString plain = engine::PlainCharacters(input);
     // "投票结果——张三45票": a dash after a heading stands for a colon.
     plain.replace(u"——"_s, u"："_s);
+    // "唉……口红卖了860件": an ellipsis is a pause between clauses.
+    static const QRegularExpression ellipsis(u"(?<=\\p{Han})…+(?=\\p{Han})"_s);
+    if (plain.contains(u'…')) plain.replace(ellipsis, u"，"_s);
     // "上周一到周日": last week, from Monday to Sunday.
     static const QRegularExpression weekRange(
         uR"(([上本这下])周([一二三四五六日天])(?=[到至~～-](?:周|星期)))"_s);

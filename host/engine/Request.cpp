@@ -161,6 +161,12 @@ AskParts SplitRequest(const QString& input) {
             out += whole.mid(colon);
             continue;
         }
+        // "地铁年客运量：折线图", "地铁客运量 折线图": a request after a heading.
+        const qsizetype gap = std::max(colon, clause.trimmed().lastIndexOf(u' '));
+        if (gap > 0 && !clause.mid(gap).contains(digit) && IsRequest(clause.mid(gap + 1))) {
+            out += clause.left(gap) + lineBreak;
+            continue;
+        }
         if (const QRegularExpressionMatch m =
                 clause.contains(u"单位") ? UnitNote().match(clause) : QRegularExpressionMatch();
             m.hasMatch() && !m.captured(1).contains(digit)) {

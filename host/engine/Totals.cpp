@@ -358,7 +358,8 @@ void SetTotalAside(ChartData& d, const QString& said) {
     const qsizetype colon = text.indexOf(colonMark);
     QString heading;
     const std::optional<double> headingTotal =
-        colon > 0 && d.unit != u"%" && !period.match(text.left(colon)).hasMatch()
+        colon > 0 && d.unit != u"%" && !period.match(text.left(colon)).hasMatch() &&
+                !d.labels.contains(text.left(colon).section(u'\n', -1).trimmed())  // "2019: 3.68"
             ? StatedTotal(d, {text.left(colon)}, &heading)
             : std::nullopt;
     const bool restOnly = rest && PlainName(*rest) && !d.labels.contains(*rest) &&
