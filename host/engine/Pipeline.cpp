@@ -339,6 +339,15 @@ void VerbsOutOfNames(ChartData& d, const QString& text) {
                 name->remove(0, choice.size());
         *name = WithoutLeadVerb(*name);
     }
+    // "奖金分给销售部3万，技术部2万": what was given, before the verb, heads the items.
+    if (d.labels.size() < 2) return;
+    QString& first = d.labels.front();
+    const QString lead = lex.FindIn(u"lead-verb"_s, first);
+    if (const qsizetype at = lead.size() >= 2 ? first.indexOf(lead) : -1;
+        at >= 2 && first.size() - at - lead.size() >= 2 &&
+        std::none_of(d.labels.begin() + 1, d.labels.end(),
+                     [&](const QString& l) { return l.contains(lead); }))
+        first.remove(0, at + lead.size());
 }
 
 // Full-width digits, letters, "％" and "．" as their half-width forms, for every stage;

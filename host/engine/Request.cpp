@@ -77,7 +77,7 @@ QString TakeUnitNotes(const QString& input, AskParts& parts) {
     // "游客人数（单位：万人次）：黄山…", "…的时间，单位小时：我…": a unit note inside a
     // heading, before the colon that opens the data.
     static const QRegularExpression innerNote(
-        uR"([（(]\s*单位\s*(?:都是|均为|均是|全是|都为)?[:：为是]?\s*([^\s\d（）()，,。；;]{1,8})\s*[)）]|[，,]\s*单位\s*(?:都是|均为|均是|全是|都为|[为是])?\s*([^\s\d，,。；;、:：（）()]{1,8})\s*(?=[：:]))"_s);
+        uR"([（(]\s*单位\s*(?:都是|均为|均是|全是|都为)?[:：为是]?\s*([^\s\d（）()，,。；;]{1,8})\s*[)）]|[，,]\s*(?:\p{Han}{1,4}?)?单位\s*(?:都是|均为|均是|全是|都为|[为是])?\s*([^\s\d，,。；;、:：（）()]{1,8})\s*(?=[：:]))"_s);
     if (const QRegularExpressionMatch m = innerNote.match(text);
         m.hasMatch() && parts.unit.isEmpty()) {
         parts.unit = m.captured(1).isEmpty() ? m.captured(2) : m.captured(1);
