@@ -110,6 +110,13 @@ Span FindTimeExpression(const QString& s) {
                 p = span.end;
                 continue;
             }
+            // "9点到10点": and of hours.
+            if (In(s[p], u"-~～—至到") && In(s[p - 1], u"点时") && p + 1 < s.size() &&
+                (n = TimeTokenAt(s, p + 1)) >= 2 && In(s[p + n], u"点时")) {
+                span.end = p + 1 + n;
+                p = span.end;
+                continue;
+            }
             n = TimeTokenAt(s, p);
             if (!n) break;
             span.end = p + n;
