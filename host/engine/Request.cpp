@@ -57,7 +57,7 @@ bool IsRequest(const QString& clause) {
 // The quoted title and the unit notes taken out of the text; the units go to parts.
 QString TakeUnitNotes(const QString& input, AskParts& parts) {
     static const QRegularExpression title(
-        uR"((?:标题|题目)\S{0,4}?[“"《「‘][^”"》」’]*[”"》」’]\s*[：:，,]?)"_s);
+        uR"((?:标题|题目)\S{0,4}?[“"《「‘][^”"》」’]*[”"》」’][ \t]*[：:，,]?)"_s);
     static const QRegularExpression remark(uR"([（(]([^（）()]*单位[^（）()]*)[)）]\s*$)"_s);
     QString text = input;
     text.remove(title);
