@@ -486,6 +486,8 @@ ChartData ExtractChartData(const QString& input) {
     const std::optional<ChartData> structured = engine::ReadStructured(text);
     if (structured)
         d = *structured;
+    else if (std::optional<ChartData> changes = engine::ReadChanges(text))
+        d = *changes;
     else if (std::optional<ChartData> grid = engine::ReadGrid(text))
         d = *grid;
     else if (std::optional<ChartData> subjects = engine::ReadSubjects(text))

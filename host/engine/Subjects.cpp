@@ -133,6 +133,16 @@ std::optional<Change> ChangeIn(const QString& clause) {
     return c;
 }
 
+// "我们网点": whose, up to the place that ends it; empty when the name starts otherwise.
+QString OwnerScope(const QString& name) {
+    const QString owner = Lexicon::Builtin().FindIn(u"owner"_s, name);
+    if (owner.isEmpty() || !name.startsWith(owner)) return {};
+    for (qsizetype k = owner.size(); k < owner.size() + 3 && k + 2 < name.size(); ++k)
+        if (prose::In(name[k], u"店馆厂站院校区部所场园局行队组班线点司村镇"))
+            return name.left(k + 1);
+    return {};
+}
+
 // "北京人均收入从…，上海从…，广州从…": the first subject carries the metric the others leave
 // out; names of one length elsewhere tell where the subject ends.
 void SubjectOutOfMetric(ChartData& d) {
@@ -145,8 +155,9 @@ void SubjectOutOfMetric(ChartData& d) {
     }
     QString& first = d.series.first().name;
     // ("我们学校清北录取" beside "985录取": whose the figures are first.)
-    if (const QString scope = Lexicon::Builtin().FindIn(u"scope"_s, first);
-        !scope.isEmpty() && first.startsWith(scope) && first.size() > scope.size() + 1) {
+    QString scope = Lexicon::Builtin().FindIn(u"scope"_s, first);
+    if (scope.isEmpty() || !first.startsWith(scope)) scope = OwnerScope(first);
+    if (!scope.isEmpty() && first.startsWith(scope) && first.size() > scope.size() + 1) {
         if (d.title.isEmpty()) d.title = scope;
         first.remove(0, scope.size());
     }
@@ -213,6 +224,12 @@ std::optional<ChartData> FromToPerSubject(const QString& text) {
         for (auto it = PeriodStart().globalMatch(h.captured(1)); it.hasNext();)
             d.labels.append(it.next().captured());
         if (d.labels.size() != 2) return std::nullopt;
+    }
+    // "从2020年到2024年，手机银行用户从1.2万增长到3.8万，…": or a clause of its own before.
+    if (const QString first = text.section(stop, 0, 0); d.labels.isEmpty() && !h.hasMatch()) {
+        for (auto it = PeriodStart().globalMatch(first); it.hasNext();)
+            d.labels.append(it.next().captured());
+        if (d.labels.size() != 2 || ChangeIn(first)) return std::nullopt;
     }
     if (d.labels.isEmpty()) return std::nullopt;
     if (h.hasMatch()) d.title = TitleFromWords(h.captured(1), &d.unit);
@@ -528,6 +545,13 @@ std::optional<ChartData> ListsPerSubject(const QString& text) {
 }
 
 }  // namespace
+
+std::optional<ChartData> ReadChanges(const QString& text) {
+    static const QRegularExpression stop(u"[，,；;。\\n]"_s);
+    const QString first = text.section(stop, 0, 0);
+    if (first.count(PeriodStart()) != 2 || ChangeIn(first)) return std::nullopt;
+    return FromToPerSubject(text);
+}
 
 std::optional<ChartData> ReadSubjects(const QString& text) {
     if (std::optional<ChartData> d = ListsPerSubject(text)) return d;

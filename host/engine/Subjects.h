@@ -12,5 +12,8 @@ namespace shb::host::engine {
 
 // nullopt when the text is not told subject by subject.
 std::optional<ChartData> ReadSubjects(const QString& text);
+// Changes told per subject after a clause that names their two periods ("从2020年到2024年，
+// A从…增长到…，B从…降到…").
+std::optional<ChartData> ReadChanges(const QString& text);
 
 }  // namespace shb::host::engine
