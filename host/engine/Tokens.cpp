@@ -209,6 +209,13 @@ struct Scanner {
             return false;
         return true;
     }
+    // "A仓3200B仓2800": a letter that starts a name like the one before the figure.
+    bool LetteredNameAt(qsizetype end) const {
+        const QString before = word.trimmed();
+        return end + 1 < s.size() && IsLatin(s[end]) && IsIdeograph(s[end + 1]) &&
+               before.size() >= 2 && before.back() == s[end + 1] &&
+               IsLatin(before[before.size() - 2]);
+    }
     // "20-29岁", "60岁以上", "90分及以上": a band of figures that names an item.
     qsizetype BandEnd(qsizetype end) const {
         if (end + 1 < s.size() && In(s[end], u"-~～到至") && DigitAt(s, end + 1))
@@ -219,6 +226,7 @@ struct Scanner {
         end += MatchAny(s, end, kBandBounds);
         end += MatchAny(s, end, kTierWords);
         if (const qsizetype n = MatchAny(s, end, kLabelSuffixes); n && !WeekdayAt(s, end)) end += n;
+        if (LetteredNameAt(end)) return end;
         while (end < s.size() && IsLatin(s[end])) ++end;
         return end;
     }
@@ -275,7 +283,7 @@ struct Scanner {
         // "45/52": figures listed by a slash, not a date.
         const bool slashed = (n->end < s.size() && s[n->end] == u'/' && Listed(n->end)) ||
                              (i > 0 && s[i - 1] == u'/' && Listed(i - 1));
-        const bool label = !nextName && !slashed && IsLabel(*n);
+        const bool label = !nextName && !slashed && !LetteredNameAt(n->end) && IsLabel(*n);
         const qsizetype end = BandEnd(n->end);
         const QString name = WithoutBlanks(s.mid(i, end - i));
         const bool plausible = Plausible(name);
