@@ -129,8 +129,10 @@ struct Reader {
         if (groups.size() >= 2) {
             pendingList = ListItems(groups);
             if (title.isEmpty() && facts.isEmpty()) title = Written(clause);
-        } else if (names.size() == 1 && (colon || !facts.isEmpty()) &&
+        } else if (names.size() == 1 && (colon || !facts.isEmpty() || !leadHead.isEmpty()) &&
                    (!title.isEmpty() || !facts.isEmpty())) {
+            // ("问卷结果：选满意的，A小区120户…": the name after the heading heads them.)
+            if (facts.isEmpty()) leadHead.clear();
             headName = names;
             strongHead = true;
         } else if (title.isEmpty() && (facts.isEmpty() || colon)) {
