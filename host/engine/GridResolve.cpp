@@ -87,6 +87,20 @@ bool KeyLeadsLastWord(Fact& f, const Names& named, const QStringList& keys,
     return false;
 }
 
+// "单人餐涨价前日销" beside "涨价后", "海豹常温续航" beside "低温": how long the word of
+// what was measured is, after a key one end apart from another; 0 when there is none.
+qsizetype MeasureAfterKey(const QString& h, const QStringList& keys) {
+    for (const QString& k : keys)
+        for (qsizetype tail = 1; k.size() >= 2 && tail <= 3; ++tail) {
+            const qsizetype at = h.size() - tail - k.size();
+            if (at < 2) break;
+            const QString word = h.mid(at, k.size());
+            if (word != k && (word.chopped(1) == k.chopped(1) || word.mid(1) == k.mid(1)))
+                return tail;
+        }
+    return 0;
+}
+
 // A name alone before a figure is a key, or a subject and a key glued together: told
 // apart by the keys the other facts name, states, the heading and words alike.
 bool SplitHeads(QList<Fact>& facts, const QString& title) {
@@ -110,11 +124,12 @@ bool SplitHeads(QList<Fact>& facts, const QString& title) {
     }
     for (Fact& f : facts) {
         if (f.head.isEmpty()) continue;
-        const QString h = Text(f.head);
+        QString h = Text(f.head);
         if (keys.contains(h) || (AllKeys(f.head) && keysAreNames && !keys.isEmpty())) {
             f.key = f.head;
             continue;
         }
+        h.truncate(h.size() - MeasureAfterKey(h, keys));
         qsizetype cut = KeyCut(h, keys, states, title);
         // As long as the other keys are ("一班语文" among "数学": 语文, not 班语文).
         // (Not into one name built on a number: "380元档" is no "380" of "元档".)
