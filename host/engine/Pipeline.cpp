@@ -339,6 +339,15 @@ void VerbsOutOfNames(ChartData& d, const QString& text) {
                 name->remove(0, choice.size());
         *name = WithoutLeadVerb(*name);
     }
+    // "3月美团派了420单、饿了么派了310单": a verb every name ends with, said with 了, is none
+    // of them.
+    for (QList<QString*> same : {names.mid(0, d.labels.size()), names.mid(d.labels.size())}) {
+        const auto verbOf = [&](const QString* n) {
+            return n->size() >= 3 && n->back() == same.front()->back() && text.contains(*n + u'了');
+        };
+        if (same.size() >= 2 && std::all_of(same.begin(), same.end(), verbOf))
+            for (QString* n : same) n->chop(1);
+    }
     // "奖金分给销售部3万，技术部2万": what was given, before the verb, heads the items.
     if (d.labels.size() < 2) return;
     QString& first = d.labels.front();
