@@ -2,6 +2,7 @@
 
 #include "Lexicon.h"
 #include "ProseParts.h"
+#include "Shape.h"
 
 #include <QRegularExpression>
 
@@ -401,6 +402,12 @@ QStringList WithoutLoneMetrics(QStringList subjects) {
             t.start == 0 && subjects.front().size() - t.end >= 2 &&
             Lexicon::Builtin().Is(u"relative-period"_s, subjects.front().left(t.end)))
             subjects.front().remove(0, t.end);
+    // "我校本科录取人数" beside "专科", "我们驾校学员" beside "教练": and whose they are.
+    if (subjects.size() >= 2)
+        if (const QString scope = ScopeAtStart(subjects.front());
+            !scope.isEmpty() && subjects.front().size() - scope.size() >= 2 &&
+            !subjects[1].startsWith(scope) && scope.back() != subjects[1].back())
+            subjects.front().remove(0, scope.size());
     const QStringList given = subjects;
     subjects = StatesAmongStates(MetricsOffSubjects(subjects));
     return WithoutPlaceWords(AsLongAsOthers(subjects, given), given);

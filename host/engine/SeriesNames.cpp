@@ -13,6 +13,20 @@ using namespace Qt::StringLiterals;
 
 namespace shb::host::engine {
 
+QString ScopeAtStart(const QString& name) {
+    const Lexicon& lex = Lexicon::Builtin();
+    if (const QString scope = lex.FindIn(u"scope"_s, name);
+        !scope.isEmpty() && name.startsWith(scope))
+        return scope;
+    // "我们网点": whose, up to the place that ends it.
+    const QString owner = lex.FindIn(u"owner"_s, name);
+    if (owner.isEmpty() || !name.startsWith(owner)) return {};
+    for (qsizetype k = owner.size(); k < owner.size() + 3 && k + 2 < name.size(); ++k)
+        if (prose::In(name[k], u"店馆厂站院校区部所场园局行队组班线点司村镇"))
+            return name.left(k + 1);
+    return {};
+}
+
 // "…的新房和二手房成交套数：北京新房1200套、二手房8600套；上海新房…": the name of the first
 // series, listed with the others in the heading, runs into every label.
 void SharedEndNamesFirstSeries(ChartData& d, const QString& text) {

@@ -45,6 +45,8 @@ void SeriesFromColumnNote(ChartData& d, const QString& text);
 // "深圳常住人口", "广州", "东莞": a metric only one series name carries names the chart,
 // not the series.
 void MetricOutOfSeriesNames(ChartData& d);
+// Whose the figures are, said at a name's start ("我校", "本市", "我们网点"); empty when none.
+QString ScopeAtStart(const QString& name);
 // Whose the figures are, an average, how long: out of the one series name saying them.
 void HeadingOutOfSeriesNames(ChartData& d);
 

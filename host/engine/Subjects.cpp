@@ -133,16 +133,6 @@ std::optional<Change> ChangeIn(const QString& clause) {
     return c;
 }
 
-// "我们网点": whose, up to the place that ends it; empty when the name starts otherwise.
-QString OwnerScope(const QString& name) {
-    const QString owner = Lexicon::Builtin().FindIn(u"owner"_s, name);
-    if (owner.isEmpty() || !name.startsWith(owner)) return {};
-    for (qsizetype k = owner.size(); k < owner.size() + 3 && k + 2 < name.size(); ++k)
-        if (prose::In(name[k], u"店馆厂站院校区部所场园局行队组班线点司村镇"))
-            return name.left(k + 1);
-    return {};
-}
-
 // "北京人均收入从…，上海从…，广州从…": the first subject carries the metric the others leave
 // out; names of one length elsewhere tell where the subject ends.
 void SubjectOutOfMetric(ChartData& d) {
@@ -155,9 +145,8 @@ void SubjectOutOfMetric(ChartData& d) {
     }
     QString& first = d.series.first().name;
     // ("我们学校清北录取" beside "985录取": whose the figures are first.)
-    QString scope = Lexicon::Builtin().FindIn(u"scope"_s, first);
-    if (scope.isEmpty() || !first.startsWith(scope)) scope = OwnerScope(first);
-    if (!scope.isEmpty() && first.startsWith(scope) && first.size() > scope.size() + 1) {
+    if (const QString scope = ScopeAtStart(first);
+        !scope.isEmpty() && first.size() > scope.size() + 1) {
         if (d.title.isEmpty()) d.title = scope;
         first.remove(0, scope.size());
     }
