@@ -160,6 +160,11 @@ void HeadingOutOfSeriesNames(ChartData& d) {
         if (const QRegularExpressionMatch m = span.match(name);
             m.hasMatch() && m.capturedStart() >= 2)
             name.truncate(m.capturedStart());
+        // ("每个月电费" beside "水费": how often.)
+        static const QRegularExpression often(u"^每(?:个月|月|天|日|周|年)"_s);
+        if (const QRegularExpressionMatch m = often.match(name);
+            m.hasMatch() && name.size() - m.capturedLength() >= 2 && !saidByOthers(i, m.captured()))
+            name.remove(0, m.capturedLength());
         const QString scope = lex.FindIn(u"scope"_s, name);
         if (!scope.isEmpty() && name.startsWith(scope) && name.size() >= scope.size() + 2 &&
             !saidByOthers(i, scope))
