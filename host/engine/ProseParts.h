@@ -244,6 +244,9 @@ std::optional<Number> ReadNumberAt(const QString& s, qsizetype i);
 
 bool NumberStartsAt(const QString& s, qsizetype i);
 
+// "PM10这周", "B2学员", "V2.1：": a number glued to the letters before it, then a word,
+// is part of a name.
+bool GluedToName(const QString& s, const Number& n);
 QList<Number> NumbersIn(const QString& s);
 
 qsizetype MatchBaseUnit(const QString& s, qsizetype p, bool glued);

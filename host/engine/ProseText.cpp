@@ -404,12 +404,19 @@ bool NumberStartsAt(const QString& s, qsizetype i) {
     return c == u'零' && QStringView(s).mid(i).startsWith(u"零下") && DigitAt(s, i + 2);
 }
 
+bool GluedToName(const QString& s, const Number& n) {
+    const qsizetype i = n.start;
+    return i > 0 && IsLatin(s[i - 1]) && n.end < s.size() &&
+           (IsIdeograph(s[n.end]) || In(s[n.end], u"：:")) && ReadUnit(s, n.end).end == n.end &&
+           !In(s[n.end], u"和与及或到至");
+}
+
 QList<Number> NumbersIn(const QString& s) {
     QList<Number> list;
     for (qsizetype i = 0; i < s.size();) {
         if (NumberStartsAt(s, i)) {
             if (const std::optional<Number> n = ReadNumberAt(s, i)) {
-                list.append(*n);
+                if (!GluedToName(s, *n)) list.append(*n);
                 i = n->end;
                 continue;
             }

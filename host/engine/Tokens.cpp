@@ -276,6 +276,12 @@ struct Scanner {
     qsizetype Figure(qsizetype i) {
         const std::optional<Number> n = ReadNumberAt(s, i);
         if (!n) return 0;
+        // "PM10这周", "B2学员", "V2.1：": a number glued to the letters before it, then a
+        // word, is part of the name.
+        if (GluedToName(s, *n)) {
+            word += s.mid(i, n->end - i);
+            return n->end - i;
+        }
         // "-18.2 周二": a name after a blank is the next item, not this figure's suffix.
         qsizetype after = n->end;
         while (after < s.size() && IsBlank(s[after])) ++after;

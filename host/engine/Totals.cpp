@@ -148,7 +148,7 @@ std::optional<QString> NamedRest(const QString& text) {
             }
         // ("剩下的都是3号窗口卖的": a numbered name is no figure.)
         static const QRegularExpression figure(
-            u"\\d+(?![\\d号班组路楼层栋区队]|\\p{Han}{1,2}组)"_s);
+            u"(?<![A-Za-z\\d])\\d+(?![\\d号班组路楼层栋区队]|\\p{Han}{1,2}组)"_s);
         if (word.isEmpty() || (clause.contains(figure) && !clause.contains(band))) continue;
         // "其余没参加": a rest that did not take part keeps its own word.
         static const QRegularExpression notTaking(
@@ -213,8 +213,11 @@ bool PlainName(const QString& name) {
     // A numeral may start a name ("零花") but not a figure ("六百元", "三成").
     static const QRegularExpression figure(
         u"[〇零一二两三四五六七八九十百千万亿]{2}|[〇零一二两三四五六七八九十百千万亿][成个元人]"_s);
+    // ("B2学员": a number glued to letters is part of a name.)
+    static const QRegularExpression lettered(u"(?<=[A-Za-z])\\d+"_s);
+    const QString bare = QString(name).remove(lettered);
     return !name.contains(figure) &&
-           std::all_of(name.begin(), name.end(), [](QChar c) { return c.isLetter(); });
+           std::all_of(bare.begin(), bare.end(), [](QChar c) { return c.isLetter(); });
 }
 
 // A total stated in a clause that is no item ("今年预算共50万元，其中…"): its figure
