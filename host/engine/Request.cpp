@@ -1,6 +1,7 @@
 #include "Request.h"
 
 #include "ProseParts.h"
+#include "Wishes.h"
 
 #include <QRegularExpression>
 
@@ -50,8 +51,9 @@ bool IsRequest(const QString& clause) {
     if (clause.contains(u'色') && colour.match(clause).hasMatch()) return true;
     static const QRegularExpression digit(u"\\d"_s);
     if (clause.contains(digit)) return false;
+    // ("柱子上把数字标出来": a wish to show the values or shares.)
     return chart.match(clause).hasMatch() || typeOnly.match(clause).hasMatch() ||
-           sort.match(clause).hasMatch();
+           sort.match(clause).hasMatch() || ShowValues(clause) || ShowPercent(clause);
 }
 
 // The quoted title and the unit notes taken out of the text; the units go to parts.

@@ -105,7 +105,8 @@ struct Scanner {
             }
         }
         // "8.5%和6.2%", "2022年和2023年": a joiner between figures or names lists them.
-        static const QStringList joiners = Words(u"和 与 及 以及 或 跟"_s);
+        // ("2比1": a score's two sides too.)
+        static const QStringList joiners = Words(u"和 与 及 以及 或 跟 比"_s);
         if (joiners.contains(raw) && !out.isEmpty()) {
             const bool blank = out.back().kind == Token::Blank && out.size() >= 2;
             const Token& before = blank ? out[out.size() - 2] : out.back();

@@ -81,6 +81,13 @@ std::optional<bool> ShowFlag(const QString& text, const QString& wordClass) {
             if (before.endsWith(s) || before.endsWith(s + u"出"_s) ||
                 before.endsWith(s + u"具体"_s))
                 return true;
+        // "把数字标出来", "把百分比去掉": the verb after the word.
+        if (!before.endsWith(u'把')) continue;
+        const QString after = text.mid(at + word.size()).trimmed();
+        for (const QString& h : lex.Words(u"hide-verb"_s))
+            if (after.startsWith(h)) return false;
+        for (const QString& s : lex.Words(u"show-verb"_s))
+            if (after.startsWith(s)) return true;
     }
     return std::nullopt;
 }
