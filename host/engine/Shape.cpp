@@ -328,6 +328,11 @@ void TrimNames(ChartData& d) {
         l = l.trimmed().remove(figureBlank);
         if (l.size() >= 3 && l.endsWith(u'从')) l.chop(1);
     }
+    // "年份是2022、2023、2024": the word that says the labels are periods is none of them.
+    static const QRegularExpression periodsAre(
+        u"^(?:年份|月份|日期|时间|季度|年度|时段)(?:分别|依次)?(?:是|为|[:：])?\\s*(?=\\d)"_s);
+    if (d.labels.size() >= 2 && !d.labels[1].contains(periodsAre))
+        d.labels.front().remove(periodsAre);
     // "从2022年的…，到2023年的…，再到2024年的…": the words of the change are no period's.
     static const QRegularExpression fromTo(
         u"^(?:从|再到|到|至)(?=\\d|[一二三四五六七八九十上下本今去前明])"_s);
