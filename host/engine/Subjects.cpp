@@ -107,6 +107,8 @@ struct Change {
     double a = 0;
     double b = 0;
     QString unit;
+    QStringList later;  // "，再到2024年的680毫米": periods and figures after the change
+    QList<double> laterValues;
 };
 
 // "C产品则从…", "小李依次为…": an adverb between a subject and its figures is no part of its name.
@@ -145,8 +147,10 @@ void SubjectOutOfMetric(ChartData& d) {
     }
     QString& first = d.series.first().name;
     // ("我们学校清北录取" beside "985录取": whose the figures are first.)
-    if (const QString scope = ScopeAtStart(first);
-        !scope.isEmpty() && first.size() > scope.size() + 1) {
+    // ("本市年降水量" beside "邻市": unless it is parallel to the others.)
+    if (const QString scope = ScopeAtStart(first); !scope.isEmpty() &&
+                                                   first.size() > scope.size() + 1 &&
+                                                   scope.back() != d.series[1].name.back()) {
         if (d.title.isEmpty()) d.title = scope;
         first.remove(0, scope.size());
     }
@@ -158,6 +162,8 @@ void SubjectOutOfMetric(ChartData& d) {
     if (end < first.size())
         for (const QString& w : Lexicon::Builtin().Words(u"metric-prefix"_s))
             if (QStringView(first).left(end).endsWith(w)) end -= w.size();
+    // ("本市年降水量": how often it is measured goes with it.)
+    if (end < first.size() && end >= 3 && prose::In(first[end - 1], u"年月日周")) --end;
     if (size < 0) {
         if (end > 0 && end < first.size() && end <= longest + 2) {
             if (d.title.isEmpty()) d.title = first.mid(end);
@@ -198,15 +204,29 @@ std::optional<ChartData> FromToPerSubject(const QString& text) {
     QList<Change> changes;
     for (const QString& clause :
          text.mid(h.hasMatch() ? h.capturedEnd() : 0).split(stop, Qt::SkipEmptyParts)) {
+        static const QRegularExpression then(
+            uR"(^\s*(?:再|又|然后|之后|最后)(?:增长|上升|下降|提高|提升|回落|减少|降低|增加|上涨|下跌|升|降|涨|跌|变)?了?(?:到|至|为)了?((?:19|20)\d\d年(?:\d{1,2}月)?)的?(-?\d+(?:\.\d+)?))"_s);
+        if (const QRegularExpressionMatch m = then.match(clause);
+            m.hasMatch() && !changes.isEmpty()) {
+            changes.back().later.append(m.captured(1));
+            changes.back().laterValues.append(m.captured(2).toDouble());
+            continue;
+        }
         const std::optional<Change> c = ChangeIn(clause);
         if (c) changes.append(*c);
     }
     if (changes.size() < 2) return std::nullopt;
+    // (Every subject as many times, or the later ones are left out.)
+    const bool later = std::all_of(changes.begin(), changes.end(), [&](const Change& c) {
+        return c.later.size() == changes.front().later.size();
+    });
     ChartData d;
     for (const Change& c : changes) {
-        if (d.labels.isEmpty() && !c.from.isEmpty() && !c.to.isEmpty()) d.labels = {c.from, c.to};
+        if (d.labels.isEmpty() && !c.from.isEmpty() && !c.to.isEmpty())
+            d.labels = QStringList{c.from, c.to} + (later ? c.later : QStringList());
         if (d.unit.isEmpty()) d.unit = c.unit;
-        d.series.append(Series{c.subject, {c.a, c.b}});
+        d.series.append(
+            Series{c.subject, QList<double>{c.a, c.b} + (later ? c.laterValues : QList<double>())});
     }
     // "各省城镇化率从2010年到2020年的变化：广东从66.2%提高到74.2%": the heading names the periods.
     if (d.labels.isEmpty() && h.hasMatch()) {
