@@ -217,6 +217,15 @@ Names HeadingPeriod(const Names& names) {
     for (const Token& t : names)
         if (t.kind == Token::Word && Lexicon::Builtin().Is(u"state"_s, t.text) && names.size() >= 2)
             return {t};
+    // ("本月计划练车：…；实际练了：…": or one it starts with.)
+    for (const Token& t : names)
+        for (const QString& w : Lexicon::Builtin().Words(u"state"_s))
+            if (t.kind == Token::Word && w.size() >= 2 && names.size() >= 2 &&
+                t.text.startsWith(w) && t.text.size() > w.size()) {
+                Token state = t;
+                state.text = w;
+                return {state};
+            }
     const qsizetype periods = std::count_if(names.begin(), names.end(),
                                             [](const Token& t) { return t.kind == Token::Key; });
     if (periods == 1)

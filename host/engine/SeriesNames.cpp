@@ -151,6 +151,22 @@ void HeadingOutOfSeriesNames(ChartData& d) {
         if (d.title.isEmpty()) d.title = first.section(u' ', 0, -2).trimmed();
         first = first.section(u' ', -1);
     }
+    // ("计划" beside "实际练": states name the series, what was done after one is none.)
+    const QStringList states = lex.Words(u"state"_s);
+    const auto stateOf = [&](const QString& name) {
+        QString best;
+        for (const QString& w : states)
+            if (name.startsWith(w) && w.size() > best.size()) best = w;
+        return best;
+    };
+    if (d.series.size() >= 2 &&
+        std::any_of(d.series.begin(), d.series.end(),
+                    [&](const Series& s) { return lex.Is(u"state"_s, s.name); }) &&
+        std::all_of(d.series.begin(), d.series.end(), [&](const Series& s) {
+            const QString st = stateOf(s.name);
+            return st.size() >= 2 && !prose::kMetricWords.contains(s.name.mid(st.size()));
+        }))
+        for (Series& s : d.series) s.name = stateOf(s.name);
     for (qsizetype i = 0; i < d.series.size(); ++i) {
         QString& name = d.series[i].name;
         if (const QRegularExpressionMatch m = range.match(name);
