@@ -54,6 +54,7 @@ struct Reader {
     bool strongHead = false;  // said after the title: the subject whatever follows
     Names titleHead;          // the heading's period or state
     Names leadHead;           // the name before the first colon, when it titled the text
+    Names heading;            // the names of the heading before the first colon
     bool refused = false;
     int clauses = 0;  // clauses with figures so far
     QString range;    // "周一到周五"
@@ -141,6 +142,7 @@ struct Reader {
             // "干线平均时效上周：", "2022年GDP：": the one period of the heading, last or
             // before the metric only, heads the figures after it.
             if (colon && !names.isEmpty()) {
+                heading = names;
                 const qsizetype periods =
                     std::count_if(names.begin(), names.end(),
                                   [](const Token& t) { return t.kind == Token::Key; });
@@ -581,7 +583,8 @@ std::optional<ChartData> ReadGrid(const QString& text) {
         plain = false;
     static const QRegularExpression slashPair(uR"(\d[%℃]?\s*/\s*\d)"_s);
     if (r.refused || r.facts.size() < 2 || plain ||
-        !Resolve(r.facts, r.pendingList, r.title, r.titleHead, r.range, text.contains(slashPair)))
+        !Resolve(r.facts, r.pendingList, r.title, {r.titleHead, r.heading}, r.range,
+                 text.contains(slashPair)))
         return std::nullopt;
     return Lay(r.facts, r.title);
 }

@@ -55,8 +55,12 @@ QStringList WithoutLoneMetrics(QStringList subjects);
 // Every fact with its subject and key, or false. A range said somewhere ("周一到周五")
 // gives the keys of bare lists as long as it; pairs parted by slashes that nothing
 // names ("大杯奶茶 18/16") are series told by place.
+struct Heading {
+    Names period;  // its period or state
+    Names names;   // all its names, when a colon ended it
+};
 bool Resolve(QList<Fact>& facts, const Names& pendingList, const QString& title,
-             const Names& titleHead, const QString& range, bool slashPairs);
+             const Heading& heading, const QString& range, bool slashPairs);
 
 // Blanks that part the clauses of a text written without marks ("2022年男6200女2800
 // 2023年男7100女3500", "张师傅派件86揽件34 李师傅派件92揽件41") become clause marks; a

@@ -332,12 +332,58 @@ void DropSharedTails(QList<Fact>& facts) {
     }
 }
 
+// "北京周一到周五最高气温：31…\n上海：34…", "大宝这个月的花费：…；二宝：…": the first
+// figures' subject is the heading's name like the later subjects, not its period or metric.
+void FirstSubjectLikeOthers(QList<Fact>& facts, const Names& heading) {
+    if (facts.isEmpty() || heading.size() < 2) return;
+    const int first = facts.front().clause;
+    const QString s0 = Text(facts.front().subject);
+    QStringList later;
+    for (const Fact& f : facts) {
+        if (f.clause == first) {
+            if (Text(f.subject) != s0) return;
+        } else if (f.subject.isEmpty() || IsPeriod(f.subject)) {
+            return;
+        } else if (!later.contains(Text(f.subject))) {
+            later.append(Text(f.subject));
+        }
+    }
+    // (Only a subject the heading gave: "湖滨店分别为…" after the heading has its own.)
+    if (later.isEmpty() || later.contains(s0) ||
+        !(s0.isEmpty() || std::any_of(heading.begin(), heading.end(),
+                                      [&](const Token& t) { return t.text == s0; })))
+        return;
+    const auto pick = [&](const auto& alike) -> std::optional<Token> {
+        std::optional<Token> found;
+        for (const Token& t : heading) {
+            if (t.kind != Token::Word || t.text == s0 || t.text.size() < 2 ||
+                prose::MatchSuffixAny(t.text, prose::kMetricWords) ||
+                std::none_of(later.begin(), later.end(),
+                             [&](const QString& o) { return alike(t.text, o); }))
+                continue;
+            if (found) return std::nullopt;
+            found = t;
+        }
+        return found;
+    };
+    std::optional<Token> name =
+        pick([](const QString& a, const QString& b) { return a.back() == b.back(); });
+    if (!name) name = pick([](const QString& a, const QString& b) { return a.size() == b.size(); });
+    if (!name) return;
+    for (Fact& f : facts)
+        if (f.clause == first) {
+            f.subject = {*name};
+            f.headed = true;
+        }
+}
+
 bool Resolve(QList<Fact>& facts, const Names& pendingList, const QString& title,
-             const Names& titleHead, const QString& range, bool slashPairs) {
+             const Heading& heading, const QString& range, bool slashPairs) {
     DropSharedTails(facts);
     if (!SplitHeads(facts, title)) return false;
     DropHeadingWords(facts);
-    HeadFirstSentence(facts, titleHead);
+    HeadFirstSentence(facts, heading.period);
+    FirstSubjectLikeOthers(facts, heading.names);
     return CarrySubjects(facts, pendingList, range, slashPairs);
 }
 
