@@ -86,29 +86,7 @@ struct Reader {
         if (colon && !range.isEmpty() && names.size() == 2 && names[1].kind == Token::Key &&
             names[1].text == range)
             names.removeLast();
-        // List marks cut the items when there are any ("各科室今年体检任务 计划/实际"); else
-        // blanks do ("3月 4月 5月 6月").
-        const bool marked = std::any_of(clause.begin(), clause.end(),
-                                        [](const Token& t) { return t.kind == Token::List; });
-        QList<Names> groups{Names{}};
-        for (const Token& t : clause) {
-            if (t.kind == Token::List || (t.kind == Token::Blank && !marked)) {
-                groups.append(Names{});
-            } else if (t.kind == Token::Word && !t.text.isEmpty() && facts.isEmpty()) {
-                // "92号汽油和0号柴油的价格": names joined in a heading are a list too.
-                static const QRegularExpression joiner(u"[和与及]"_s);
-                const QStringList parts = t.text.split(joiner, Qt::SkipEmptyParts);
-                for (qsizetype p = 0; p < parts.size(); ++p) {
-                    if (p > 0) groups.append(Names{});
-                    Token part = t;
-                    part.text = parts[p];
-                    groups.back().append(part);
-                }
-            } else if (IsName(t)) {
-                groups.back().append(t);
-            }
-        }
-        groups.removeIf([](const Names& g) { return g.isEmpty(); });
+        QList<Names> groups = NameGroups(clause, facts.isEmpty());
         // "上周进场：苹果290吨…；这周进场：…": a period and what happened in it head the
         // figures as the period.
         static const QRegularExpression periodEnd(u"(?:年|月|季度|周)$"_s);

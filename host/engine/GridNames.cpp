@@ -171,6 +171,33 @@ bool Unsure(const QList<Token>& clause) {
     return false;
 }
 
+QList<Names> NameGroups(const QList<Token>& clause, bool heading) {
+    // List marks cut the items when there are any ("各科室今年体检任务 计划/实际"); else
+    // blanks do ("3月 4月 5月 6月").
+    const bool marked = std::any_of(clause.begin(), clause.end(),
+                                    [](const Token& t) { return t.kind == Token::List; });
+    QList<Names> groups{Names{}};
+    for (const Token& t : clause) {
+        if (t.kind == Token::List || (t.kind == Token::Blank && !marked)) {
+            groups.append(Names{});
+        } else if (t.kind == Token::Word && !t.text.isEmpty() && heading) {
+            // "92号汽油和0号柴油的价格": names joined in a heading are a list too.
+            static const QRegularExpression joiner(u"[和与及]"_s);
+            const QStringList parts = t.text.split(joiner, Qt::SkipEmptyParts);
+            for (qsizetype p = 0; p < parts.size(); ++p) {
+                if (p > 0) groups.append(Names{});
+                Token part = t;
+                part.text = parts[p];
+                groups.back().append(part);
+            }
+        } else if (IsName(t)) {
+            groups.back().append(t);
+        }
+    }
+    groups.removeIf([](const Names& g) { return g.isEmpty(); });
+    return groups;
+}
+
 // "最喜欢拿铁", "的人选择了A方案": the verb before a name that follows its figure.
 Names WithoutChoiceVerb(Names names, bool& chosen) {
     if (names.isEmpty() || names.front().kind != Token::Word) return names;

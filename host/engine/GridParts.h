@@ -35,6 +35,9 @@ bool IsName(const Token& t);
 // A clause as written, for a title.
 QString Written(const QList<Token>& clause);
 QString Text(const Names& names);
+// The names of a clause without figures, in groups parted by list marks or blanks; in
+// the heading (before any figure) names joined by 和 are listed too.
+QList<Names> NameGroups(const QList<Token>& clause, bool heading);
 // Names listed before their figures, cleaned ("三个同学的语文、数学、英语成绩").
 Names ListItems(QList<Names> groups);
 bool AllKeys(const Names& names);

@@ -318,6 +318,28 @@ void WithoutChoiceLeads(ChartData& d) {
         }
 }
 
+// Marks at the ends of names that are none of them.
+void TrimMarks(ChartData& d) {
+    // ("借出 | 3月 820 | 4月 910": the mark after a row's name is none of it.)
+    static const QRegularExpression marks(u"^[\\s|:：]+|[\\s|:：]+$"_s);
+    // ("（亿元，存款/贷款）": nor a bracket whose other half is elsewhere.)
+    const auto bare = [](QString& n) {
+        n.remove(marks);
+        if ((n.endsWith(u'）') && !n.contains(u'（')) || (n.endsWith(u')') && !n.contains(u'(')))
+            n.chop(1);
+        if ((n.startsWith(u'（') && !n.contains(u'）')) ||
+            (n.startsWith(u'(') && !n.contains(u')')))
+            n.remove(0, 1);
+    };
+    for (Series& s : d.series) bare(s.name);
+    for (QString& l : d.labels) bare(l);
+    // ("各网点存贷款（亿元": a title cut inside its bracket ends before it.)
+    for (const QChar open : {QChar(u'（'), QChar(u'(')})
+        if (const qsizetype at = d.title.lastIndexOf(open);
+            at > 0 && d.title.indexOf(open == u'（' ? u'）' : u')', at) < 0)
+            d.title = d.title.left(at).trimmed();
+}
+
 }  // namespace
 
 void TrimNames(ChartData& d) {
@@ -340,24 +362,7 @@ void TrimNames(ChartData& d) {
                                             [](const QString& l) { return l.contains(fromTo); }))
         for (QString& l : d.labels)
             if (QString bare = QString(l).remove(fromTo); IsPeriodText(bare)) l = bare;
-    // ("借出 | 3月 820 | 4月 910": the mark after a row's name is none of it.)
-    static const QRegularExpression marks(u"^[\\s|:：]+|[\\s|:：]+$"_s);
-    // ("（亿元，存款/贷款）": nor a bracket whose other half is elsewhere.)
-    const auto bare = [](QString& n) {
-        n.remove(marks);
-        if ((n.endsWith(u'）') && !n.contains(u'（')) || (n.endsWith(u')') && !n.contains(u'(')))
-            n.chop(1);
-        if ((n.startsWith(u'（') && !n.contains(u'）')) ||
-            (n.startsWith(u'(') && !n.contains(u')')))
-            n.remove(0, 1);
-    };
-    for (Series& s : d.series) bare(s.name);
-    for (QString& l : d.labels) bare(l);
-    // ("各网点存贷款（亿元": a title cut inside its bracket ends before it.)
-    for (const QChar open : {QChar(u'（'), QChar(u'(')})
-        if (const qsizetype at = d.title.lastIndexOf(open);
-            at > 0 && d.title.indexOf(open == u'（' ? u'）' : u')', at) < 0)
-            d.title = d.title.left(at).trimmed();
+    TrimMarks(d);
     // "成都是 72、48…", "书桌从1月的45张…", "冰淇淋每天卖了": the verb that gives the
     // figures and how often are no part of the name.
     static const QRegularExpression gives(u"(?<=\\p{Han}{2})(?:是|为|从|每天|每月|每周|每年)$"_s);
