@@ -40,6 +40,9 @@ qsizetype TimeTokenAt(const QString& s, qsizetype i) {
     }
     if ((s[i] == u'Q' || s[i] == u'H' || s[i] == u'q') && DigitAt(s, i + 1) && !DigitAt(s, i + 2))
         return 2;
+    // "早8点", "晚10点": the part of the day said with one character before the hour.
+    if (In(s[i], u"早晚") && DigitAt(s, i + 1))
+        if (const qsizetype n = TimeTokenAt(s, i + 1); n && In(s[i + n], u"点时")) return 1;
     // "初一到初七": days of the new year ("初三年级", "初一(1)班" are grades).
     if (s[i] == u'初' && i + 1 < s.size() && In(s[i + 1], u"一二三四五六七八九十") &&
         !(i + 2 < s.size() && (In(s[i + 2], u"年级班学(（") || IsDigit(s[i + 2]))))

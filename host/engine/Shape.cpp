@@ -355,6 +355,15 @@ void TrimNames(ChartData& d) {
         u"^(?:年份|月份|日期|时间|季度|年度|时段)(?:分别|依次)?(?:是|为|[:：])?\\s*(?=\\d)"_s);
     if (d.labels.size() >= 2 && !d.labels[1].contains(periodsAre))
         d.labels.front().remove(periodsAre);
+    // "监测站早8点、中午12点、晚8点": words before the first of times are the heading's.
+    if (d.labels.size() >= 2 && std::all_of(d.labels.begin() + 1, d.labels.end(), [](const QString& l) {
+            return prose::IsTimeOnly(l);
+        }))
+        if (const prose::Span t = prose::FindTimeExpression(d.labels.front());
+            t.start >= 2 && t.end == d.labels.front().size()) {
+            if (d.title.isEmpty()) d.title = d.labels.front().left(t.start);
+            d.labels.front().remove(0, t.start);
+        }
     // "从2022年的…，到2023年的…，再到2024年的…": the words of the change are no period's.
     static const QRegularExpression fromTo(
         u"^(?:从|再到|到|至)(?=\\d|[一二三四五六七八九十上下本今去前明])"_s);
