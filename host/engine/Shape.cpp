@@ -355,10 +355,17 @@ void TrimNames(ChartData& d) {
         u"^(?:年份|月份|日期|时间|季度|年度|时段)(?:分别|依次)?(?:是|为|[:：])?\\s*(?=\\d)"_s);
     if (d.labels.size() >= 2 && !d.labels[1].contains(periodsAre))
         d.labels.front().remove(periodsAre);
+    // "爸爸一周运动五个小时，妈妈三个小时": how often and what was done, said with the
+    // first item only, are none of it.
+    static const QRegularExpression often(
+        u"(?<=\\p{Han})(?<!第)(?:一|每)(?:周|天|日|个月|月|年)\\p{Han}{0,2}$"_s);
+    if (d.labels.size() >= 2 && d.labels.front().contains(often) &&
+        std::none_of(d.labels.begin() + 1, d.labels.end(),
+                     [](const QString& l) { return l.contains(often); }))
+        d.labels.front().remove(often);
     // "监测站早8点、中午12点、晚8点": words before the first of times are the heading's.
-    if (d.labels.size() >= 2 && std::all_of(d.labels.begin() + 1, d.labels.end(), [](const QString& l) {
-            return prose::IsTimeOnly(l);
-        }))
+    if (d.labels.size() >= 2 && std::all_of(d.labels.begin() + 1, d.labels.end(),
+                                            [](const QString& l) { return prose::IsTimeOnly(l); }))
         if (const prose::Span t = prose::FindTimeExpression(d.labels.front());
             t.start >= 2 && t.end == d.labels.front().size()) {
             if (d.title.isEmpty()) d.title = d.labels.front().left(t.start);
