@@ -318,6 +318,38 @@ void WithoutChoiceLeads(ChartData& d) {
         }
 }
 
+// Words at the start of the labels that only the first says, or that say what the labels are.
+void TrimLabelStarts(ChartData& d) {
+    // "年份是2022、2023、2024": the word that says the labels are periods is none of them.
+    static const QRegularExpression periodsAre(
+        u"^(?:年份|月份|日期|时间|季度|年度|时段)(?:分别|依次)?(?:是|为|[:：])?\\s*(?=\\d)"_s);
+    if (d.labels.size() >= 2 && !d.labels[1].contains(periodsAre))
+        d.labels.front().remove(periodsAre);
+    // "爸爸一周运动五个小时，妈妈三个小时": how often and what was done, said with the
+    // first item only, are none of it.
+    static const QRegularExpression often(
+        u"(?<=\\p{Han})(?<!第)(?:一|每)(?:周|天|日|个月|月|年)\\p{Han}{0,2}$"_s);
+    if (d.labels.size() >= 2 && d.labels.front().contains(often) &&
+        std::none_of(d.labels.begin() + 1, d.labels.end(),
+                     [](const QString& l) { return l.contains(often); }))
+        d.labels.front().remove(often);
+    // "监测站早8点、中午12点、晚8点": words before the first of times are the heading's.
+    if (d.labels.size() >= 2 && std::all_of(d.labels.begin() + 1, d.labels.end(),
+                                            [](const QString& l) { return prose::IsTimeOnly(l); }))
+        if (const prose::Span t = prose::FindTimeExpression(d.labels.front());
+            t.start >= 2 && t.end == d.labels.front().size()) {
+            if (d.title.isEmpty()) d.title = d.labels.front().left(t.start);
+            d.labels.front().remove(0, t.start);
+        }
+    // "从2022年的…，到2023年的…，再到2024年的…": the words of the change are no period's.
+    static const QRegularExpression fromTo(
+        u"^(?:从|再到|到|至)(?=\\d|[一二三四五六七八九十上下本今去前明])"_s);
+    if (d.labels.size() >= 2 && std::any_of(d.labels.begin(), d.labels.end(),
+                                            [](const QString& l) { return l.contains(fromTo); }))
+        for (QString& l : d.labels)
+            if (QString bare = QString(l).remove(fromTo); IsPeriodText(bare)) l = bare;
+}
+
 // Marks at the ends of names that are none of them.
 void TrimMarks(ChartData& d) {
     // ("借出 | 3月 820 | 4月 910": the mark after a row's name is none of it.)
@@ -350,34 +382,7 @@ void TrimNames(ChartData& d) {
         l = l.trimmed().remove(figureBlank);
         if (l.size() >= 3 && l.endsWith(u'从')) l.chop(1);
     }
-    // "年份是2022、2023、2024": the word that says the labels are periods is none of them.
-    static const QRegularExpression periodsAre(
-        u"^(?:年份|月份|日期|时间|季度|年度|时段)(?:分别|依次)?(?:是|为|[:：])?\\s*(?=\\d)"_s);
-    if (d.labels.size() >= 2 && !d.labels[1].contains(periodsAre))
-        d.labels.front().remove(periodsAre);
-    // "爸爸一周运动五个小时，妈妈三个小时": how often and what was done, said with the
-    // first item only, are none of it.
-    static const QRegularExpression often(
-        u"(?<=\\p{Han})(?<!第)(?:一|每)(?:周|天|日|个月|月|年)\\p{Han}{0,2}$"_s);
-    if (d.labels.size() >= 2 && d.labels.front().contains(often) &&
-        std::none_of(d.labels.begin() + 1, d.labels.end(),
-                     [](const QString& l) { return l.contains(often); }))
-        d.labels.front().remove(often);
-    // "监测站早8点、中午12点、晚8点": words before the first of times are the heading's.
-    if (d.labels.size() >= 2 && std::all_of(d.labels.begin() + 1, d.labels.end(),
-                                            [](const QString& l) { return prose::IsTimeOnly(l); }))
-        if (const prose::Span t = prose::FindTimeExpression(d.labels.front());
-            t.start >= 2 && t.end == d.labels.front().size()) {
-            if (d.title.isEmpty()) d.title = d.labels.front().left(t.start);
-            d.labels.front().remove(0, t.start);
-        }
-    // "从2022年的…，到2023年的…，再到2024年的…": the words of the change are no period's.
-    static const QRegularExpression fromTo(
-        u"^(?:从|再到|到|至)(?=\\d|[一二三四五六七八九十上下本今去前明])"_s);
-    if (d.labels.size() >= 2 && std::any_of(d.labels.begin(), d.labels.end(),
-                                            [](const QString& l) { return l.contains(fromTo); }))
-        for (QString& l : d.labels)
-            if (QString bare = QString(l).remove(fromTo); IsPeriodText(bare)) l = bare;
+    TrimLabelStarts(d);
     TrimMarks(d);
     // "成都是 72、48…", "书桌从1月的45张…", "冰淇淋每天卖了": the verb that gives the
     // figures and how often are no part of the name.
