@@ -154,7 +154,7 @@ QString WithoutChatter(QString text) {
     text.remove(sigh);
     // "借出最多的是少儿类2210册": the rank before the first item is no part of its name.
     static const QRegularExpression rank(
-        uR"((^|[，,。；;：:\n])[\p{Han}]{0,10}?(?:最多|最少|最高|最低|最大|最小|最好|最火|最受欢迎|排第一|第一)的(?:是|为))"_s);
+        uR"((^|[，,。；;：:\n])[\p{Han}]{0,24}?(?:最多|最少|最高|最低|最大|最小|最好|最火|最受欢迎|排第一|第一)的(?:是|为))"_s);
     text.replace(rank, u"\\1"_s);
     // "社区服务最多，有1200小时": the rank after the name, then its figure.
     static const QRegularExpression rankAfter(
