@@ -273,6 +273,10 @@ Label CleanLabel(const QString& raw) {
         } else {
             l.metric = after;
             s = s.left(de);
+            // ("化学学院发表的论文": what was done goes with what it made.)
+            if (const QString done = lex.FindIn(u"measure-verb"_s, s);
+                !done.isEmpty() && s.endsWith(done) && s.size() - done.size() >= 2)
+                s.chop(done.size());
         }
     }
     l.text = StripConnectors(s);

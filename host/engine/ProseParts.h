@@ -26,7 +26,7 @@ inline const QStringList kMultipliers = Words(u"万亿 千万 百万 亿 万 千
 inline const QStringList kCjkUnits = Words(
     u"人民币 英寸 毫安时 毫安 美元 欧元 日元 英镑 港元 港币 韩元 千克 公斤 毫克 微克 公里 千米 "
     u"厘米 毫米 平方米 "
-    u"平米 间夜 立方 "
+    u"平米 间夜 立方 兆帕 千帕 "
     u"平方公里 平方千米 立方米 公顷 毫升 摄氏度 千瓦时 千瓦 兆瓦 小时 分钟 个月 人次 辆次 车次 "
     u"班次 航次 架次 学分 "
     u"课时 元 块 角 台 辆 个 件 人 次 位 名 户 家 套 本 部 场 所 只 头 匹 箱 瓶 袋 包 盒 条 张 棵 "
@@ -35,7 +35,8 @@ inline const QStringList kCjkUnits = Words(
     u"百分点 个百分点 球 起 束 枝 朵 尾 桌 通 扎 盆 罐 标箱 节 堂 种 对 副 % ‰"_s);
 
 inline const QStringList kLatinUnits = Words(
-    u"kg mg km cm mm mmHg mAh km/h m/s min ms GB MB KB TB Mbps Gbps kbps kW kWh MW MWh GW GWh TW "
+    u"kg mg km cm mm mmHg MPa kPa mAh km/h m/s min ms GB MB KB TB Mbps Gbps kbps kW kWh MW MWh GW "
+    u"GWh TW "
     u"TWh mA "
     u"ml mL Hz kHz MHz GHz dB ppm USD RMB CNY °C °F μg/m³ mg/m³ μg/m3 ug/m3 mg/L"_s);
 

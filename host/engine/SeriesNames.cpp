@@ -227,11 +227,12 @@ void MetricOutOfSeriesNames(ChartData& d) {
     }
     // Series that are metrics themselves ("工资收入", "支出") keep their names.
     // ("店铺销售额" beside "广告费": each says what it measures.)
-    for (const Series& s : d.series)
-        if (lex.Is(u"metric"_s, s.name) ||
-            (s.name.size() >= 3 && prose::In(s.name.back(), u"量额率费价")))
-            return;
     if (carrier < 0) return;
+    for (const Series& s : d.series)
+        if (&s != &d.series[carrier] &&
+            (lex.Is(u"metric"_s, s.name) ||
+             (s.name.size() >= 3 && prose::In(s.name.back(), u"量额率费价"))))
+            return;
     // ("交货速度" beside "做工质量", "售后服务": names alike in length are whole.)
     if (std::all_of(d.series.begin(), d.series.end(), [&](const Series& s) {
             return s.name.size() == d.series[carrier].name.size();

@@ -357,7 +357,8 @@ struct Scanner {
 QString WithoutLeadVerb(QString name) {
     const QString lead = Lexicon::Builtin().FindIn(u"lead-verb"_s, name);
     if (!lead.isEmpty() && name.startsWith(lead) && name.size() - lead.size() >= 2 &&
-        !(lead == u"在" && In(name[1], u"线读职建售校岗编任册库营院园途学")))  // "在读博士生"
+        !(lead == u"在" && In(name[1], u"线读职建售校岗编任册库营院园途学研管运用保租")) &&
+        !(lead == u"放" && In(name[1], u"置假映大射心学松缓弃")))  // "在读博士生", "放置类"
         name.remove(0, lead.size());
     return name;
 }
