@@ -339,6 +339,19 @@ void VerbsOutOfNames(ChartData& d, const QString& text) {
                 name->remove(0, choice.size());
         *name = WithoutLeadVerb(*name);
     }
+    // "技术部投合唱32票…，市场部投…": a verb of choice every series name ends with, then
+    // what was chosen, names nothing ("直播观看" as a field's name keeps its 看).
+    for (const QString& verb : lex.Words(u"choice-verb"_s))
+        if (d.series.size() >= 2 &&
+            std::all_of(d.series.begin(), d.series.end(), [&](const Series& s) {
+                const qsizetype at = text.indexOf(s.name);
+                return s.name.size() >= verb.size() + 2 && s.name.endsWith(verb) && at >= 0 &&
+                       at + s.name.size() < text.size() &&
+                       prose::IsIdeograph(text[at + s.name.size()]);
+            })) {
+            for (Series& s : d.series) s.name.chop(verb.size());
+            break;
+        }
     // "3月美团派了420单、饿了么派了310单": a verb every name ends with, said with 了, is none
     // of them.
     for (QList<QString*> same : {names.mid(0, d.labels.size()), names.mid(d.labels.size())}) {

@@ -388,15 +388,6 @@ void TrimNames(ChartData& d) {
     // figures and how often are no part of the name.
     static const QRegularExpression gives(u"(?<=\\p{Han}{2})(?:是|为|从|每天|每月|每周|每年)$"_s);
     for (Series& s : d.series) s.name.remove(gives);
-    // "技术部投…，市场部投…": a verb of choice every series name ends with names nothing.
-    for (const QString& verb : Lexicon::Builtin().Words(u"choice-verb"_s))
-        if (d.series.size() >= 2 &&
-            std::all_of(d.series.begin(), d.series.end(), [&](const Series& s) {
-                return s.name.size() >= verb.size() + 2 && s.name.endsWith(verb);
-            })) {
-            for (Series& s : d.series) s.name.chop(verb.size());
-            break;
-        }
     WithoutChoiceLeads(d);
     // "高一、高二、高三参加社团的人数": the last item carries words of the heading.
     if (const qsizetype last = d.labels.size() - 1; last >= 2) {
