@@ -105,9 +105,14 @@ QString SemicolonRowsAsLines(const QString& text) {
     static const QRegularExpression blanks(u"\\s+"_s);
     static const QRegularExpression figure(uR"(^-?\d[\d,]*(?:\.\d+)?%?$)"_s);
     static const QRegularExpression digit(u"\\d"_s);
-    if (text.contains(u'\n')) return text;
+    if (text.trimmed().contains(u'\n')) return text;
     const qsizetype colon = std::max(text.lastIndexOf(u'：'), text.lastIndexOf(u':'));
-    QStringList rows = text.mid(colon + 1).trimmed().split(rowMark, Qt::SkipEmptyParts);
+    // ("…；退团 8 12 9 15。折线图": the sentence after the table is none of it.)
+    const qsizetype stop = text.indexOf(u'。', colon + 1);
+    const QString after = stop < 0 ? QString() : text.mid(stop);
+    QStringList rows = text.mid(colon + 1, stop < 0 ? -1 : stop - colon - 1)
+                           .trimmed()
+                           .split(rowMark, Qt::SkipEmptyParts);
     if (rows.size() < 3) return text;
     qsizetype width = -1;
     for (qsizetype i = 0; i < rows.size(); ++i) {
@@ -116,10 +121,14 @@ QString SemicolonRowsAsLines(const QString& text) {
         width = cells.size();
         if (width < 2 || cells.front().contains(digit)) return text;
         for (qsizetype c = 1; c < width; ++c)
-            if (i == 0 ? cells[c].contains(digit) : !cells[c].contains(figure)) return text;
+            // ("月份 1月 2月 3月": periods may head the columns.)
+            if (i == 0 ? cells[c].contains(digit) && !prose::IsTimeOnly(cells[c])
+                       : !cells[c].contains(figure))
+                return text;
         rows[i] = cells.join(u'\t');
     }
-    return text.left(colon + 1) + u'\n' + rows.join(u'\n');
+    return text.left(colon + 1) + u'\n' + rows.join(u'\n') +
+           (after.isEmpty() ? QString() : u'\n' + after);
 }
 
 // "科目：金额（元）\n管理费用：126,300\n…": a heading line of two names over lines of a
