@@ -44,11 +44,6 @@ qsizetype KeyCut(const QString& h, const QStringList& keys, const QStringList& s
         if (h.endsWith(k) && k.size() < h.size()) cut = std::max(cut, k.size());
     for (const QString& s : states)
         if (h.endsWith(s) && s.size() < h.size()) cut = std::max(cut, s.size());
-    // "万象城店工作日" under "工作日和周末的日均客流": a name the heading gives.
-    // (Not inside a numbered name: "一组接通率" is 一组 and 接通率.)
-    for (qsizetype n = h.size() - 1; n >= 2 && !cut; --n)
-        if (title.contains(h.right(n)) && !NumberedNameAt(h, h.size() - n)) cut = n;
-    if (const qsizetype c = cut ? NumberedSubjectCut(h, cut) : 0) cut = c;
     // "招牌牛肉面调价前" beside the key "调价后": a word that differs by one end
     // ("工作日会员" beside "会员" and "非会员" ends with a key already).
     const bool keyEnd = std::any_of(keys.begin(), keys.end(), [&](const QString& k) {
@@ -61,6 +56,12 @@ qsizetype KeyCut(const QString& h, const QStringList& keys, const QStringList& s
             // ("室内区会员" beside "非会员": a place ends at its 区.)
             cut = std::max(cut, prose::In(end[0], kPlaceEnds) ? k.size() - 1 : k.size());
     }
+    // "万象城店工作日" under "工作日和周末的日均客流": a name the heading gives ("文学院硕士"
+    // beside "博士" is cut by the key, not by "各学院硕士和博士").
+    // (Not inside a numbered name: "一组接通率" is 一组 and 接通率.)
+    for (qsizetype n = h.size() - 1; n >= 2 && !cut; --n)
+        if (title.contains(h.right(n)) && !NumberedNameAt(h, h.size() - n)) cut = n;
+    if (const qsizetype c = cut ? NumberedSubjectCut(h, cut) : 0) cut = c;
     return cut;
 }
 
