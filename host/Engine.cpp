@@ -67,9 +67,9 @@ QString TypeOfStyleWords(const QString& words) {
 }
 
 QString AnswerNewAsk(const QList<ChatMessage>& messages, const QString& ask, qsizetype leadAt) {
-    ChartData data = ExtractChartData(ask.left(leadAt));
+    ChartData data =
+        ExtractChartData(ask.left(leadAt), TypeOfStyleWords(ask.mid(leadAt + kRequestLead.size())));
     if (data.IsEmpty()) return NoDataAnswer;
-    data.type = TypeOfStyleWords(ask.mid(leadAt + kRequestLead.size()));
     return PageFrom(ReferenceFromSystem(messages), data);
 }
 
@@ -98,15 +98,14 @@ QString AnswerFollowUp(const QList<ChatMessage>& messages, qsizetype userIndex) 
     }
     // No chart in the conversation (it may have been dropped from the history):
     // figures in the request make a new chart, of the type last asked for.
-    ChartData data = ExtractChartData(request);
-    if (data.IsEmpty()) return NotUnderstoodAnswer;
     QString type = MentionedType(request);
     for (qsizetype i = userIndex - 1; i >= 0 && type.isEmpty(); --i) {
         const qsizetype at = messages[i].content.lastIndexOf(kRequestLead);
         if (messages[i].role == u"user" && at >= 0)
             type = MentionedType(messages[i].content.mid(at + kRequestLead.size()));
     }
-    data.type = type.isEmpty() ? u"bar"_s : type;
+    const ChartData data = ExtractChartData(request, type.isEmpty() ? u"bar"_s : type);
+    if (data.IsEmpty()) return NotUnderstoodAnswer;
     return PageFrom(ReferenceFromSystem(messages), data);
 }
 

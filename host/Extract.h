@@ -10,6 +10,10 @@ namespace shb::host {
 // Labels, values, unit, title and series found in the text; data.labels is
 // empty when the text holds no usable figures. The type is left at "bar".
 ChartData ExtractChartData(const QString& text);
+// The same for a chart of the type given ("bar", "line", "pie"): in a bar or pie chart two
+// periods compared ("今年/去年", "上月/本月") are series, as states are, and the items run
+// along the axis; a line chart keeps its periods on the axis.
+ChartData ExtractChartData(const QString& text, const QString& type);
 
 // One number as written ("1,234.5", "-3", "负3"); nullopt when the text is not one.
 std::optional<double> ParseNumberText(const QString& text);

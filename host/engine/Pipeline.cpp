@@ -577,4 +577,11 @@ ChartData ExtractChartData(const QString& input) {
     return d;
 }
 
+ChartData ExtractChartData(const QString& text, const QString& type) {
+    ChartData d = ExtractChartData(text);
+    d.type = type;
+    engine::ComparedPeriodsInSeries(d);
+    return d;
+}
+
 }  // namespace shb::host

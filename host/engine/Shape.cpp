@@ -70,6 +70,20 @@ void PutPeriodsOnAxis(ChartData& d) {
         d = Transposed(d);
 }
 
+void ComparedPeriodsInSeries(ChartData& d) {
+    if (d.type == u"line" || d.labels.size() < 2 || d.labels.size() > 3 || d.series.size() < 2)
+        return;
+    static const QStringList halves = prose::Words(u"上午 下午 上半年 下半年 上学期 下学期"_s);
+    const Lexicon& lex = Lexicon::Builtin();
+    const auto compared = [&](const QString& l) {
+        return lex.Is(u"relative-period"_s, l) || halves.contains(l);
+    };
+    if (std::all_of(d.labels.begin(), d.labels.end(), compared) &&
+        std::none_of(d.series.begin(), d.series.end(),
+                     [](const Series& s) { return IsPeriodName(s.name) || Unnamed(s); }))
+        d = Transposed(d);
+}
+
 // "我们：基础版199元、专业版399元；竞品：…", "一班语文105.5、数学112.3；二班…": heads that
 // open their sentences, fewer than the items each lists, are series, not items.
 void PutSentenceHeadsInSeries(ChartData& d, const QString& text) {

@@ -18,6 +18,9 @@ bool Unnamed(const Series& s);
 // Periods run along the axis: when every series is named by a period ("2021年", "Q1")
 // and the labels are not periods, the chart is turned around.
 void PutPeriodsOnAxis(ChartData& d);
+// In a bar or pie chart, two or three periods compared ("今年/去年", "上月/本月", "上午/下午")
+// over items are series, like states; a line chart keeps them on the axis.
+void ComparedPeriodsInSeries(ChartData& d);
 // States of one thing (改版前/改版后, 计划/实际, 男/女) as series, not labels.
 void PutStatesInSeries(ChartData& d);
 // Heads that open their sentences ("我们：…；竞品：…"), fewer than their items, as series.

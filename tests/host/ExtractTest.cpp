@@ -49,7 +49,7 @@ class Extraction : public testing::TestWithParam<test::ExtractCase> {};
 
 TEST_P(Extraction, drawsWhatACarefulPersonWould) {
     const test::ExtractCase& c = GetParam();
-    const QString mismatch = test::Mismatch(c, ExtractChartData(c.text));
+    const QString mismatch = test::Mismatch(c, ExtractChartData(c.text, c.type));
     EXPECT_TRUE(mismatch.isEmpty()) << c.text.toStdString() << "\n" << mismatch.toStdString();
 }
 
@@ -125,6 +125,27 @@ TEST(ExtractSeries, subjectOrRepeatedMetricNamesTheSeries) {
     EXPECT_EQ(
         ExtractChartData(u"甲班平均分82.5，乙班平均分79.3，丙班平均分85.1"_s).series.first().name,
         u"平均分"_s);
+}
+
+// Two periods compared over items: grouped bars (or pies) per item, but a line runs
+// along the periods.
+TEST(ExtractSeries, comparedPeriodsAreSeriesExceptInALine) {
+    const QString text = u"红玫瑰今年486去年412，香槟玫瑰今年158去年173，向日葵今年96去年61"_s;
+    for (const QString& type : {u"bar"_s, u"pie"_s}) {
+        const ChartData d = ExtractChartData(text, type);
+        EXPECT_EQ(d.type, type);
+        EXPECT_EQ(d.labels, (QStringList{u"红玫瑰"_s, u"香槟玫瑰"_s, u"向日葵"_s}));
+        ASSERT_EQ(d.series.size(), 2);
+        EXPECT_EQ(d.series[1].name, u"去年"_s);
+        EXPECT_EQ(d.series[1].values, (QList<double>{412, 173, 61}));
+    }
+    const ChartData line = ExtractChartData(text, u"line"_s);
+    EXPECT_EQ(line.labels, (QStringList{u"今年"_s, u"去年"_s}));
+    EXPECT_EQ(line.series.size(), 3);
+    // Years are no pair compared: they stay on the axis of any chart.
+    const ChartData years =
+        ExtractChartData(u"A店2023年120、2024年150；B店2023年90、2024年80"_s, u"bar"_s);
+    EXPECT_EQ(years.labels, (QStringList{u"2023年"_s, u"2024年"_s}));
 }
 
 TEST(ParseNumberText, readsWrittenForms) {
