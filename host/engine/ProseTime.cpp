@@ -121,6 +121,13 @@ Span FindTimeExpression(const QString& s) {
                 continue;
             }
             n = TimeTokenAt(s, p);
+            // ("上午8-10点": a range of hours after the part of the day.)
+            if (qsizetype q = p; !n && IsDigit(s[p])) {
+                while (DigitAt(s, q)) ++q;
+                if (q + 1 < s.size() && In(s[q], u"-~～—至到") && DigitAt(s, q + 1))
+                    if (const qsizetype m = TimeTokenAt(s, q + 1); m && In(s[q + m], u"点时"))
+                        n = q + 1 + m - p;
+            }
             if (!n) break;
             span.end = p + n;
             p = span.end;
