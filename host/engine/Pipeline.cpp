@@ -160,7 +160,9 @@ QString WithoutChatter(QString text) {
     // "唉，口红卖了860件": a sigh or a hum between clauses says nothing.
     static const QRegularExpression sigh(
         uR"((?<=^|[，,。；;！!\n])\s*(?:唉|哎|哎呀|嗯|呃|额|诶|哦|噢|唔|害|emm+)[，,。！!~～]+)"_s);
-    text.remove(sigh);
+    if (std::any_of(text.begin(), text.end(),
+                    [](QChar c) { return prose::In(c, u"唉哎嗯呃额诶哦噢唔害m"); }))
+        text.remove(sigh);
     // "借出最多的是少儿类2210册": the rank before the first item is no part of its name.
     static const QRegularExpression rank(
         uR"((^|[，,。；;：:\n])[\p{Han}]{0,24}?(?:最多|最少|最高|最低|最大|最小|最好|最火|最受欢迎|排第一|第一)的(?:是|为))"_s);

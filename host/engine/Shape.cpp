@@ -370,7 +370,10 @@ void TrimMarks(ChartData& d) {
     static const QRegularExpression marks(u"^[\\s|:：]+|[\\s|:：]+$"_s);
     // ("（亿元，存款/贷款）": nor a bracket whose other half is elsewhere.)
     const auto bare = [](QString& n) {
-        n.remove(marks);
+        if (n.isEmpty()) return;
+        const auto mark = [](QChar c) { return c.isSpace() || prose::In(c, u"|:："); };
+        if (mark(n.front()) || mark(n.back())) n.remove(marks);
+        if (n.isEmpty()) return;
         if ((n.endsWith(u'）') && !n.contains(u'（')) || (n.endsWith(u')') && !n.contains(u'(')))
             n.chop(1);
         if ((n.startsWith(u'（') && !n.contains(u'）')) ||

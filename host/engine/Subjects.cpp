@@ -119,6 +119,7 @@ QString WithoutNameTail(QString name) {
 }
 
 std::optional<Change> ChangeIn(const QString& clause) {
+    if (!clause.contains(u'从')) return std::nullopt;  // (most clauses: no regex)
     static const QRegularExpression re(
         uR"(^\s*((?:[^\d，,从]|\d(?![\d.]*[年月%]))+?)(?:的\S{0,6}?)?从(?:((?:19|20)\d\d年(?:\d{1,2}月)?)的?)?)"
         uR"((-?\d+(?:\.\d+)?)\s*(%|[^\d\s，,到至增降上下提减]{0,4}?)\s*)"
@@ -206,8 +207,12 @@ std::optional<ChartData> FromToPerSubject(const QString& text) {
          text.mid(h.hasMatch() ? h.capturedEnd() : 0).split(stop, Qt::SkipEmptyParts)) {
         static const QRegularExpression then(
             uR"(^\s*(?:再|又|然后|之后|最后)(?:增长|上升|下降|提高|提升|回落|减少|降低|增加|上涨|下跌|升|降|涨|跌|变)?了?(?:到|至|为)了?((?:19|20)\d\d年(?:\d{1,2}月)?)的?(-?\d+(?:\.\d+)?))"_s);
-        if (const QRegularExpressionMatch m = then.match(clause);
-            m.hasMatch() && !changes.isEmpty()) {
+        const QString lead = clause.trimmed().left(1);
+        if (const QRegularExpressionMatch m =
+                !changes.isEmpty() && !lead.isEmpty() && prose::In(lead[0], u"再又然之最")
+                    ? then.match(clause)
+                    : QRegularExpressionMatch();
+            m.hasMatch()) {
             changes.back().later.append(m.captured(1));
             changes.back().laterValues.append(m.captured(2).toDouble());
             continue;
