@@ -26,38 +26,6 @@ bool OpensNumeralRange(const QList<Token>& tokens, qsizetype i) {
 }
 constexpr qsizetype kLongestText = 50000;
 
-// "第1组 107，第2组 114，…": clauses of one name, then its figure, no name said twice:
-// a plain list, for the prose reader (told from the tokens, before any reading).
-bool PlainList(const QList<Token>& tokens) {
-    QSet<QString> names;
-    QString name;
-    int figures = 0;
-    int clauses = 0;
-    const auto endClause = [&] {
-        if (name.isEmpty() && figures == 0) return true;  // marks in a row
-        if (figures != 1 || name.isEmpty() || names.contains(name)) return false;
-        names.insert(name);
-        ++clauses;
-        name.clear();
-        figures = 0;
-        return true;
-    };
-    for (const Token& t : tokens) {
-        if (t.kind == Token::Figure) {
-            if (name.isEmpty() || ++figures > 1) return false;
-        } else if (t.kind == Token::Word || t.kind == Token::Key) {
-            if (t.text.isEmpty()) continue;
-            if (!name.isEmpty() || t.maybeFigure) return false;
-            name = t.text;
-        } else if (t.kind == Token::Clause) {
-            if (!endClause()) return false;
-        } else if (t.kind != Token::Blank) {
-            return false;
-        }
-    }
-    return endClause() && clauses >= 3;
-}
-
 // "1.35吨标煤降到2023年的1.18吨标煤": a word after every figure, glued to its unit, is
 // part of the unit.
 void GlueUnitWords(QList<Names>& chunks, Names& figures) {

@@ -146,6 +146,36 @@ std::optional<bool> KeysOnAxis(const QList<Fact>& facts, QStringList& subjects, 
 
 }  // namespace
 
+bool PlainList(const QList<Token>& tokens) {
+    QSet<QString> names;
+    QString name;
+    int figures = 0;
+    int clauses = 0;
+    const auto endClause = [&] {
+        if (name.isEmpty() && figures == 0) return true;  // marks in a row
+        if (figures != 1 || name.isEmpty() || names.contains(name)) return false;
+        names.insert(name);
+        ++clauses;
+        name.clear();
+        figures = 0;
+        return true;
+    };
+    for (const Token& t : tokens) {
+        if (t.kind == Token::Figure) {
+            if (name.isEmpty() || ++figures > 1) return false;
+        } else if (t.kind == Token::Word || t.kind == Token::Key) {
+            if (t.text.isEmpty()) continue;
+            if (!name.isEmpty() || t.maybeFigure) return false;
+            name = t.text;
+        } else if (t.kind == Token::Clause) {
+            if (!endClause()) return false;
+        } else if (t.kind != Token::Blank) {
+            return false;
+        }
+    }
+    return endClause() && clauses >= 3;
+}
+
 std::optional<ChartData> Lay(const QList<Fact>& facts, const QString& title) {
     QStringList subjects;
     QStringList keys;

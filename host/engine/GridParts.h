@@ -69,6 +69,9 @@ bool Resolve(QList<Fact>& facts, const Names& pendingList, const QString& title,
 // 2023年男7100女3500", "张师傅派件86揽件34 李师傅派件92揽件41") become clause marks; a
 // note of the unit ("单位件") names nothing.
 void PartClauses(QList<Token>& tokens);
+// "第1组 107，第2组 114，…": clauses of one name, then its figure, no name said twice:
+// a plain list, for the prose reader (told from the tokens, before any reading).
+bool PlainList(const QList<Token>& tokens);
 // The facts laid out as a chart; nullopt unless they fill one grid.
 std::optional<ChartData> Lay(const QList<Fact>& facts, const QString& title);
 }  // namespace shb::host::engine::grid
