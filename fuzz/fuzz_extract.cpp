@@ -26,11 +26,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const QString ask = split < 0 ? text : text.left(split);
     const QString request = split < 0 ? QString() : text.mid(split + 1);
 
-    shb::host::ChartData chart = shb::host::ExtractChartData(ask);
+    QString type = shb::host::MentionedType(ask);
+    if (type.isEmpty()) type = QStringLiteral("bar");
+    shb::host::ChartData chart = shb::host::ExtractChartData(ask, type);
     CheckShape(chart);
     if (chart.IsEmpty() || request.isEmpty()) return 0;
-    chart.type = shb::host::MentionedType(ask);
-    if (chart.type.isEmpty()) chart.type = QStringLiteral("bar");
     const shb::host::FollowUp f = shb::host::ApplyFollowUp(chart, request);
     CheckShape(f.data);
     return 0;
