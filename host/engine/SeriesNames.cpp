@@ -179,7 +179,8 @@ void HeadingOutOfSeriesNames(ChartData& d) {
         // ("每个月电费" beside "水费": how often.)
         static const QRegularExpression often(u"^每(?:个月|月|天|日|周|年)"_s);
         if (const QRegularExpressionMatch m = often.match(name);
-            m.hasMatch() && name.size() - m.capturedLength() >= 2 && !saidByOthers(i, m.captured()))
+            m.hasMatch() && d.series.size() >= 2 && name.size() - m.capturedLength() >= 2 &&
+            !saidByOthers(i, m.captured()))
             name.remove(0, m.capturedLength());
         const QString scope = lex.FindIn(u"scope"_s, name);
         if (!scope.isEmpty() && name.startsWith(scope) && name.size() >= scope.size() + 2 &&
