@@ -132,7 +132,9 @@ std::optional<Change> ChangeIn(const QString& clause) {
              m.captured(5),
              m.captured(3).toDouble(),
              m.captured(6).toDouble(),
-             m.captured(7).isEmpty() ? m.captured(4) : m.captured(7)};
+             m.captured(7).isEmpty() ? m.captured(4) : m.captured(7),
+             {},
+             {}};
     return c;
 }
 

@@ -31,9 +31,10 @@ QStringList TotalClauses(const QString& text) {
     const QStringList clauses = text.split(ClauseBreak(), Qt::SkipEmptyParts);
     QStringList out;
     // "年度招聘共120人": 共 before a figure states the whole ("公共" does not).
-    // "三个车间今年共生产9300台": a verb may stand between (not in 共享, 共同).
+    // "三个车间今年共生产9300台", "共出版图书120种": a verb may stand between (not in 共享,
+    // 共同).
     static const QRegularExpression together(
-        u"(?<!公)共(?![享同建识])\\p{Han}{0,2}?\\s*[\\d一二三四五六七八九十两]"_s);
+        u"(?<!公)共(?![享同建识])\\p{Han}{0,5}?\\s*[\\d一二三四五六七八九十两]"_s);
     for (qsizetype i = 0; i < clauses.size(); ++i) {
         const bool among = i + 1 < clauses.size() && clauses[i + 1].trimmed().startsWith(u"其中");
         if (among || !Lexicon::Builtin().FindIn(u"total"_s, clauses[i]).isEmpty() ||
