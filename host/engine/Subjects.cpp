@@ -205,18 +205,25 @@ std::optional<ChartData> FromToPerSubject(const QString& text) {
     static const QRegularExpression heading(u"^([^：:\\n]{2,40})[：:]\\s*"_s);
     const QRegularExpressionMatch h = heading.match(text);
     QList<Change> changes;
-    for (const QString& clause :
-         text.mid(h.hasMatch() ? h.capturedEnd() : 0).split(stop, Qt::SkipEmptyParts)) {
+    // "…2023年的2100台再到2024年的3600台": a change told on in the same clause.
+    static const QRegularExpression onward(
+        u"(?<=[\\d\\p{Han}])(?<![年月])(?=(?:再|又)(?:增长|上升|下降|提高|提升|回落|减少|降低|增加|上涨|下跌|升|降|涨|跌|变)?了?(?:到|至))"_s);
+    QString body = text.mid(h.hasMatch() ? h.capturedEnd() : 0);
+    if (body.contains(u'再') || body.contains(u'又')) body.replace(onward, u"，"_s);
+    for (const QString& clause : body.split(stop, Qt::SkipEmptyParts)) {
         static const QRegularExpression then(
-            uR"(^\s*(?:再|又|然后|之后|最后)(?:增长|上升|下降|提高|提升|回落|减少|降低|增加|上涨|下跌|升|降|涨|跌|变)?了?(?:到|至|为)了?((?:19|20)\d\d年(?:\d{1,2}月)?)的?(-?\d+(?:\.\d+)?))"_s);
+            uR"(^\s*((?:19|20)\d\d年)?(?:再|又|然后|之后|最后)(?:增长|上升|下降|提高|提升|回落|减少|降低|增加|上涨|下跌|升|降|涨|跌|变)?了?(?:到|至|为)了?((?:19|20)\d\d年(?:\d{1,2}月)?)?的?(-?\d+(?:\.\d+)?))"_s);
         const QString lead = clause.trimmed().left(1);
         if (const QRegularExpressionMatch m =
-                !changes.isEmpty() && !lead.isEmpty() && prose::In(lead[0], u"再又然之最")
+                !changes.isEmpty() && !lead.isEmpty() &&
+                        (prose::In(lead[0], u"再又然之最") || lead[0].isDigit())
                     ? then.match(clause)
                     : QRegularExpressionMatch();
             m.hasMatch()) {
-            changes.back().later.append(m.captured(1));
-            changes.back().laterValues.append(m.captured(2).toDouble());
+            const QString when = m.captured(2).isEmpty() ? m.captured(1) : m.captured(2);
+            if (when.isEmpty()) continue;  // a later figure without its period: no telling
+            changes.back().later.append(when);
+            changes.back().laterValues.append(m.captured(3).toDouble());
             continue;
         }
         const std::optional<Change> c = ChangeIn(clause);
