@@ -10,6 +10,8 @@
 
 #include <QRegularExpression>
 
+#include <cmath>
+
 namespace shb::host::engine {
 
 using namespace Qt::StringLiterals;
@@ -330,6 +332,15 @@ std::optional<ChartData> NamedRows(const QString& text) {
     const qsizetype n = d.series.first().values.size();
     for (const Series& s : d.series)
         if (s.values.size() != n) return std::nullopt;
+    // "年份 2021 2022 2023\n股票型 1.2 1.5 1.9": a first row of years heads the columns.
+    const auto years = [](const Series& s) {
+        return std::all_of(s.values.begin(), s.values.end(),
+                           [](double v) { return v >= 1900 && v <= 2100 && v == std::floor(v); });
+    };
+    if (d.labels.isEmpty() && years(d.series.front()) &&
+        std::none_of(d.series.begin() + 1, d.series.end(), years)) {
+        for (const double v : d.series.takeFirst().values) d.labels.append(QString::number(v));
+    }
     if (d.labels.isEmpty()) d.labels = RangeLabels(text);
     if (d.labels.size() != n) {
         d.labels.clear();
