@@ -125,8 +125,11 @@ struct Reader {
                     std::count_if(names.begin(), names.end(),
                                   [](const Token& t) { return t.kind == Token::Key; });
                 // ("这个月预算：…；实际：…": a state heads its figures, the period not.)
+                // ("民宿1-6月收入：": not a range, which gives the labels.)
+                static const QRegularExpression span(u"\\d\\s*[-~～到至]\\s*\\d"_s);
                 const bool metricLast = names.size() >= 2 &&
                                         names[names.size() - 2].kind == Token::Key &&
+                                        !names[names.size() - 2].text.contains(span) &&
                                         prose::kMetricWords.contains(names.back().text) &&
                                         !Lexicon::Builtin().Is(u"state"_s, names.back().text);
                 headName = {periods == 1 && metricLast ? names[names.size() - 2] : names.back()};

@@ -350,6 +350,11 @@ void FirstSubjectLikeOthers(QList<Fact>& facts, const Names& heading) {
         }
     }
     // (Only a subject the heading gave: "湖滨店分别为…" after the heading has its own.)
+    // ("民宿1-6月收入：…\n支出：…": a metric heads them as the later metrics do.)
+    const auto metric = [](const QString& n) {
+        return prose::kMetricWords.contains(n) || prose::MatchSuffixAny(n, prose::kMetricWords) > 0;
+    };
+    if (!s0.isEmpty() && metric(s0) && std::all_of(later.begin(), later.end(), metric)) return;
     if (later.isEmpty() || later.contains(s0) ||
         !(s0.isEmpty() || std::any_of(heading.begin(), heading.end(),
                                       [&](const Token& t) { return t.text == s0; })))

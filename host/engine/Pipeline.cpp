@@ -59,10 +59,10 @@ QString DropFigureVerbs(QString text) {
         for (qsizetype at = text.indexOf(verb); at > 0; at = text.indexOf(verb, at + 1)) {
             const qsizetype end = at + verb.size();
             const QStringView head = QStringView(text).left(end);
-            // "380元档售出5200、退票120": a verb beside another word and figure in the
-            // same list is a key of its own.
+            // "380元档售出5200、退票120", "周一下单520发货480": a verb beside another word
+            // and figure in the same list is a key of its own.
             static const QRegularExpression pairedAfter(
-                uR"(^[\d.]+[^\d、，,；;。\n]{0,3}、\p{Han}{1,4}\d)"_s);
+                uR"(^[\d.]+[^\d、，,；;。\n]{0,3}、?\p{Han}{1,4}\d)"_s);
             // "1栋报修42单完成40单": a verb right after another figure is a key too.
             static const QRegularExpression pairedBefore(uR"(\d[^\d，,、；;。]{0,3}$)"_s);
             // ("常下单180人，偶尔下单220人": after how often, the verb is the name.)
