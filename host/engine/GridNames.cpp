@@ -160,12 +160,19 @@ bool Unsure(const QList<Token>& clause) {
                 return true;
         return false;
     };
+    // ("其他垃圾", "其他岗位": a kind named "other" is a name like the rest.)
+    const auto rest = [&](const QString& raw) {
+        const QString word = lex.FindIn(u"remainder"_s, raw);
+        if (word.isEmpty()) return false;
+        const QString after = raw.mid(raw.indexOf(word) + word.size());
+        return !raw.startsWith(word) || after.size() <= 1 || prose::OnlyConnectors(after);
+    };
     for (const Token& t : clause) {
         if (t.kind != Token::Word) continue;
         if (prose::ComparisonAt(t.raw) >= 0 || !lex.FindIn(u"total"_s, t.raw).isEmpty() ||
-            !lex.FindIn(u"remainder"_s, t.raw).isEmpty() ||
-            std::any_of(remarks.begin(), remarks.end(),
-                        [&](const QString& r) { return remark(t.raw, r); }))
+            rest(t.raw) || std::any_of(remarks.begin(), remarks.end(), [&](const QString& r) {
+                return remark(t.raw, r);
+            }))
             return true;
     }
     return false;

@@ -53,7 +53,7 @@ inline const QStringList kGluedLatinUnits = Words(u"m g t s h L W V k M G"_s);
 inline const QStringList kLabelSuffixes = Words(
     u"年度 年代 年级 年 月份 月 日 号 季度 周 期 届 班 组 队 批 代 世纪 楼 层 栋 室 区 车间 版 "
     u"号线 "
-    u"路 赛季 星 "
+    u"路 赛季 星 群 "
     u"号楼 号院 号馆 号厅 号店 号仓 号门 号口 号窗口 号机 号床 号车 号站 号井 号池 号库 号舍 号棚 号房 号塘"_s);
 
 // What a metric is called; a label ending in one of them carries the metric.
