@@ -347,6 +347,16 @@ void TrimLabelStarts(ChartData& d) {
         std::none_of(d.labels.begin() + 1, d.labels.end(),
                      [](const QString& l) { return l.contains(often); }))
         d.labels.front().remove(often);
+    // "…，兴趣班是围棋、篮球、绘画": what the items are, said before the first of them.
+    static const QRegularExpression itemsAre(
+        u"^\\p{Han}{2,5}(?:分别|依次)?(?:是|为)(?=\\p{Han}{2})"_s);
+    if (d.labels.size() >= 3)
+        if (const QRegularExpressionMatch m = itemsAre.match(d.labels.front());
+            m.hasMatch() &&
+            std::none_of(d.labels.begin() + 1, d.labels.end(),
+                         [](const QString& l) { return l.contains(u'是') || l.contains(u'为'); }) &&
+            d.labels.front().size() - m.capturedLength() <= d.labels[1].size() + 1)
+            d.labels.front().remove(0, m.capturedLength());
     // "监测站早8点、中午12点、晚8点": words before the first of times are the heading's.
     if (d.labels.size() >= 2 && std::all_of(d.labels.begin() + 1, d.labels.end(),
                                             [](const QString& l) { return prose::IsTimeOnly(l); }))
