@@ -372,6 +372,16 @@ void VerbsOutOfNames(ChartData& d, const QString& text) {
         if (same.size() >= 2 && std::all_of(same.begin(), same.end(), verbOf))
             for (QString* n : same) n->chop(1);
     }
+    // "机修工18人，前台接待6人": a verb that ends a later item only, before its figure, is
+    // part of its name (said of the first it would be what all of them did).
+    for (qsizetype i = 1; i < d.labels.size(); ++i)
+        for (const QString& verb : prose::kDoneVerbs)
+            if (const qsizetype at = text.indexOf(d.labels[i] + verb);
+                at >= 0 && prose::DigitAt(text, at + d.labels[i].size() + verb.size()) &&
+                !text.contains(d.labels.front() + verb)) {
+                d.labels[i] += verb;
+                break;
+            }
     // "奖金分给销售部3万，技术部2万": what was given, before the verb, heads the items.
     if (d.labels.size() < 2) return;
     QString& first = d.labels.front();

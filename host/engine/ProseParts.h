@@ -91,6 +91,11 @@ inline const QStringList kConnectors = Words(
     u"跑了 飞了 开了 发了 "
     u"借了 存了 读了 吃了 喝了 走了 看了 交了 挣了 养了 领了 送了 写了 做了 修了 来了 进了 骑了 生了 装了 运了 接了 打了 剪了 洗了 织了 招了 卖到 投了 用掉 用掉了 吃掉 卖掉"_s);
 
+// Verbs among the connectors that say what was done and may name it ("报名", "接待").
+inline const QStringList kDoneVerbs = Words(
+    u"报名 下单 销售 生产 加工 接待 借出 收到 回收 录取 招收 花费 消耗 投入 购买 参加 参与 收集 "
+    u"运送 种植 收获 捐款 借阅"_s);
+
 inline const QStringList kLeadingFillers = Words(
     u"其中 另外 还有 以及 然后是 然后 其次是 其次 再往下是 再往下 往下是 往下 接下来是 接下来 最后 "
     u"并且 而且 但是 同时 此外 接着 左右 以上 以下 上下 选择 "

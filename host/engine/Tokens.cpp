@@ -469,13 +469,12 @@ QList<Token> Tokenize(const QString& text) {
         }
     // "1月报名32人、退费4人": a verb said before its figure names it, as the word after
     // the next figure does.
-    static const QStringList counted = Words(
-        u"报名 下单 销售 生产 加工 接待 借出 收到 回收 录取 招收 花费 消耗 投入 购买 参加 参与 收集 运送 种植 收获 捐款 借阅"_s);
     for (qsizetype i = 0; i + 2 < out.size(); ++i) {
         const qsizetype next = out[i + 2].kind == Token::List ? i + 3 : i + 2;
-        if (out[i].kind == Token::Word && out[i].text.isEmpty() && counted.contains(out[i].raw) &&
-            (i == 0 || out[i - 1].kind != Token::Word) && out[i + 1].kind == Token::Figure &&
-            next < out.size() && out[next].kind == Token::Word && !out[next].text.isEmpty())
+        if (out[i].kind == Token::Word && out[i].text.isEmpty() &&
+            kDoneVerbs.contains(out[i].raw) && (i == 0 || out[i - 1].kind != Token::Word) &&
+            out[i + 1].kind == Token::Figure && next < out.size() &&
+            out[next].kind == Token::Word && !out[next].text.isEmpty())
             out[i].text = out[i].raw;
     }
     return out;
