@@ -66,8 +66,11 @@ struct Reader {
             if (t.kind != Token::Blank) seen.append(t);
         // "2021-2024年": one name that is a range.
         static const QRegularExpression within(uR"(\d\s*[-~～到至]\s*\d)"_s);
-        for (const Token& t : seen)
-            if (t.kind == Token::Key && t.text.contains(within)) range = t.text;
+        for (qsizetype i = 0; i < seen.size(); ++i)
+            if (seen[i].kind == Token::Key && seen[i].text.contains(within))
+                // ("第1到5周": the ordinal said before the range is every step's.)
+                range =
+                    (i > 0 && seen[i - 1].raw.endsWith(u'第') ? u"第"_s : QString()) + seen[i].text;
         for (qsizetype i = 0; i + 2 < seen.size(); ++i)
             if (seen[i].kind == Token::Key && seen[i + 2].kind == Token::Key &&
                 seen[i + 1].kind == Token::Word &&
