@@ -68,7 +68,9 @@ QString DropFigureVerbs(QString text) {
             // ("常下单180人，偶尔下单220人": after how often, the verb is the name.)
             static const QRegularExpression often(
                 uR"((?:^|[，,、；;：:\s])(?:常|经常|偶尔|很少|从不|总是)$)"_s);
+            // ("已完成95单", "未完成": the verb is the state's name.)
             if (end >= text.size() || !text[end].isDigit() || !text[at - 1].isLetter() ||
+                prose::In(text[at - 1], u"已未待没") ||
                 often.match(QStringView(text).left(at)).hasMatch() ||
                 std::any_of(totals.begin(), totals.end(),
                             [&](const QString& t) { return head.endsWith(t); }) ||

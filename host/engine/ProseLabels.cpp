@@ -97,6 +97,8 @@ bool IsLabelNumber(const QString& s, const Number& n, bool numberFollows) {
         return *read;
     };
     const QChar before = n.start > 0 ? s[n.start - 1] : QChar(u' ');
+    // ("车龄4.5年": a fraction of years is a length of time, a value.)
+    if (n.fractional && n.end < s.size() && In(s[n.end], u"年月日周号")) return false;
     // "Q1 120", but "OPPO15%", "SUV62台" are values.
     if (IsLatin(before) && numberFollows && unit().end == n.end) return true;
     // "极氪001", "007号": a number written with a leading zero is a code.

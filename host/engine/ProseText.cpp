@@ -295,6 +295,9 @@ QString StripConnectors(QString s) {
             (n > 1 || LastWordSize(s) != 2 || (In(s.back(), u"约仅逾近占") && !AgreementEnd(s)) ||
              (s.back() == u'的' && !IsIdeograph(s[s.size() - 2]))) &&
             !negations.contains(s.left(s.size() - n).section(u' ', -1)) &&
+            // ("其中已完成": or what ends with one of them before the verb.)
+            !(s.size() - n >= 2 &&
+              (s.left(s.size() - n).endsWith(u'已') || s.left(s.size() - n).endsWith(u"未"))) &&
             !(n == 1 && EndsItsWord(s)) &&
             // "机加工": a verb without 了 that would leave one character ends a name ("鸭大约"
             // is a duck, about).
@@ -470,6 +473,10 @@ Unit ReadUnit(const QString& s, qsizetype pos, const QString& currency) {
     const bool glued = p == pos || (p == pos + 1 && !IsBlank(s[pos]));
     if (p < s.size() && In(s[p], u"多余")) ++p;  // "120多吨", "1200余人"
     qsizetype n = MatchBaseUnit(s, p, glued);
+    // "4.5年": after a fraction, years and months are a length of time.
+    if (!n && p == pos && p >= 3 && p < s.size() && In(s[p], u"年月") && IsDigit(s[p - 1]) &&
+        (s[p - 2] == u'.' || (IsDigit(s[p - 2]) && s[p - 3] == u'.')))
+        n = 1;
     // "打包组 85 分拣组 120": after a blank, one character that starts the name of the next
     // figure is no unit ("320 盒感冒药、" is).
     if (!glued && n == 1 && p + 1 < s.size() && IsIdeograph(s[p + 1]) &&

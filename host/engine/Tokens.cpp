@@ -290,7 +290,9 @@ struct Scanner {
         // "45/52": figures listed by a slash, not a date.
         const bool slashed = (n->end < s.size() && s[n->end] == u'/' && Listed(n->end)) ||
                              (i > 0 && s[i - 1] == u'/' && Listed(i - 1));
-        const bool label = !nextName && !slashed && !LetteredNameAt(n->end) && IsLabel(*n);
+        // ("车龄4.5年": a fraction of years is a length of time, no period.)
+        const bool span = n->fractional && n->end < s.size() && In(s[n->end], u"年月日周号");
+        const bool label = !nextName && !slashed && !span && !LetteredNameAt(n->end) && IsLabel(*n);
         const qsizetype end = BandEnd(n->end);
         const QString name = WithoutBlanks(s.mid(i, end - i));
         const bool plausible = Plausible(name);
@@ -331,6 +333,7 @@ struct Scanner {
             word.chop(1);
         }
         Unit u = ReadUnit(s, n->end, currency);
+        if (span && u.end == n->end) u = Unit{{}, s.mid(n->end, 1), n->end + 1};
         // "收 120 支 95": a word after a blank that names the next figure is no unit ("3 kg
         // 5 kg" keeps its units).
         if (u.end > n->end && IsBlank(s[n->end]) && u.multiplier.isEmpty()) {
