@@ -473,6 +473,8 @@ Unit ReadUnit(const QString& s, qsizetype pos, const QString& currency) {
     const bool glued = p == pos || (p == pos + 1 && !IsBlank(s[pos]));
     if (p < s.size() && In(s[p], u"多余")) ++p;  // "120多吨", "1200余人"
     qsizetype n = MatchBaseUnit(s, p, glued);
+    // ("上周320本周355": 本 before a period is "this", no unit of books.)
+    if (n == 1 && s[p] == u'本' && p + 1 < s.size() && In(s[p + 1], u"周月年季期次学届场轮")) n = 0;
     // "4.5年": after a fraction, years and months are a length of time.
     if (!n && p == pos && p >= 3 && p < s.size() && In(s[p], u"年月") && IsDigit(s[p - 1]) &&
         (s[p - 2] == u'.' || (IsDigit(s[p - 2]) && s[p - 3] == u'.')))
