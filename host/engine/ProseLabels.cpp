@@ -111,7 +111,11 @@ bool IsLabelNumber(const QString& s, const Number& n, bool numberFollows) {
     qsizetype a = n.end;
     while (a < s.size() && IsBlank(s[a])) ++a;
     if (a < s.size()) {
-        if (MatchAny(s, a, kLabelSuffixes) && !WeekdayAt(s, a) && !NoPeriodAt(s, a)) return true;
+        // ("买车1200组，": a count of groups, no group's number, when no figure follows it.)
+        const bool counted = a == n.end && !numberFollows && n.value >= 100 && !n.fractional &&
+                             In(s[a], u"组班队批");
+        if (MatchAny(s, a, kLabelSuffixes) && !WeekdayAt(s, a) && !NoPeriodAt(s, a) && !counted)
+            return true;
         if (a == n.end && In(s[a], u"-/~～到至") && DigitAt(s, a + 1)) return true;
         if (a == n.end && IsLatin(s[a]) && !MatchBaseUnit(s, a, true) && !IsWanLetter(s, a))
             return true;

@@ -409,7 +409,10 @@ bool NumberStartsAt(const QString& s, qsizetype i) {
 
 bool GluedToName(const QString& s, const Number& n) {
     const qsizetype i = n.start;
-    return i > 0 && IsLatin(s[i - 1]) && n.end < s.size() &&
+    // ("ID.4 450元": or a dot between, then the figure after a blank.)
+    const bool dotted = i > 1 && s[i - 1] == u'.' && IsLatin(s[i - 2]);
+    if (dotted && n.end + 1 < s.size() && IsBlank(s[n.end]) && DigitAt(s, n.end + 1)) return true;
+    return i > 0 && (IsLatin(s[i - 1]) || dotted) && n.end < s.size() &&
            (IsIdeograph(s[n.end]) || In(s[n.end], u"：:")) && ReadUnit(s, n.end).end == n.end &&
            !In(s[n.end], u"和与及或到至");
 }

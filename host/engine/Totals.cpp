@@ -134,7 +134,7 @@ std::optional<QString> NamedRest(const QString& text) {
     static const QRegularExpression digit(u"\\d"_s);
     static const QRegularExpression end(u"[。.\\s]+$"_s);
     static const QRegularExpression lead(
-        u"^(?:的|都|则|部分|全|均|就)*(?:归到|归入|算到|算入|归为|是|为|归|属于|用于|给|算作|算是|算|种|种了|在|发往|运往|去了|去|报了|报名了|报名|报|选了|参加了|参加|买了|用在|花在|放在|放到|存在|存了|投了|走)?(?:了)?"_s);
+        u"^(?:的|都|则|部分|全|均|就)*(?:归到|归入|算到|算入|归为|是|为|归|属于|用于|给|算作|算是|算|种|种了|在|发往|运往|来自|去了|去|报了|报名了|报名|报|选了|参加了|参加|买了|用在|花在|放在|放到|存在|存了|投了|走)?(?:了)?"_s);
     const Lexicon& lex = Lexicon::Builtin();
     for (QString clause : text.split(ClauseBreak(), Qt::SkipEmptyParts)) {
         if (std::optional<QString> name = RestSharedOrCounted(clause)) return name;
