@@ -159,6 +159,10 @@ QString WithoutChatter(QString text) {
     static const QRegularExpression rough(
         uR"((?:\d+(?:\.\d+)?\s*[%％]|百分之[一二三四五六七八九十]+|[一二两三四五六七八九]成)\s*(?:多|左右|出头|上下)?\s*[，,]\s*(?:具体|准确|确切|精确)(?:地|点|一点)?(?:说|来说|讲|数字|数|的数)?\s*(?:是|为|[:：])?\s*(?=\d))"_s);
     text.remove(rough);
+    // "…，就这三个，柱状图就行": how many there were, said after them, is no item.
+    static const QRegularExpression thatsAll(
+        u"[，,]\\s*(?:就|一共)?这(?:[一二两三四五六七八九十几]|\\d{1,2})[个家项样种]吧?(?=[，,。；;]|$)"_s);
+    if (text.contains(u'这')) text.remove(thatsAll);
     // "唉，口红卖了860件": a sigh or a hum between clauses says nothing.
     static const QRegularExpression sigh(
         uR"((?<=^|[，,。；;！!\n])\s*(?:唉|哎|哎呀|嗯|呃|额|诶|哦|噢|唔|害|emm+)[，,。！!~～]+)"_s);

@@ -339,6 +339,11 @@ void TrimLabelStarts(ChartData& d) {
         u"^(?:年份|月份|日期|时间|季度|年度|时段)(?:分别|依次)?(?:是|为|[:：])?\\s*(?=\\d)"_s);
     if (d.labels.size() >= 2 && !d.labels[1].contains(periodsAre))
         d.labels.front().remove(periodsAre);
+    // "U17每周12小时，U15每周10小时": how often, said with every item, is none of them.
+    static const QRegularExpression everyTime(u"(?<=\\S)每(?:周|天|日|月|年|个月)$"_s);
+    if (d.labels.size() >= 2 && std::all_of(d.labels.begin(), d.labels.end(),
+                                            [](const QString& l) { return l.contains(everyTime); }))
+        for (QString& l : d.labels) l.remove(everyTime);
     // "爸爸一周运动五个小时，妈妈三个小时": how often and what was done, said with the
     // first item only, are none of it.
     static const QRegularExpression often(
