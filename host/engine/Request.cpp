@@ -1,5 +1,6 @@
 #include "Request.h"
 
+#include "Lexicon.h"
 #include "ProseParts.h"
 #include "Wishes.h"
 
@@ -29,6 +30,12 @@ const QRegularExpression& BracketUnit() {
 bool SaysNoUnit(const QString& note) {
     static const QRegularExpression range(u"[到至~～]"_s);
     return note.contains(range) || !prose::MayBeUnit(note);
+}
+
+// "百分比", "数值" said alone: a wish to show them.
+bool WishWord(const QString& word) {
+    const Lexicon& lex = Lexicon::Builtin();
+    return lex.Is(u"percent-word"_s, word) || lex.Is(u"value-word"_s, word);
 }
 
 // "画柱状图", "帮我做成饼图", "用折线图表示", "标题叫“…”", "按从小到大排列".
@@ -163,10 +170,18 @@ AskParts SplitRequest(const QString& input) {
             out += whole.mid(colon);
             continue;
         }
-        // "地铁年客运量：折线图", "地铁客运量 折线图": a request after a heading.
-        const qsizetype gap = std::max(colon, clause.trimmed().lastIndexOf(u' '));
-        if (gap > 0 && !clause.mid(gap).contains(digit) && IsRequest(clause.mid(gap + 1))) {
-            out += clause.left(gap) + lineBreak;
+        // "地铁年客运量：折线图", "地铁客运量 折线图", "门票 62 文创 25 饼图 百分比": requests
+        // after a heading or the data, word by word.
+        bool cut = false;
+        for (qsizetype gap = std::max(colon, clause.trimmed().lastIndexOf(u' '));
+             gap > 0 && !clause.mid(gap).contains(digit) &&
+             (IsRequest(clause.mid(gap + 1)) || WishWord(clause.mid(gap + 1).trimmed()));
+             gap = std::max(colon, clause.trimmed().lastIndexOf(u' '))) {
+            clause.truncate(gap);
+            cut = true;
+        }
+        if (cut) {
+            out += clause + lineBreak;
             continue;
         }
         if (const QRegularExpressionMatch m =
