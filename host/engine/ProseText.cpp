@@ -409,6 +409,10 @@ bool NumberStartsAt(const QString& s, qsizetype i) {
 
 bool GluedToName(const QString& s, const Number& n) {
     const qsizetype i = n.start;
+    // ("双11各品类GMV": the shopping day is a name.)
+    if (i > 0 && s[i - 1] == u'双' && (n.value == 11 || n.value == 12) && !n.fractional &&
+        n.end < s.size() && IsIdeograph(s[n.end]) && ReadUnit(s, n.end).end == n.end)
+        return true;
     // ("ID.4 450元": or a dot between, then the figure after a blank.)
     const bool dotted = i > 1 && s[i - 1] == u'.' && IsLatin(s[i - 2]);
     if (dotted && n.end + 1 < s.size() && IsBlank(s[n.end]) && DigitAt(s, n.end + 1)) return true;
