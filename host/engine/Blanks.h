@@ -16,4 +16,8 @@ QString PeriodOutOfHeading(const QString& text);
 // of figures (two or more), are sentences of their own.
 QString AlikeClausesAsSentences(const QString& text);
 
+// "项目 预算 实际；绿化 12 10.5；保洁 30 31.2": rows parted by semicolons under a header row,
+// cells by blanks, as lines of tabs.
+QString SemicolonRowsAsLines(const QString& text);
+
 }  // namespace shb::host::engine

@@ -100,39 +100,6 @@ QString SemicolonTableAsCsv(const QString& text) {
     return lines.join(u'\n');
 }
 
-// "预算和实际（万元）：项目 预算 实际；绿化 12 10.5；保洁 30 31.2": rows parted by
-// semicolons under a header row, cells by blanks, are a table of tabs.
-QString SemicolonRowsAsLines(const QString& text) {
-    static const QRegularExpression rowMark(u"\\s*[；;]\\s*"_s);
-    static const QRegularExpression blanks(u"\\s+"_s);
-    static const QRegularExpression figure(uR"(^-?\d[\d,]*(?:\.\d+)?%?$)"_s);
-    static const QRegularExpression digit(u"\\d"_s);
-    if (text.trimmed().contains(u'\n')) return text;
-    const qsizetype colon = std::max(text.lastIndexOf(u'：'), text.lastIndexOf(u':'));
-    // ("…；退团 8 12 9 15。折线图": the sentence after the table is none of it.)
-    const qsizetype stop = text.indexOf(u'。', colon + 1);
-    const QString after = stop < 0 ? QString() : text.mid(stop);
-    QStringList rows = text.mid(colon + 1, stop < 0 ? -1 : stop - colon - 1)
-                           .trimmed()
-                           .split(rowMark, Qt::SkipEmptyParts);
-    if (rows.size() < 3) return text;
-    qsizetype width = -1;
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        const QStringList cells = rows[i].split(blanks);
-        if (width >= 0 && cells.size() != width) return text;
-        width = cells.size();
-        if (width < 2 || cells.front().contains(digit)) return text;
-        for (qsizetype c = 1; c < width; ++c)
-            // ("月份 1月 2月 3月": periods may head the columns.)
-            if (i == 0 ? cells[c].contains(digit) && !prose::IsTimeOnly(cells[c])
-                       : !cells[c].contains(figure))
-                return text;
-        rows[i] = cells.join(u'\t');
-    }
-    return text.left(colon + 1) + u'\n' + rows.join(u'\n') +
-           (after.isEmpty() ? QString() : u'\n' + after);
-}
-
 // "科目：金额（元）\n管理费用：126,300\n…": a heading line of two names over lines of a
 // name and a figure is a table; the names are written whole, as in any table.
 QString ColonLinesAsCsv(const QString& text) {

@@ -89,6 +89,12 @@ bool EventOrSpan(const QString& s, const Number& n, const Unit& unit) {
 }  // namespace
 
 // "2018年", "1 月", "第3季度", "Q1", "5G", "2023-01": numbers that name an item.
+// "买车1200组，": a count of groups, no group's number, when no figure follows it.
+bool CountOfGroups(const QString& s, const Number& n, bool numberFollows) {
+    return n.end < s.size() && !numberFollows && n.value >= 100 && !n.fractional &&
+           In(s[n.end], u"组班队批");
+}
+
 bool IsLabelNumber(const QString& s, const Number& n, bool numberFollows) {
     // The unit after the number, read once: most rules below look at it.
     std::optional<Unit> read;
@@ -111,10 +117,8 @@ bool IsLabelNumber(const QString& s, const Number& n, bool numberFollows) {
     qsizetype a = n.end;
     while (a < s.size() && IsBlank(s[a])) ++a;
     if (a < s.size()) {
-        // ("买车1200组，": a count of groups, no group's number, when no figure follows it.)
-        const bool counted = a == n.end && !numberFollows && n.value >= 100 && !n.fractional &&
-                             In(s[a], u"组班队批");
-        if (MatchAny(s, a, kLabelSuffixes) && !WeekdayAt(s, a) && !NoPeriodAt(s, a) && !counted)
+        if (MatchAny(s, a, kLabelSuffixes) && !WeekdayAt(s, a) && !NoPeriodAt(s, a) &&
+            !CountOfGroups(s, n, numberFollows))
             return true;
         if (a == n.end && In(s[a], u"-/~～到至") && DigitAt(s, a + 1)) return true;
         if (a == n.end && IsLatin(s[a]) && !MatchBaseUnit(s, a, true) && !IsWanLetter(s, a))
