@@ -323,6 +323,10 @@ void VerbsOutOfNames(ChartData& d, const QString& text) {
                 name->remove(0, choice.size());
         *name = WithoutLeadVerb(*name);
     }
+    // The rules below search the text for each name: for charts typed as words (a pasted
+    // table of thousands of rows would take minutes), whose names are few.
+    constexpr qsizetype kFewNames = 60;
+    if (d.labels.size() > kFewNames || d.series.size() > kFewNames) return;
     // "技术部投合唱32票…，市场部投…": a verb of choice every series name ends with, then
     // what was chosen, names nothing ("直播观看" as a field's name keeps its 看).
     for (const QString& verb : lex.Words(u"choice-verb"_s))
