@@ -121,11 +121,9 @@ ChartData Data(const QString& type, const QString& title, const QString& unit,
     return d;
 }
 
-// The chart the offline engine reads from a text, drawn as the given type.
+// The chart the offline engine reads from a text for the given type, as the host does.
 ChartData Extracted(const QString& type, const QString& text) {
-    ChartData d = shb::host::ExtractChartData(text);
-    d.type = type;
-    return d;
+    return shb::host::ExtractChartData(text, type);
 }
 
 QStringList Split(const QString& words) {
@@ -200,7 +198,8 @@ const Case kCases[] = {
          EXPECT_FALSE(HasText(d, u"0"_s)) << "the axis starts at 0";
          for (const QString& t : d.texts) EXPECT_FALSE(t.contains(u","_s)) << t.toStdString();
      }},
-    // Several series told in a sentence, as the offline engine reads them.
+    // Several series told in a sentence, as the offline engine reads them: last year and
+    // this year compared over the shops are grouped bars.
     {"bar-read-from-text",
      [] {
          return Own(Extracted(
@@ -209,7 +208,7 @@ const Case kCases[] = {
      },
      [](const Drawn& d) {
          ExpectTexts(
-             d, {u"■ 南山店"_s, u"■ 福田店"_s, u"■ 宝安店"_s, u"去年"_s, u"今年"_s, u"单位：元"_s});
+             d, {u"■ 去年"_s, u"■ 今年"_s, u"南山店"_s, u"福田店"_s, u"宝安店"_s, u"单位：元"_s});
      }},
     // A table pasted without its header, its columns named in a note below it.
     {"bar-columns-named-by-note",
