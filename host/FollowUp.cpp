@@ -1,7 +1,10 @@
 #include "FollowUp.h"
 
 #include "Extract.h"
+#include "engine/ProseParts.h"
 #include "engine/Wishes.h"
+
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -11,58 +14,212 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// The existing labels named in the text, longest first.
-QList<qsizetype> NamedLabels(const ChartData& d, const QString& text) {
-    QList<qsizetype> index;
-    for (qsizetype i = 0; i < d.labels.size(); ++i)
-        if (!d.labels[i].isEmpty() && text.contains(d.labels[i])) index.append(i);
-    std::sort(index.begin(), index.end(),
-              [&](qsizetype a, qsizetype b) { return d.labels[a].size() > d.labels[b].size(); });
-    return index;
+// Where the text names an item of the chart.
+struct Mention {
+    qsizetype index = 0;  // of the label
+    qsizetype at = 0;
+    qsizetype end = 0;
+};
+
+// "3月" ↔ "三月": a number up to 99 in a name written the other way.
+QString OtherNumerals(const QString& name) {
+    static const QRegularExpression digits(u"(?<!\\d)([1-9]\\d?)(?![\\d.])"_s);
+    static const QRegularExpression numerals(
+        u"(?<![一二三四五六七八九十两])([一二三四五六七八九十]{1,3})"_s);
+    constexpr QStringView kDigits = u"零一二三四五六七八九";
+    QString out = name;
+    if (const QRegularExpressionMatch m = digits.match(name); m.hasMatch()) {
+        const int n = m.captured(1).toInt();
+        QString words = n >= 20 ? QString(kDigits[n / 10]) + u'十' : n >= 10 ? u"十"_s : QString();
+        if (n % 10 || n < 10) words += kDigits[n % 10];
+        out.replace(m.capturedStart(1), m.capturedLength(1), words);
+    } else if (const QRegularExpressionMatch w = numerals.match(name); w.hasMatch()) {
+        const double n = prose::NumeralValue(w.captured(1));
+        if (n >= 1 && n < 100)
+            out.replace(w.capturedStart(1), w.capturedLength(1), QString::number(n));
+    }
+    return out;
 }
 
-// "把苹果改成150": new values for labels the chart already has.
-bool SetValues(ChartData& d, const QString& text) {
+// The part of a name that only it has ("华东" of "华东区", "B" of "B组"); empty when none.
+QStringList OwnParts(const QStringList& labels, qsizetype i) {
+    const QString& name = labels[i];
+    const auto unique = [&](const QString& part) {
+        for (qsizetype k = 0; k < labels.size(); ++k)
+            if (k != i && labels[k].contains(part)) return false;
+        return true;
+    };
+    QStringList parts;
+    for (qsizetype n = name.size() - 1; n >= 2; --n)
+        if (unique(name.left(n))) parts.append(name.left(n));
+    // (What is left once the start and end all names share are cut off.)
+    qsizetype head = name.size(), tail = name.size();
+    for (const QString& other : labels) {
+        if (&other == &name) continue;
+        qsizetype h = 0, t = 0;
+        while (h < std::min(head, other.size()) && other[h] == name[h]) ++h;
+        while (t < std::min(tail, other.size()) &&
+               other[other.size() - 1 - t] == name[name.size() - 1 - t])
+            ++t;
+        head = std::min(head, h);
+        tail = std::min(tail, t);
+    }
+    const QString core =
+        head + tail < name.size() ? name.mid(head, name.size() - head - tail) : QString();
+    if (!core.isEmpty() && unique(core) && (core.size() >= 2 || core[0].unicode() < 0x80))
+        parts.append(core);
+    return parts;
+}
+
+bool Free(const QList<bool>& taken, qsizetype at, qsizetype size) {
+    return std::none_of(taken.begin() + at, taken.begin() + at + size, [](bool t) { return t; });
+}
+
+// A short Latin part ("B") counts only where no letter or digit runs on around it.
+bool StandsAlone(const QString& text, qsizetype at, qsizetype size, const QString& part) {
+    if (part.front().unicode() >= 0x80) return true;
+    const auto latin = [](QChar c) { return c.unicode() < 0x80 && c.isLetterOrNumber(); };
+    return (at == 0 || !latin(text[at - 1])) &&
+           (at + size >= text.size() || !latin(text[at + size]));
+}
+
+// "第二个", "倒数第一项", "最后一个": items named by where they stand.
+void PositionMentions(const ChartData& d, const QString& text, QList<bool>& taken,
+                      QList<Mention>& out) {
+    static const QRegularExpression position(
+        uR"((倒数)?第\s*([1-9]\d?|[一二两三四五六七八九十]{1,3})\s*(?:个|项|条|根|名|位|家|列|根柱子|个柱子)|最后(?:一|1)?(?:个|项|条|根|名|位|家))"_s);
+    for (auto it = position.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (!Free(taken, m.capturedStart(), m.capturedLength())) continue;
+        const QString n = m.captured(2);
+        const qsizetype k = n.isEmpty()      ? 1
+                            : n[0].isDigit() ? n.toInt()
+                                             : qsizetype(prose::NumeralValue(n));
+        const qsizetype index =
+            m.captured(1).isEmpty() && !n.isEmpty() ? k - 1 : d.labels.size() - k;
+        if (index < 0 || index >= d.labels.size()) continue;
+        out.append({index, m.capturedStart(), m.capturedEnd()});
+    }
+}
+
+// The items the text names: whole names first (longest first), then a part of one name
+// only, then positions; in the order of the text.
+QList<Mention> Mentions(const ChartData& d, const QString& text) {
+    QList<std::pair<QString, qsizetype>> forms;
+    for (qsizetype i = 0; i < d.labels.size(); ++i) {
+        if (d.labels[i].isEmpty()) continue;
+        forms.append({d.labels[i], i});
+        if (const QString other = OtherNumerals(d.labels[i]); other != d.labels[i])
+            forms.append({other, i});
+    }
+    std::stable_sort(forms.begin(), forms.end(),
+                     [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+    QList<bool> taken(text.size(), false);
+    QList<Mention> out;
+    const auto take = [&](const QString& form, qsizetype index, bool once) {
+        for (qsizetype at = text.indexOf(form); at >= 0; at = text.indexOf(form, at + 1)) {
+            if (!Free(taken, at, form.size()) || !StandsAlone(text, at, form.size(), form))
+                continue;
+            std::fill(taken.begin() + at, taken.begin() + at + form.size(), true);
+            out.append({index, at, at + form.size()});
+            if (once) return true;
+        }
+        return false;
+    };
+    for (const auto& [form, index] : forms) take(form, index, false);
+    for (qsizetype i = 0; i < d.labels.size(); ++i) {
+        if (d.labels[i].isEmpty() ||
+            std::any_of(out.begin(), out.end(), [&](const Mention& m) { return m.index == i; }))
+            continue;
+        for (const QString& part : OwnParts(d.labels, i))
+            if (take(part, i, true)) break;
+    }
+    PositionMentions(d, text, taken, out);
+    std::sort(out.begin(), out.end(),
+              [](const Mention& a, const Mention& b) { return a.at < b.at; });
+    return out;
+}
+
+const QStringList& RemoveVerbs() {
     static const QStringList verbs =
-        u"改成 改为 调整为 调整成 变成 变为 更新为 修改为 换成 设为 应该是 应为 是"_s.split(u' ');
-    bool changed = false;
-    for (const qsizetype i : NamedLabels(d, text)) {
-        const qsizetype at = text.indexOf(d.labels[i]) + d.labels[i].size();
-        QString rest = text.mid(at);
-        for (const QString& prefix :
-             {u"的数值"_s, u"的数据"_s, u"的值"_s, u"的销量"_s, u"的"_s, u"数据"_s})
-            if (rest.startsWith(prefix)) {
-                rest = rest.mid(prefix.size());
-                break;
+        u"删除 删掉 删了 删去 去掉 去了 去除 拿掉 拿走 不要 不需要 不用 移除 移走 别要 别放"_s
+            .split(u' ');
+    return verbs;
+}
+
+bool StartsWithAny(QStringView text, const QStringList& words) {
+    return std::any_of(words.begin(), words.end(),
+                       [&](const QString& w) { return text.startsWith(w); });
+}
+
+// Words between a name and what is done with it ("的", "那个", "的数据").
+QStringView WithoutFillers(QStringView rest) {
+    static const QStringList fillers =
+        u"的数值 的数据 的值 的销量 的数 那一项 这一项 那一个 这一个 那个 这个 那项 这项 数据 的 也 就"_s
+            .split(u' ');
+    for (bool again = true; again;) {
+        again = false;
+        rest = rest.trimmed();
+        for (const QString& f : fillers)
+            if (rest.startsWith(f)) {
+                rest = rest.mid(f.size());
+                again = true;
             }
-        const auto verb = std::find_if(verbs.begin(), verbs.end(),
-                                       [&](const QString& v) { return rest.startsWith(v); });
-        if (verb == verbs.end()) continue;
-        rest = rest.mid(verb->size()).trimmed();
-        qsizetype end = 0;
-        while (end < rest.size() &&
-               (rest[end].isDigit() || QStringView(u".,-负").contains(rest[end])))
-            ++end;
-        if (const std::optional<double> v = ParseNumberText(rest.left(end));
+    }
+    return rest;
+}
+
+// "应该是450", "改成两百一", "写错了，其实是49": the figure a name is given in the words after
+// it, up to the next name.
+std::optional<double> NewValue(QStringView rest) {
+    static const QRegularExpression setter(
+        uR"(^(?:[^\d，,。；;]{0,6}[，,]?\s*)?(?:改成|改为|改到|调整为|调整成|调成|调到|变成|变为|更新为|修改为|换成|设为|设成|应该是|应该为|应为|应是|其实是|实际是|实际上是|实际为|是|为|有|填|写|=|：|:)\s*(?:了\s*)?([-负]?\d[\d,]*(?:\.\d+)?))"_s);
+    const QString words = prose::DigitsForChineseFigures(rest.toString());
+    const QRegularExpressionMatch m = setter.match(words);
+    if (!m.hasMatch() || StartsWithAny(QStringView(words), RemoveVerbs())) return std::nullopt;
+    return ParseNumberText(m.captured(1));
+}
+
+// The series the words name, when the chart has several ("今年三月应该是450").
+qsizetype SeriesNamed(const ChartData& d, QStringView words) {
+    for (qsizetype s = 0; s < d.series.size(); ++s)
+        if (!d.series[s].name.isEmpty() && words.contains(d.series[s].name)) return s;
+    return 0;
+}
+
+// The clause a mention stands in, up to the punctuation around it.
+std::pair<qsizetype, qsizetype> ClauseAround(const QString& text, const Mention& m) {
+    static const QRegularExpression stop(u"[，,。；;！!？?\\n]"_s);
+    const qsizetype start = text.lastIndexOf(stop, m.at) + 1;
+    const qsizetype end = text.indexOf(stop, m.end);
+    return {start, end < 0 ? text.size() : end};
+}
+
+// New values and removals for the items the text names: "把香蕉改成90", "第二个删掉",
+// "华东的不要了", "不对 B组是38".
+bool ChangeNamedItems(ChartData& d, const QString& text) {
+    const QList<Mention> mentions = Mentions(d, text);
+    QList<qsizetype> gone;
+    bool changed = false;
+    for (qsizetype k = 0; k < mentions.size(); ++k) {
+        const Mention& m = mentions[k];
+        const qsizetype next = k + 1 < mentions.size() ? mentions[k + 1].at : text.size();
+        const QStringView after = QStringView(text).mid(m.end, next - m.end);
+        const auto [start, end] = ClauseAround(text, m);
+        const QStringView before = QStringView(text).mid(start, m.at - start);
+        if (const std::optional<double> v = NewValue(WithoutFillers(after));
             v && !d.series.isEmpty()) {
-            QList<double>& values = d.series.first().values;
-            if (i < values.size()) {
-                values[i] = *v;
+            QList<double>& values =
+                d.series[SeriesNamed(d, QStringView(text).mid(start, end - start))].values;
+            if (m.index < values.size()) {
+                values[m.index] = *v;
                 changed = true;
             }
+        } else if (StartsWithAny(WithoutFillers(after), RemoveVerbs()) ||
+                   std::any_of(RemoveVerbs().begin(), RemoveVerbs().end(),
+                               [&](const QString& v) { return before.contains(v); })) {
+            if (!gone.contains(m.index)) gone.append(m.index);
         }
-    }
-    return changed;
-}
-
-bool RemoveItems(ChartData& d, const QString& text) {
-    static const QStringList verbs = u"删除 删掉 去掉 去除 拿掉 不要 移除"_s.split(u' ');
-    QList<qsizetype> gone;
-    for (const qsizetype i : NamedLabels(d, text)) {
-        const QString before = text.left(text.indexOf(d.labels[i]));
-        if (std::any_of(verbs.begin(), verbs.end(),
-                        [&](const QString& v) { return before.contains(v); }))
-            gone.append(i);
     }
     std::sort(gone.rbegin(), gone.rend());
     for (const qsizetype i : gone) {
@@ -70,24 +227,55 @@ bool RemoveItems(ChartData& d, const QString& text) {
         for (Series& s : d.series)
             if (i < s.values.size()) s.values.removeAt(i);
     }
-    return !gone.isEmpty();
+    return changed || !gone.isEmpty();
 }
 
-// "再加上橘子 60": items appended to a one-series chart.
+// "加上5月 去年400 今年480": one new item with a figure for every series, named by them.
+bool AddToEachSeries(ChartData& d, const QString& words) {
+    if (d.series.size() < 2) return false;
+    static const QRegularExpression figure(
+        u"^\\s*(?:是|为|有|[：:])?\\s*(-?\\d[\\d,]*(?:\\.\\d+)?)"_s);
+    QList<double> values;
+    qsizetype first = words.size();
+    for (const Series& s : d.series) {
+        const qsizetype at = s.name.isEmpty() ? -1 : words.indexOf(s.name);
+        const QRegularExpressionMatch m =
+            at < 0 ? QRegularExpressionMatch() : figure.match(words.mid(at + s.name.size()));
+        const std::optional<double> v =
+            m.hasMatch() ? ParseNumberText(m.captured(1)) : std::nullopt;
+        if (!v) return false;
+        values.append(*v);
+        first = std::min(first, at);
+    }
+    static const QRegularExpression edges(u"^[\\s，,：:]+|[\\s，,：:的]+$"_s);
+    const QString name = words.left(first).remove(edges);
+    if (name.isEmpty()) return false;
+    d.labels.append(name);
+    for (qsizetype s = 0; s < d.series.size(); ++s) d.series[s].values.append(values[s]);
+    return true;
+}
+
+// "再加上橘子 60", "再加一个西北区 260": items appended to the chart.
 bool AddItems(ChartData& d, const QString& text) {
-    static const QStringList verbs = u"增加 添加 加上 再加 补充 新增 加入 追加"_s.split(u' ');
+    static const QStringList verbs =
+        u"增加 添加 加上 添上 补上 再加 多加 补充 新增 加入 追加 加一个 加个"_s.split(u' ');
     for (const QString& v : verbs) {
         const qsizetype at = text.indexOf(v);
         if (at < 0) continue;
-        const ChartData extra = ExtractChartData(text.mid(at + v.size()));
-        if (extra.IsEmpty() || d.series.size() != 1) return false;
+        QString words = text.mid(at + v.size()).trimmed();
+        for (const QString& filler : {u"一项"_s, u"一个"_s, u"一组"_s, u"个"_s, u"项"_s})
+            if (words.startsWith(filler) && words.size() > filler.size()) {
+                words = words.mid(filler.size()).trimmed();
+                break;
+            }
+        if (AddToEachSeries(d, words)) return true;
+        const ChartData extra = ExtractChartData(words);
+        if (extra.IsEmpty()) return false;
+        if (d.series.size() != extra.series.size()) return false;
         for (qsizetype i = 0; i < extra.labels.size(); ++i) {
-            QString label = extra.labels[i];
-            for (const QString& filler : {u"一项"_s, u"一个"_s, u"一组"_s})
-                if (label.startsWith(filler) && label.size() > filler.size())
-                    label = label.mid(filler.size());
-            d.labels.append(label);
-            d.series.first().values.append(extra.series.first().values.value(i));
+            d.labels.append(extra.labels[i]);
+            for (qsizetype s = 0; s < d.series.size(); ++s)
+                d.series[s].values.append(extra.series[s].values.value(i));
         }
         return true;
     }
@@ -108,15 +296,14 @@ FollowUp ApplyFollowUp(const ChartData& current, const QString& request) {
 
     const QString type = MentionedType(text);
     const ChartData own = ExtractChartData(text);
-    const bool ownData = own.labels.size() >= 2 && NamedLabels(current, text).size() < 2;
+    const bool ownData = own.labels.size() >= 2 && Mentions(current, text).size() < 2;
     if (!type.isEmpty() && ownData) {
         result.kind = FollowUp::Kind::NewData;
         result.data = own;
         result.data.type = type;
         return result;
     }
-    if (SetValues(d, text)) understood = true;
-    if (RemoveItems(d, text)) understood = true;
+    if (ChangeNamedItems(d, text)) understood = true;
     if (!understood && AddItems(d, text)) understood = true;
     const engine::Wishes wishes = engine::WishesIn(text, true);
     if (!type.isEmpty()) {

@@ -69,25 +69,47 @@ std::optional<QString> TitleAfter(QString rest) {
 // true / false when the text asks to show or hide one of the words, else nullopt.
 std::optional<bool> ShowFlag(const QString& text, const QString& wordClass) {
     const Lexicon& lex = Lexicon::Builtin();
+    const QStringList hide = lex.Words(u"hide-verb"_s);
+    const QStringList show = lex.Words(u"show-verb"_s);
+    const auto endsWithAny = [](QStringView s, const QStringList& words) {
+        return std::any_of(words.begin(), words.end(),
+                           [&](const QString& w) { return s.endsWith(w); });
+    };
+    const auto startsWithAny = [](QStringView s, const QStringList& words) {
+        return std::any_of(words.begin(), words.end(),
+                           [&](const QString& w) { return s.startsWith(w); });
+    };
+    static const QRegularExpression stop(u"[，,。；;！!？?\\n]"_s);
     for (const QString& word : lex.Words(wordClass)) {
         const qsizetype at = text.indexOf(word);
         if (at < 0) continue;
         const QString before = text.left(at);
-        for (const QString& h : lex.Words(u"hide-verb"_s))
+        for (const QString& h : hide)
             if (before.endsWith(h) || before.endsWith(h + u"所有"_s) ||
                 before.endsWith(h + u"上面的"_s))
                 return false;
-        for (const QString& s : lex.Words(u"show-verb"_s))
+        for (const QString& s : show)
             if (before.endsWith(s) || before.endsWith(s + u"出"_s) ||
                 before.endsWith(s + u"具体"_s))
                 return true;
-        // "把数字标出来", "把百分比去掉": the verb after the word.
-        if (!before.endsWith(u'把')) continue;
-        const QString after = text.mid(at + word.size()).trimmed();
-        for (const QString& h : lex.Words(u"hide-verb"_s))
-            if (after.startsWith(h)) return false;
-        for (const QString& s : lex.Words(u"show-verb"_s))
-            if (after.startsWith(s)) return true;
+        // "每根柱子上标一下占比", "显示各自的占比", "用百分比显示": a verb a few words before
+        // the word in its clause, or "用"/"换成" before it.
+        const QStringView clause = QStringView(before).mid(before.lastIndexOf(stop) + 1);
+        const QStringView near = clause.right(6);
+        static const QRegularExpression shownAs(u"(?:用|以|按|换成|改成|变成|显示成|改为)$"_s);
+        if (!endsWithAny(clause, hide) && !clause.contains(u'不') &&
+            (shownAs.match(clause).hasMatch() ||
+             std::any_of(show.begin(), show.end(),
+                         [&](const QString& s) { return s.size() >= 2 && near.contains(s); }) ||
+             near.contains(u"标一下"_s) || near.contains(u"标下"_s)))
+            return true;
+        // "把数字标出来", "把百分比也显示出来", "把百分比去掉": the verb after the word.
+        if (!clause.contains(u'把') && !shownAs.match(clause).hasMatch()) continue;
+        QStringView after = QStringView(text).mid(at + word.size()).trimmed();
+        while (!after.isEmpty() && QStringView(u"也都给就").contains(after.front()))
+            after = after.mid(1);
+        if (startsWithAny(after, hide)) return false;
+        if (startsWithAny(after, show) || after.startsWith(u"标"_s)) return true;
     }
     return std::nullopt;
 }
