@@ -3,6 +3,7 @@
 #include "Blanks.h"
 #include "Extract.h"
 #include "Grid.h"
+#include "Intent.h"
 #include "Lexicon.h"
 #include "Prose.h"
 #include "ProseParts.h"
@@ -516,6 +517,7 @@ ChartData ExtractChartData(const QString& input) {
         d = engine::ReadProse(engine::BlankPairsAsLines(
             engine::AlikeClausesAsSentences(engine::TotalBeforeColonAsClause(text))));
     if (d.IsEmpty()) return d;
+    engine::ApplyIntent(d, plain);
     // "冷冻库1月2.4万、…，单位千瓦时": figures with their multiplier only, the unit in a note.
     if (prose::MatchAny(d.unit, 0, prose::kMultipliers) == d.unit.size() && !d.unit.isEmpty())
         if (const QString note =

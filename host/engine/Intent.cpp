@@ -1,0 +1,170 @@
+#include "Intent.h"
+
+#include "Lexicon.h"
+#include "Records.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace shb::host::engine {
+
+using namespace Qt::StringLiterals;
+
+bool IsIndexName(const QString& name) {
+    static const QRegularExpression index(
+        uR"(^\s*(?:序号|排名|排行|名次|编号|行号|序|No\.?|NO\.?|no\.?|#|rank|Rank|RANK|ranking|index|idx|id|ID)\s*$)"_s);
+    return index.match(name).hasMatch();
+}
+
+bool IsRateName(const QString& name) {
+    // (A rate that is a measure of its own, "体脂率", "及格率", is drawn like any other.)
+    static const QRegularExpression rate(
+        uR"(占比|比重|份额|增速|增幅|降幅|涨幅|跌幅|比例|百分比|同比|环比|^(?:增长|下降|增减|变化|增长率|占)$|(?:share|growth|yoy|pct)\b)"_s,
+        QRegularExpression::CaseInsensitiveOption);
+    return rate.match(name).hasMatch();
+}
+
+QStringList AskClauses(const QString& input) {
+    static const QRegularExpression clauseMark(u"[，,。；;！!？?\\n]"_s);
+    static const QRegularExpression figureOrData(uR"([\d\t|{}\[\]"'：:=])"_s);
+    static const QRegularExpression askWord(
+        u"画|绘制|看一?下|看看|显示|展示|呈现|对比|比较|只|仅|不用|不要|别|去掉|不需要|(?:就行|就好|即可)$|图"_s);
+    QStringList out;
+    for (const QString& line : input.split(u'\n')) {
+        // (Rows of a table are data, whatever their words.)
+        if (line.contains(u'\t') || line.contains(u'|') ||
+            (line.contains(u',') && !line.contains(u'，')))
+            continue;
+        for (const QString& clause : line.split(clauseMark, Qt::SkipEmptyParts))
+            if (!clause.contains(figureOrData) && clause.contains(askWord))
+                out.append(clause.trimmed());
+    }
+    return out;
+}
+
+namespace {
+
+enum class Say { Draw, Only, Not };
+
+Say SayOf(const QString& clause) {
+    static const QRegularExpression leaveOut(
+        u"不用|不要|别画|不画|不需要|去掉|除了|除去|不含|不包括|排除|不看|不算|不计"_s);
+    // ("猫五只": a measure word.)
+    static const QRegularExpression only(u"只(?:画|看|要|留|保留|显示|需要?|对比|比较)|仅"_s);
+    if (clause.contains(leaveOut)) return Say::Not;
+    if (clause.contains(only)) return Say::Only;
+    return Say::Draw;
+}
+
+// Whether a clause names a series or an item (names of one character say too little;
+// "改版前后" names both states).
+bool Names(const QString& clause, const QString& name) {
+    const QString bare = NameWithoutUnit(name, nullptr);
+    if (bare.size() < 2) return false;
+    for (qsizetype at = clause.indexOf(bare); at >= 0; at = clause.indexOf(bare, at + 1))
+        if (!(bare.endsWith(u'前') && clause.mid(at + bare.size(), 1) == u"后")) return true;
+    return false;
+}
+
+// "看下今年的收入跟每个月存下来的钱": a clause that joins a name to words naming no series
+// says more than its names.
+bool NamesAll(QString clause, const QList<Series>& series) {
+    for (const Series& s : series)
+        if (Names(clause, s.name)) clause.replace(NameWithoutUnit(s.name, nullptr), u"\x01"_s);
+    static const QRegularExpression loose(
+        u"(?:^|[^\\x01])(?:和|跟|与|及|、|以及|还有|加上)|(?:和|跟|与|及|、|以及|还有|加上)(?!\\x01)"_s);
+    return !clause.contains(loose);
+}
+
+// The series that pass a test, or all of them when none would be left.
+template <typename Keep>
+void KeepSeries(ChartData& d, const Keep& keep) {
+    QList<Series> kept;
+    for (const Series& s : d.series)
+        if (keep(s)) kept.append(s);
+    if (!kept.isEmpty()) d.series = kept;
+}
+
+void DropLabels(ChartData& d, const QList<bool>& keep) {
+    if (std::count(keep.begin(), keep.end(), true) < 1) return;
+    for (qsizetype i = d.labels.size() - 1; i >= 0; --i)
+        if (!keep[i]) {
+            d.labels.removeAt(i);
+            for (Series& s : d.series)
+                if (i < s.values.size()) s.values.removeAt(i);
+        }
+}
+
+// "北京不用画", "只画一月和二月": the items the ask leaves out or keeps alone.
+void KeepItemsAsked(ChartData& d, const QStringList& clauses) {
+    if (d.labels.size() < 2) return;
+    QList<bool> keep(d.labels.size(), true);
+    bool only = false;
+    for (const QString& clause : clauses) {
+        const Say say = SayOf(clause);
+        QList<bool> named(d.labels.size(), false);
+        // (A total row is set aside with its figure, whatever the ask says of it.)
+        for (qsizetype i = 0; i < d.labels.size(); ++i)
+            named[i] =
+                Names(clause, d.labels[i]) && !Lexicon::Builtin().Is(u"total"_s, d.labels[i]);
+        if (say == Say::Not)
+            for (qsizetype i = 0; i < d.labels.size(); ++i) keep[i] = keep[i] && !named[i];
+        if (say == Say::Only && named.contains(true)) {
+            if (!only) keep.fill(false);
+            only = true;
+            for (qsizetype i = 0; i < d.labels.size(); ++i) keep[i] = keep[i] || named[i];
+        }
+    }
+    DropLabels(d, keep);
+}
+
+// "区县,地区生产总值,同比增长", {"share": …}: a name written as a column's header or a key.
+bool HeadsColumn(const QString& input, const QString& name) {
+    const QString bare = NameWithoutUnit(name, nullptr);
+    static const QRegularExpression cellEdge(u"[\\t|,\"'\\n]"_s);
+    for (qsizetype at = input.indexOf(bare); at >= 0; at = input.indexOf(bare, at + 1)) {
+        qsizetype end = at + bare.size();
+        if (end < input.size() && (input[end] == u'（' || input[end] == u'(')) {
+            const qsizetype close = input.indexOf(QRegularExpression(u"[)）]"_s), end);
+            if (close > end && close - end <= 8) end = close + 1;
+        }
+        const bool before =
+            at == 0 || cellEdge.match(input.mid(at - 1, 1)).hasMatch() || input[at - 1] == u' ';
+        const bool after = end == input.size() || cellEdge.match(input.mid(end, 1)).hasMatch() ||
+                           input[end] == u' ';
+        if (before && after) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void ApplyIntent(ChartData& d, const QString& input) {
+    if (d.IsEmpty()) return;
+    const QStringList clauses = AskClauses(input);
+    KeepItemsAsked(d, clauses);
+    if (d.series.size() < 2) return;
+    // "只画利润", "客单价不用画", "画一下各仓库的出库量": the measures the ask names.
+    QStringList asked;
+    QStringList leftOut;
+    for (const QString& clause : clauses) {
+        const Say say = SayOf(clause);
+        if (say == Say::Draw && !NamesAll(clause, d.series)) continue;
+        for (const Series& s : d.series)
+            if (Names(clause, s.name)) (say == Say::Not ? leftOut : asked).append(s.name);
+    }
+    KeepSeries(d, [&](const Series& s) {
+        return !leftOut.contains(s.name) && (asked.isEmpty() || asked.contains(s.name));
+    });
+    // A column that numbers the rows is no measure; rates and shares beside amounts are
+    // remarks on them, unless asked for.
+    KeepSeries(d, [&](const Series& s) { return !IsIndexName(s.name) || asked.contains(s.name); });
+    const auto remark = [&](const Series& s) {
+        return IsRateName(s.name) && HeadsColumn(input, s.name) && !asked.contains(s.name);
+    };
+    if (std::all_of(d.series.begin(), d.series.end(), remark)) return;
+    KeepSeries(d, [&](const Series& s) { return !remark(s); });
+}
+
+}  // namespace shb::host::engine

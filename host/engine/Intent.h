@@ -1,0 +1,25 @@
+// What the ask says to draw of the data read: the measure it names, what it says not to
+// draw, and no rate or share beside amounts unless asked. Readers return every column
+// they found; this step keeps what the user means.
+#pragma once
+
+#include "ChartData.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace shb::host::engine {
+
+// "序号", "排名", "rank", "No.": a column that numbers the rows, never a measure.
+bool IsIndexName(const QString& name);
+// "同比增长", "市场份额", "占比": a growth or a share, a remark on the amounts.
+bool IsRateName(const QString& name);
+
+// The clauses of the input that speak to the tool rather than hold data: no figure in
+// them, and a word of drawing, showing or leaving out.
+QStringList AskClauses(const QString& input);
+
+// Series (and items said not to be drawn) the ask leaves out; rates beside amounts.
+void ApplyIntent(ChartData& d, const QString& input);
+
+}  // namespace shb::host::engine
