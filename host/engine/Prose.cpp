@@ -445,10 +445,16 @@ ChartData engine::ReadProse(const QString& input) {
         for (const QString& segment : SplitSegments(sentence)) TakeSegment(segment, found);
     };
     for (const QString& line : lines) {
+        qsizetype previous = found.pairs.size();
         for (const QString& sentence : SplitAny(line, u"。；;！!？?", Qt::SkipEmptyParts)) {
             ++found.sentence;
-            // "全国共有5G基站337.7万个，其中东部地区165.2万个": the whole before its parts.
+            // "全国共有5G基站337.7万个，其中东部地区165.2万个": the whole before its parts;
+            // "…完成860亿元，同比增长7.2%。其中，…": the sentence before them.
             const qsizetype among = sentence.indexOf(u"其中");
+            if (among == 0)
+                for (qsizetype i = previous; i < found.pairs.size(); ++i)
+                    found.pairs[i].total = true;
+            previous = found.pairs.size();
             if (among <= 0) {
                 // "1月收入8000元、支出5000元，2月收入8500元、支出6200元", "2022年销量120台，
                 // 利润20万元，2023年…": each run of clauses from a time on, holding several

@@ -1,5 +1,7 @@
+#include "Intent.h"
 #include "ProseParts.h"
 #include "Records.h"
+#include "Totals.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -10,7 +12,11 @@
 
 namespace shb::host::prose {
 
+// A cell left blank in a row of sums ("合计\t\t30,430"): no figure, yet the row is one.
+const QString kBlankSum = u"\x1f"_s;
+
 std::optional<Cell> NumericCell(const QString& text) {
+    if (text == kBlankSum) return Cell{std::nan(""), Unit{}};
     QString s = text.trimmed();
     QString currency;
     if (!s.isEmpty() && In(s.front(), u"¥$")) {
@@ -211,9 +217,40 @@ std::optional<Table> ReadTable(const QList<QStringList>& rows, bool tabbed) {
     return t;
 }
 
+namespace {
+
+// "序号\t仓库\t入库量…", "| 排名 | 品牌 |": a first column that numbers the rows names
+// nothing and is no measure; a row of sums may write its word there. The blanks of a row
+// of sums are no figures.
+void WithoutIndexColumn(QList<QStringList>& rows) {
+    static const QRegularExpression integer(u"^\\d{1,4}$"_s);
+    const qsizetype width = rows.first().size();
+    for (qsizetype i = 1; i < rows.size(); ++i)
+        if (engine::IsSumName(rows[i].value(0)) || engine::IsSumName(rows[i].value(1)))
+            while (rows[i].size() < width) rows[i].append(QString());
+    const bool index =
+        width >= 3 && rows.size() >= 3 && engine::IsIndexName(rows.first().first()) &&
+        std::all_of(rows.begin() + 1, rows.end(), [&](const QStringList& r) {
+            return r.size() == width && (integer.match(r.first()).hasMatch() ||
+                                         (engine::IsSumName(r.first()) && r[1].isEmpty()));
+        });
+    if (index)
+        for (QStringList& r : rows) {
+            if (engine::IsSumName(r.first())) r[1] = r.first();
+            r.removeFirst();
+        }
+    for (qsizetype i = 1; i < rows.size(); ++i)
+        if (engine::IsSumName(rows[i].first()))
+            for (qsizetype c = 1; c < rows[i].size(); ++c)
+                if (rows[i][c].isEmpty()) rows[i][c] = kBlankSum;
+}
+
+}  // namespace
+
 // Rows as a table reads them: a note column dropped, a units row taken into the header,
 // the corner of a header one cell short put back.
 void CleanRows(QList<QStringList>& rows, QChar delimiter) {
+    if (rows.size() >= 3) WithoutIndexColumn(rows);
     // "品类,销售额(万元),备注": a column of words beside the figures is a note.
     // (Cells cut by marks only, and the last columns only.)
     if (delimiter != u' ' && rows.size() >= 3 && rows[0].size() >= 3)
@@ -458,9 +495,18 @@ qsizetype LoneMetricLength(const QString& first, const QStringList& others) {
 ChartData FromTable(Table t, const Found& found, const QString& titleLine) {
     ChartData data;
     data.labels = t.labels;
+    // (Growth and shares beside the amounts are in per cents of their own.)
+    const auto remark = [](const Series& s) { return engine::IsRateName(s.name); };
+    const bool mixed = std::any_of(t.series.begin(), t.series.end(), remark) &&
+                       !std::all_of(t.series.begin(), t.series.end(), remark);
     QList<QList<double>*> values;
-    for (Series& s : t.series) values.append(&s.values);
-    const QString cellUnit = UnifyUnits(values, t.units);
+    QList<QList<Unit>> units;
+    for (qsizetype i = 0; i < t.series.size(); ++i)
+        if (!mixed || !remark(t.series[i])) {
+            values.append(&t.series[i].values);
+            units.append(t.units[i]);
+        }
+    const QString cellUnit = UnifyUnits(values, units);
     data.series = t.series;
     QString bracketUnit;
     data.title = !found.title.isEmpty() ? found.title : CleanTitle(titleLine, &bracketUnit);

@@ -35,8 +35,12 @@ QStringList TotalClauses(const QString& text) {
     // 共同).
     static const QRegularExpression together(
         u"(?<!公)共(?![享同建识])\\p{Han}{0,5}?\\s*[\\d一二三四五六七八九十两]"_s);
+    // ("…完成860亿元，同比增长7.2%。其中…": a growth said of the whole is none.)
+    static const QRegularExpression growth(u"^\\s*(?:同比|环比)?(?:增长|下降|增加|减少)"_s);
     for (qsizetype i = 0; i < clauses.size(); ++i) {
-        const bool among = i + 1 < clauses.size() && clauses[i + 1].trimmed().startsWith(u"其中");
+        const qsizetype next =
+            i + 2 < clauses.size() && clauses[i + 1].contains(growth) ? i + 2 : i + 1;
+        const bool among = next < clauses.size() && clauses[next].trimmed().startsWith(u"其中");
         if (among || !Lexicon::Builtin().FindIn(u"total"_s, clauses[i]).isEmpty() ||
             clauses[i].contains(together))
             out.append(clauses[i].trimmed());
@@ -272,15 +276,17 @@ std::optional<double> StatedTotal(const ChartData& d, const QStringList& clauses
 }
 
 // "合计,126600,84200" under the months of a table: a row of sums is no item, nor a column
-// of them beside the others.
+// of them beside the others; nor a row of sums left blank in some columns.
 void DropSums(ChartData& d) {
-    static const QStringList sums =
-        prose::Words(u"合计 总计 总和 小计 汇总 总数 共计 Total total TOTAL Sum sum"_s);
-    if (d.series.size() >= 3)
-        d.series.removeIf([](const Series& s) { return sums.contains(s.name.trimmed()); });
-    if (d.series.size() >= 2 && d.labels.size() >= 3) {
+    if (d.series.size() >= 3) d.series.removeIf([](const Series& s) { return IsSumName(s.name); });
+    const auto blank = [&](qsizetype i) {
+        return std::any_of(d.series.begin(), d.series.end(),
+                           [&](const Series& s) { return std::isnan(s.values.value(i)); });
+    };
+    if (d.labels.size() >= 2) {
         for (qsizetype i = d.labels.size() - 1; i >= 0; --i)
-            if (sums.contains(d.labels[i].trimmed())) {
+            if (IsSumName(d.labels[i]) &&
+                ((d.series.size() >= 2 && d.labels.size() >= 3) || blank(i))) {
                 d.labels.removeAt(i);
                 for (Series& s : d.series)
                     if (i < s.values.size()) s.values.removeAt(i);
@@ -343,6 +349,12 @@ QString FiguresInDigits(const QString& said) {
 
 }  // namespace
 
+bool IsSumName(const QString& name) {
+    static const QStringList sums =
+        prose::Words(u"合计 总计 总和 小计 汇总 总数 共计 Total total TOTAL Sum sum"_s);
+    return sums.contains(name.trimmed());
+}
+
 void SetTotalAside(ChartData& d, const QString& said) {
     DropSums(d);
     const QString text = FiguresInDigits(said);
@@ -371,9 +383,10 @@ void SetTotalAside(ChartData& d, const QString& said) {
     if (const std::optional<qsizetype> t = TotalItem(d, text, &clause, restOnly);
         t && (d.labels.size() >= 3 || d.unit == u"%" || (rest && PlainName(*rest)))) {
         if (d.unit != u"%") total = values[*t];
-        // "合计,1000": the subtitle shows the figure as well as the word.
+        // "合计,1000": the subtitle shows the figure as well as the word; so does a row of
+        // a table ("合计\t\t30,430\t29,690").
         static const QRegularExpression digit(u"\\d"_s);
-        if (!clause.contains(digit))
+        if (!clause.contains(digit) || clause.contains(u'\t') || clause.contains(u'|'))
             clause = d.labels[*t] + QString::number(values[*t], 'g', 15) + d.unit;
         d.labels.removeAt(*t);
         values.removeAt(*t);

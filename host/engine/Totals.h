@@ -10,4 +10,7 @@ namespace shb::host::engine {
 
 void SetTotalAside(ChartData& d, const QString& text);
 
+// "合计", "总计", "Total": the name of a row or column of sums.
+bool IsSumName(const QString& name);
+
 }  // namespace shb::host::engine
