@@ -2,6 +2,7 @@
 
 #include "Lexicon.h"
 #include "Records.h"
+#include "Shape.h"
 
 #include <QRegularExpression>
 
@@ -117,6 +118,8 @@ void KeepItemsAsked(ChartData& d, const QStringList& clauses) {
         }
     }
     DropLabels(d, keep);
+    // "只画三月的" over months as columns: the one period kept, the items on the axis.
+    if (d.labels.size() == 1 && d.series.size() >= 2) d = Transposed(d);
 }
 
 // "区县,地区生产总值,同比增长", {"share": …}: a name written as a column's header or a key.

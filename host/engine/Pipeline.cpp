@@ -19,6 +19,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cmath>
 
 namespace shb::host {
 
@@ -315,6 +316,16 @@ void VerbsOutOfNames(ChartData& d, const QString& text) {
     for (QString* name : names) {
         // "选猫的210人": one character is name enough before 的 and a figure.
         static const QRegularExpression figureAfter(u"^的\\s*\\d"_s);
+        // "12个人喜欢篮球", "三十二个人完全正常": the people counted are none of the name, nor
+        // the verb of choice after them.
+        if (name->size() >= 3 && prose::In(name->front(), u"人位名")) {
+            const QString rest = name->mid(1);
+            const QString verb = lex.FindIn(u"choice-verb"_s, rest);
+            if (!verb.isEmpty() && rest.startsWith(verb) && rest.size() > verb.size())
+                name->remove(0, 1 + verb.size());
+            else if (text.contains(u'个' + *name))
+                name->remove(0, 1);
+        }
         const QString choice = lex.FindIn(u"choice-verb"_s, *name);
         // (The text is searched only for a name that starts with such a verb.)
         if (!choice.isEmpty() && name->startsWith(choice) && name->size() > choice.size())
@@ -564,6 +575,10 @@ ChartData ExtractChartData(const QString& input) {
         engine::HeadingOutOfSeriesNames(d);
     }
     engine::SetTotalAside(d, text);
+    // (A cell left blank and drawn after all shows as none.)
+    for (Series& s : d.series)
+        std::replace_if(
+            s.values.begin(), s.values.end(), [](double v) { return std::isnan(v); }, 0.0);
     engine::ApplyWishes(d, engine::WishesIn(input, false));
     return d;
 }

@@ -97,7 +97,7 @@ bool NamedAfter(const QString& s, qsizetype next, const QString& base, const QSt
         k = e;  // "小二班": a numeral in a name
     }
     if (lastBase != base) return false;
-    for (qsizetype k = next; k < std::min(s.size(), next + 5); ++k)
+    for (qsizetype k = next; k < std::min(s.size(), next + 8); ++k)
         if (In(s[k], u"，,。；;、\n")) return true;
     return next + 4 >= s.size();
 }

@@ -12,7 +12,8 @@
 
 namespace shb::host::prose {
 
-// A cell left blank in a row of sums ("合计\t\t30,430"): no figure, yet the row is one.
+// A cell left blank in a row of sums ("合计\t\t30,430") or a column of growth: no figure,
+// yet the row is one.
 const QString kBlankSum = u"\x1f"_s;
 
 std::optional<Cell> NumericCell(const QString& text) {
@@ -222,7 +223,7 @@ namespace {
 // "序号\t仓库\t入库量…", "| 排名 | 品牌 |": a first column that numbers the rows names
 // nothing and is no measure; a row of sums may write its word there. The blanks of a row
 // of sums are no figures.
-void WithoutIndexColumn(QList<QStringList>& rows) {
+void IndexAndBlanks(QList<QStringList>& rows) {
     static const QRegularExpression integer(u"^\\d{1,4}$"_s);
     const qsizetype width = rows.first().size();
     for (qsizetype i = 1; i < rows.size(); ++i)
@@ -243,6 +244,15 @@ void WithoutIndexColumn(QList<QStringList>& rows) {
         if (engine::IsSumName(rows[i].first()))
             for (qsizetype c = 1; c < rows[i].size(); ++c)
                 if (rows[i][c].isEmpty()) rows[i][c] = kBlankSum;
+    // "1月\t320\t" under "月份\t用电量\t环比": a growth left blank has no figure either.
+    const QStringList& header = rows.first();
+    for (qsizetype c = 1; c < header.size(); ++c)
+        if (engine::IsRateName(header[c]))
+            for (qsizetype i = 1; i < rows.size(); ++i)
+                if (rows[i].size() >= header.size() - 1 && rows[i].value(c).isEmpty()) {
+                    while (rows[i].size() < header.size()) rows[i].append(QString());
+                    rows[i][c] = kBlankSum;
+                }
 }
 
 }  // namespace
@@ -250,7 +260,7 @@ void WithoutIndexColumn(QList<QStringList>& rows) {
 // Rows as a table reads them: a note column dropped, a units row taken into the header,
 // the corner of a header one cell short put back.
 void CleanRows(QList<QStringList>& rows, QChar delimiter) {
-    if (rows.size() >= 3) WithoutIndexColumn(rows);
+    if (rows.size() >= 3) IndexAndBlanks(rows);
     // "品类,销售额(万元),备注": a column of words beside the figures is a note.
     // (Cells cut by marks only, and the last columns only.)
     if (delimiter != u' ' && rows.size() >= 3 && rows[0].size() >= 3)
