@@ -111,6 +111,68 @@ QString PeriodOutOfHeading(const QString& text) {
     return m.captured(2) + u'，' + m.captured(1) + text.mid(m.capturedEnd());
 }
 
+namespace {
+
+// "型号 15 有320台，型号 16 有410台": the verb between a numbered name and its figure as a colon.
+QString NumberedNamesBeforeFigures(const QString& text) {
+    static const QRegularExpression link(
+        uR"((?<=[\dA-Za-z])\s*(有|是|为|卖了|卖出了?|售出了?|共有|共)\s*(?=-?\d))"_s);
+    const auto code = [](QChar c) {
+        return c.isDigit() || c == u'.' || c == u' ' || (c.unicode() < 0x80 && c.isLetter());
+    };
+    QList<std::pair<qsizetype, qsizetype>> links;
+    for (auto it = link.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        qsizetype start = m.capturedStart();
+        while (start > 0 && code(text[start - 1])) --start;
+        const QStringView run = QStringView(text).mid(start, m.capturedStart() - start).trimmed();
+        // A number alone after a clause's start is a figure ("共 12 有…"); one with letters
+        // ("iPhone 15") or set apart from a name ("型号 15") is the name's. Glued to a name, it
+        // is one only before 有/是 and when short ("机房1有24个", not "库存500售出486").
+        const bool letters =
+            std::any_of(run.begin(), run.end(), [](QChar c) { return c.isLetter(); });
+        const bool afterName = start > 0 && prose::IsIdeograph(text[start - 1]);
+        const bool apart = afterName && text[start] == u' ';
+        const bool glued = afterName && prose::In(m.captured(1).front(), u"有是为") &&
+                           run.size() <= 3 && !run.contains(u'.');
+        if (std::none_of(run.begin(), run.end(), [](QChar c) { return c.isDigit(); }) ||
+            !(letters || apart || glued))
+            continue;
+        links.append({m.capturedStart(), m.capturedLength()});
+    }
+    if (links.size() < 2) return text;
+    QString out = text;
+    for (auto it = links.rbegin(); it != links.rend(); ++it)
+        out.replace(it->first, it->second, u"："_s);
+    return out;
+}
+
+// "苹果：320台 香蕉：410台 梨：200台": items typed with a colon each and blanks between
+// them are clauses.
+QString BlankColonItemsParted(const QString& text) {
+    static const QRegularExpression item(
+        uR"([：:]([ \t]*-?(?:\d{1,3}(?:,\d{3})+|\d+)(?:\.\d+)?[ \t]*[^\s\d，,；;。：:、\-]{0,4})[ \x{3000}]+(?=[^，,；;。：:\n]{1,16}[：:]\s*-?\d))"_s);
+    QList<qsizetype> blanks;
+    for (auto it = item.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (!prose::IsClockColon(text, m.capturedStart())) blanks.append(m.capturedEnd(1));
+    }
+    if (blanks.isEmpty()) return text;
+    QString out = text;
+    for (auto it = blanks.rbegin(); it != blanks.rend(); ++it) {
+        qsizetype end = *it;
+        while (end < out.size() && prose::IsBlank(out[end])) ++end;
+        out.replace(*it, end - *it, u"，"_s);
+    }
+    return out;
+}
+
+}  // namespace
+
+QString NamesAndFiguresParted(const QString& text) {
+    return BlankColonItemsParted(NumberedNamesBeforeFigures(text));
+}
+
 QString BlankPairsAsLines(const QString& text) {
     QStringList lines = text.split(u'\n');
     const bool oneLine = text.trimmed().count(u'\n') == 0;

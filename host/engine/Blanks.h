@@ -8,6 +8,11 @@ namespace shb::host::engine {
 // "周一 156 周二 132", "一月 收入8500 支出6200 二月 收入9000 支出6500": one line of
 // blank-separated items becomes one item a line, figures glued to words a clause each.
 QString BlankPairsAsLines(const QString& text);
+// "型号 15 有320台，型号 16 有410台", "机房1有24个": a number after a name and before a verb
+// and a figure is part of the name (no figure has a figure right after it); the verb becomes
+// a colon. "苹果：320台 香蕉：410台": items of a colon each, parted by blanks only, become
+// clauses. Only when items alike say so twice or more.
+QString NamesAndFiguresParted(const QString& text);
 // "上月各渠道引流：百度2300…；本月百度2100…": a period that opens a heading of "各…" is the
 // first sentence's subject: "各渠道引流，上月百度2300…".
 QString PeriodOutOfHeading(const QString& text);

@@ -5,6 +5,7 @@
 #include "Grid.h"
 #include "Intent.h"
 #include "Lexicon.h"
+#include "Parallel.h"
 #include "Prose.h"
 #include "ProseParts.h"
 #include "Records.h"
@@ -512,8 +513,9 @@ QString PlainText(const QString& input) {
 ChartData ExtractChartData(const QString& input) {
     const QString plain = engine::PlainText(input);
     const engine::AskParts ask = engine::SplitRequest(plain);
-    const QString text = engine::PeriodOutOfHeading(engine::DropFigureVerbs(
-        engine::SynonymsAsOne(ask.data.trimmed().isEmpty() ? plain : ask.data)));
+    const QString text =
+        engine::PeriodOutOfHeading(engine::DropFigureVerbs(engine::NamesAndFiguresParted(
+            engine::SynonymsAsOne(ask.data.trimmed().isEmpty() ? plain : ask.data))));
     ChartData d;
     const std::optional<ChartData> structured = engine::ReadStructured(text);
     if (structured)
@@ -574,6 +576,8 @@ ChartData ExtractChartData(const QString& input) {
         engine::ParallelLastSeriesName(d);
         engine::HeadingOutOfSeriesNames(d);
     }
+    engine::SharedWordOutOfLabels(d);
+    engine::HeadingOutOfFirstLabel(d);
     engine::SetTotalAside(d, text);
     // (A cell left blank and drawn after all shows as none.)
     for (Series& s : d.series)

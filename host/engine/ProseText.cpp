@@ -81,7 +81,10 @@ bool IsClockColon(const QString& s, qsizetype i) {
         return false;
     qsizetype h = i;
     while (h > 0 && IsDigit(s[h - 1])) --h;
-    return i - h <= 2 && s.mid(h, i - h).toInt() <= 24 && s[i + 1] < u'6';
+    if (i - h > 2 || s.mid(h, i - h).toInt() > 24 || s[i + 1] >= u'6') return false;
+    // ("机房1：24个": a count after the colon, the number before it is a name's.)
+    const Unit unit = ReadUnit(s, i + 3);
+    return unit.end == i + 3 || unit.base.isEmpty() || In(unit.base.front(), u"点分时秒");
 }
 
 // The first or last colon that is not inside a clock time, or -1.
@@ -415,7 +418,22 @@ bool GluedToName(const QString& s, const Number& n) {
         return true;
     // ("ID.4 450元": or a dot between, then the figure after a blank.)
     const bool dotted = i > 1 && s[i - 1] == u'.' && IsLatin(s[i - 2]);
-    if (dotted && n.end + 1 < s.size() && IsBlank(s[n.end]) && DigitAt(s, n.end + 1)) return true;
+    // ("v1.2 3400": or glued to a letter, then the figure after a blank.)
+    if ((dotted || (i > 0 && IsLatin(s[i - 1]))) && n.end + 1 < s.size() && IsBlank(s[n.end]) &&
+        DigitAt(s, n.end + 1))
+        return true;
+    // ("iPhone 15 40台": a whole number after a word of letters and a blank, then a counted
+    // figure, is the model's.)
+    if (i > 2 && IsBlank(s[i - 1]) && IsLatin(s[i - 2]) && IsLatin(s[i - 3]) && !n.fractional &&
+        n.end + 1 < s.size() && IsBlank(s[n.end])) {
+        qsizetype next = n.end;
+        while (next < s.size() && IsBlank(s[next])) ++next;
+        if (const std::optional<Number> figure =
+                DigitAt(s, next) ? ReadNumberAt(s, next) : std::nullopt;
+            figure && ReadUnit(s, figure->end).end > figure->end && !In(s[figure->end], u"%％") &&
+            !IsBlank(s[figure->end]))
+            return true;
+    }
     return i > 0 && (IsLatin(s[i - 1]) || dotted) && n.end < s.size() &&
            (IsIdeograph(s[n.end]) || In(s[n.end], u"：:")) && ReadUnit(s, n.end).end == n.end &&
            !In(s[n.end], u"和与及或到至");

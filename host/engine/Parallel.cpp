@@ -1,0 +1,107 @@
+#include "Parallel.h"
+
+#include "ProseParts.h"
+
+#include <algorithm>
+
+namespace shb::host::engine {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The form of a name: Chinese numerals, other ideographs, runs of digits and of letters
+// each as one mark; blanks and other marks as written.
+QString FormOf(QStringView name) {
+    QString form;
+    for (const QChar c : name) {
+        QChar mark = c;
+        if (c.isDigit())
+            mark = u'9';
+        else if (prose::IsLatin(c))
+            mark = u'a';
+        else if (prose::In(c, u"一二两三四五六七八九十百"))
+            mark = u'七';
+        else if (prose::IsIdeograph(c))
+            mark = u'字';
+        if ((mark == u'9' || mark == u'a') && !form.isEmpty() && form.back() == mark) continue;
+        form += mark;
+    }
+    return form;
+}
+
+qsizetype SharedStart(QStringView a, QStringView b) {
+    qsizetype n = 0;
+    while (n < a.size() && n < b.size() && a[n] == b[n]) ++n;
+    return n;
+}
+
+qsizetype SharedEnd(QStringView a, QStringView b) {
+    qsizetype n = 0;
+    while (n < a.size() && n < b.size() && a[a.size() - 1 - n] == b[b.size() - 1 - n]) ++n;
+    return n;
+}
+
+}  // namespace
+
+void HeadingOutOfFirstLabel(ChartData& d) {
+    if (d.labels.size() < 2) return;
+    // (A heading cut off before leaves its blank.)
+    d.labels.front() = d.labels.front().trimmed();
+    const QString& first = d.labels.front();
+    const QString form = FormOf(d.labels[1]);
+    if (FormOf(first) == form) return;
+    // What all the others share at their start and end.
+    qsizetype start = d.labels[1].size();
+    qsizetype end = d.labels[1].size();
+    for (qsizetype i = 2; i < d.labels.size(); ++i) {
+        if (FormOf(d.labels[i]) != form) return;
+        start = std::min(start, SharedStart(d.labels[1], d.labels[i]));
+        end = std::min(end, SharedEnd(d.labels[1], d.labels[i]));
+    }
+    const bool many = d.labels.size() >= 3;
+    // ("三个班的平均分 高一1班 86 …": the heading may have taken the first item into the
+    // series' name, leaving its own words as the label.)
+    QString* holder = &d.labels.front();
+    if (d.series.size() == 1 && d.series.front().name.contains(u' '))
+        holder = &d.series.front().name;
+    const QString words = *holder;
+    for (qsizetype blank = words.indexOf(u' '); blank > 0; blank = words.indexOf(u' ', blank + 1)) {
+        const QString item = words.mid(blank + 1).trimmed();
+        if (item.isEmpty() || FormOf(item) != form) continue;
+        // (Alike in words too: the start or the end the others share, or, beside one other
+        // item only, two characters of it.)
+        const qsizetype shared =
+            std::max(SharedStart(item, d.labels[1]), SharedEnd(item, d.labels[1]));
+        if (many ? !(item.startsWith(d.labels[1].left(start)) && start > 0) &&
+                       !(item.endsWith(d.labels[1].right(end)) && end > 0)
+                 : shared < 2)
+            continue;
+        if (holder == &d.labels.front()) {
+            if (d.title.isEmpty()) d.title = words.left(blank).trimmed();
+        } else {
+            if (d.title.isEmpty()) d.title = d.labels.front();
+            *holder = words.left(blank).trimmed();
+        }
+        d.labels.front() = item;
+        return;
+    }
+}
+
+void SharedWordOutOfLabels(ChartData& d) {
+    if (d.labels.size() < 2) return;
+    const qsizetype blank = d.labels.front().lastIndexOf(u' ');
+    if (blank <= 0) return;
+    const QString word = d.labels.front().mid(blank);
+    // (A word of ideographs: "AI Lab", "Bio Lab" are names.)
+    if (word.size() < 2 ||
+        !std::all_of(word.begin() + 1, word.end(), [](QChar c) { return prose::IsIdeograph(c); }))
+        return;
+    for (const QString& l : d.labels)
+        if (!l.endsWith(word) || l.size() == word.size()) return;
+    for (QString& l : d.labels) l.chop(word.size());
+    if (d.series.size() == 1 && d.series.front().name.isEmpty())
+        d.series.front().name = word.trimmed();
+}
+
+}  // namespace shb::host::engine
