@@ -366,6 +366,25 @@ const QString kFiguresLead = QStringLiteral("数值核对：");
 
 }  // namespace
 
+QString WithoutReasoning(const QString& answer) {
+    static const QRegularExpression opening(QStringLiteral("^[\\s\\x{3000}]*<think>"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch open = opening.match(answer);
+    if (!open.hasMatch()) return answer;
+    const QString closing = QStringLiteral("</think>");
+    const qsizetype close = answer.indexOf(closing, open.capturedEnd(), Qt::CaseInsensitive);
+    if (close >= 0) {
+        qsizetype from = close + closing.size();
+        while (from < answer.size() && answer[from].isSpace()) ++from;  // U+3000 too
+        return answer.mid(from);
+    }
+    // Still thinking when the answer ended: only a whole document after it counts.
+    static const QRegularExpression document(QStringLiteral("<!DOCTYPE\\b|<html\\b"),
+                                             QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch page = document.match(answer, open.capturedEnd());
+    return page.hasMatch() ? answer.mid(page.capturedStart()) : QString();
+}
+
 QString ChartFileContent(const QString& answer) {
     const qsizetype first = answer.indexOf(u'<');
     const QString content = first > 0 ? answer.mid(first) : answer;
@@ -457,13 +476,15 @@ QString FiguresLine(const QStringList& typed, const QString& chart) {
     return kFiguresLead + parts.join(u'；') + QStringLiteral("，请核对。");
 }
 
+QString LengthLimitNote() {
+    return Warning(
+        QStringLiteral("回答达到了模型的长度上限，统计图可能不完整。"
+                       "可以减少数据项后重新绘制，或输入“请接着写完”再点“提交修改要求”。"));
+}
+
 QStringList ResultPageNotes(const SessionState& s, const AnswerFacts& facts, const QString& chart) {
     QStringList notes;
-    if (facts.Truncated) {
-        notes << Warning(
-            QStringLiteral("回答达到了模型的长度上限，统计图可能不完整。"
-                           "可以减少数据项后重新绘制，或输入“请接着写完”再点“提交修改要求”。"));
-    }
+    if (facts.Truncated) notes << LengthLimitNote();
     const QString figures = FiguresLine(s.ConversationInputs, chart);
     if (figures.endsWith(QStringLiteral("请核对。")))
         notes << Warning(figures);

@@ -16,6 +16,12 @@ struct AnswerFacts {
     bool Truncated = false;  // the model stopped at its length limit
 };
 
+// The answer without a reasoning block that opens it ("<think>…</think>" and
+// the blanks after it): several models think aloud before the page, and the
+// reasoning is no part of the chart. An unclosed block holds all that follows
+// but a whole HTML document after it; with none, the result is empty.
+QString WithoutReasoning(const QString& answer);
+
 // The chart file's text: from the first "<" to the end of the HTML document
 // (after the last "</html>", any case) when there is one, so that a closing
 // code fence or an explanation after the page stays out of the file.
@@ -36,6 +42,10 @@ DrawnFigures ReadDrawnFigures(const QString& chart);
 // conversation, first the ask; with follow-ups only drawn figures that were
 // never typed are told (a figure may have been changed or removed on purpose).
 QString FiguresLine(const QStringList& typed, const QString& chart);
+
+// The warning for an answer cut at the model's length limit, as an HTML fragment:
+// the same words above a text answer as under a stored chart.
+QString LengthLimitNote();
 
 // The lines the result page shows under its link, as HTML fragments.
 // Add further checks here.

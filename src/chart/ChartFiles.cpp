@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStorageInfo>
 
 namespace shb {
 
@@ -31,6 +32,14 @@ bool ReportSaveError(const Ports& p, const QString& description) {
     return false;
 }
 
+// Qt says "Unknown error" for a write that a full disk cut short: name the
+// cause when the disk has no room for the file.
+QString WriteFailure(const QString& path, qint64 bytes, const QString& description) {
+    const QStorageInfo disk(QFileInfo(path).absolutePath());
+    if (disk.isValid() && disk.bytesAvailable() < bytes) return QStringLiteral("磁盘空间不足");
+    return description;
+}
+
 // Fills a claimed (empty) file. The content goes to a temporary file beside it
 // that replaces the claimed one only when complete, so the name never holds a
 // half-written chart; on failure the claimed name is given up again.
@@ -53,7 +62,7 @@ bool FillClaimed(const Ports& p, const QString& content, const QString& path) {
     if (written) return true;
     out.cancelWriting();
     QFile::remove(path);
-    return ReportSaveError(p, description);
+    return ReportSaveError(p, WriteFailure(path, bom.size() + utf8.size(), description));
 }
 
 // A folder there and writable, or made now.

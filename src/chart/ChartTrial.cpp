@@ -29,7 +29,7 @@ QString Shortened(const QString& text) {
 
 QStringList FaultsOf(const ChartTrial& trial) {
     QStringList faults;
-    if (!trial.Completed) return faults;
+    if (!trial.Completed || trial.GaveUp) return faults;
     for (const QString& url : trial.FailedScripts)
         faults << QStringLiteral("引用的外部脚本无法加载：") + url;
     for (const QString& error : trial.ScriptErrors.mid(0, kErrorsNamed))
@@ -38,10 +38,13 @@ QStringList FaultsOf(const ChartTrial& trial) {
     return faults;
 }
 
-QStringList TryStoredChart(const SessionState& s, const Ports& p, const QString& path) {
+QStringList TryStoredChart(SessionState& s, const Ports& p, const QString& path) {
+    s.Round.CheckGaveUp = false;
     if (p.renderer == nullptr) return {};
     p.window->SetBannerCaption(kCheckingCaption);
-    const QStringList faults = FaultsOf(p.renderer->TryChart(path));
+    const ChartTrial trial = p.renderer->TryChart(path);
+    s.Round.CheckGaveUp = trial.Completed && trial.GaveUp;
+    const QStringList faults = FaultsOf(trial);
     p.window->SetBannerCaption(s.Round.Repairing ? kRepairingCaption : kBusyCaption);
     return faults;
 }
@@ -50,6 +53,11 @@ QString TrialNote(const ChartRound& round, const QStringList& faults) {
     if (round.Repairing && faults.isEmpty()) {
         return QStringLiteral("<font color=#666666>第一次生成的统计图未能正常显示（") +
                FaultsForPage(round.BrokenFaults) + QStringLiteral("），已自动修复。</font>");
+    }
+    if (faults.isEmpty() && round.CheckGaveUp) {
+        return QStringLiteral(
+            "<font color=#666666>这张统计图的页面很大，程序没能在规定时间内检查完它能否正常显示。"
+            "</font>");
     }
     if (faults.isEmpty()) return QString();
     QString line = QStringLiteral("这张统计图可能无法正常显示：") + FaultsForPage(faults) + u'。';

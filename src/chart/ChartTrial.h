@@ -18,7 +18,7 @@ QStringList FaultsOf(const ChartTrial& trial);
 
 // Tries the stored chart with the renderer port (none: nothing to say),
 // under the banner caption of the checking.
-QStringList TryStoredChart(const SessionState& s, const Ports& p, const QString& path);
+QStringList TryStoredChart(SessionState& s, const Ports& p, const QString& path);
 
 // The result page's line about the chart at hand, as an HTML fragment (empty
 // when there is nothing to say), given whether this is the repair's answer.

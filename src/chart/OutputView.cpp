@@ -107,48 +107,52 @@ QString PathFromLink(const QString& url) {
 
 namespace {
 
-// facts: null for a notice, whose chart is never tried.
-void Present(SessionState& s, const Ports& p, const QString& text, const AnswerFacts* facts) {
-    QString page;
-    if (!text.contains(QStringLiteral("<canvas"))) {
-        page = kPageHead + text + UnrepairedLine(s.Round);
-    } else {
-        const StoredChart chart = StoreChartFile(s, p, text);
-        if (chart.Stored) {
-            const QString path = QDir::toNativeSeparators(chart.Path);
-            const QStringList faults =
-                facts != nullptr ? TryStoredChart(s, p, path) : QStringList();
-            if (!faults.isEmpty() && s.Round.RepairAllowed) {
-                // The command asks for the repair next; nobody is shown a
-                // chart that does not display.
-                s.Round.RepairDue = true;
-                s.Round.BrokenPath = path;
-                s.Round.BrokenFaults = faults;
-                return;
-            }
-            QStringList notes = ResultPageNotes(s, facts != nullptr ? *facts : AnswerFacts{},
-                                                ChartFileContent(text));
-            if (const QString trial = TrialNote(s.Round, faults); !trial.isEmpty())
-                notes.prepend(trial);
-            page = ResultPage(s, path, notes);
-            p.shell->Open(path);
-        } else {
-            page = kPageHead + QStringLiteral("保存文件时失败！");
-        }
-    }
+// Writes the page over a blank one; a page made of server text may run no
+// script and load nothing.
+void Show(const Ports& p, const QString& page, PageOrigin origin) {
     p.view->Navigate(QStringLiteral("about:blank"));
     for (int i = 0; i < kBlankPageEventRounds; ++i) p.window->DoEvents();
-    p.view->WritePage(page);
+    p.view->WritePage(page, origin);
+}
+
+// A text without a chart, shown as it came, under the length warning when cut.
+void ShowText(SessionState& s, const Ports& p, const QString& text, bool truncated) {
+    QString page = kPageHead;
+    if (truncated) page += LengthLimitNote() + QStringLiteral("<br><br>");
+    Show(p, page + text + UnrepairedLine(s.Round), PageOrigin::Server);
 }
 
 }  // namespace
 
-void PresentAnswer(SessionState& s, const Ports& p, const QString& text) {
-    Present(s, p, text, nullptr);
+void PresentAnswer(SessionState& s, const Ports& p, const QString& text, const AnswerFacts& facts) {
+    const QString answer = WithoutReasoning(text);
+    if (!answer.contains(QStringLiteral("<canvas"))) {
+        ShowText(s, p, text, facts.Truncated);
+        return;
+    }
+    const StoredChart chart = StoreChartFile(s, p, answer);
+    if (!chart.Stored) {
+        Show(p, kPageHead + QStringLiteral("保存文件时失败！"), PageOrigin::Program);
+        return;
+    }
+    const QString path = QDir::toNativeSeparators(chart.Path);
+    const QStringList faults = TryStoredChart(s, p, path);
+    if (!faults.isEmpty() && s.Round.RepairAllowed) {
+        // The command asks for the repair next; nobody is shown a chart that
+        // does not display.
+        s.Round.RepairDue = true;
+        s.Round.BrokenPath = path;
+        s.Round.BrokenFaults = faults;
+        return;
+    }
+    QStringList notes = ResultPageNotes(s, facts, ChartFileContent(answer));
+    if (const QString trial = TrialNote(s.Round, faults); !trial.isEmpty()) notes.prepend(trial);
+    p.shell->Open(path);
+    Show(p, ResultPage(s, path, notes), PageOrigin::Program);
 }
 
-void PresentAnswer(SessionState& s, const Ports& p, const QString& text, const AnswerFacts& facts) {
-    Present(s, p, text, &facts);
+void PresentNotice(SessionState& s, const Ports& p, const QString& notice) {
+    ShowText(s, p, notice, false);
 }
 
 void WebOutput_BeforeNavigate2(SessionState& s, const Ports& p, const QString& url, bool& cancel,

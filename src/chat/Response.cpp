@@ -102,7 +102,7 @@ void ReportRequestFailure(SessionState& s, const Ports& p, const QString& messag
         notice += kNoticeLead + QStringLiteral("系统已自动为你切换服务器，") +
                   QStringLiteral("<br><br>　　请点击右上方按钮重试。");
     }
-    PresentAnswer(s, p, IndentForDisplay(notice));
+    PresentNotice(s, p, IndentForDisplay(notice));
 }
 
 QString IndentForDisplay(const QString& text) {

@@ -103,6 +103,11 @@ class Shell {
     virtual void Open(const QString& fileOrUrl) = 0;
 };
 
+// Who made a page written into the view. A page holding a server's text (an
+// answer without a chart, a notice quoting an error body) runs no script and
+// loads nothing: it cannot navigate, reload or call out on its own.
+enum class PageOrigin { Program, Server };
+
 // The embedded HTML view WebOutput.
 class WebView {
   public:
@@ -110,7 +115,7 @@ class WebView {
     virtual void Navigate(const QString& url) = 0;
     // Writes one HTML string as the view's whole document and closes it.
     // Throws shb::Error when the view has no document to write to.
-    virtual void WritePage(const QString& html) = 0;
+    virtual void WritePage(const QString& html, PageOrigin origin) = 0;
     virtual void Focus() = 0;
 };
 
@@ -122,6 +127,9 @@ struct ChartTrial {
     bool Drawn = false;
     QStringList ScriptErrors;   // error messages of the page's console, in order
     QStringList FailedScripts;  // addresses of external scripts that did not load
+    // The page had not finished loading when the time was up (a huge page):
+    // an empty canvas then says nothing about the chart.
+    bool GaveUp = false;
 };
 
 // Tries chart files before the user sees them.

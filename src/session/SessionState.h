@@ -51,6 +51,7 @@ struct ChartRound {
     bool Repairing = false;      // the request on its way is that repair
     QString BrokenPath;          // the chart that did not display
     QStringList BrokenFaults;    // what failed in it
+    bool CheckGaveUp = false;    // the last check ran out of time before the page had loaded
 };
 
 struct SessionState {

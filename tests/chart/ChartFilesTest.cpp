@@ -191,9 +191,8 @@ TEST_F(FullDiskTest, failedWrite_isReportedAndLeavesNoFile) {
         const StoredChart stored = StoreChartFile(s, p, answer);
         EXPECT_FALSE(stored.Stored) << row.freeBytes << "/" << row.answerBytes;
         ASSERT_EQ(f.dialogs.boxes.size(), 1U);
-        EXPECT_TRUE(f.dialogs.boxes[0].text.startsWith(QStringLiteral("保存文件时出错：")))
-            << f.dialogs.boxes[0].text.toStdString();
-        EXPECT_GT(f.dialogs.boxes[0].text.size(), 8) << "no description";
+        EXPECT_EQ(f.dialogs.boxes[0].text, QStringLiteral("保存文件时出错：磁盘空间不足"))
+            << row.freeBytes << "/" << row.answerBytes;
         EXPECT_EQ(f.dialogs.boxes[0].title, QStringLiteral("保存失败"));
         EXPECT_EQ(f.dialogs.boxes[0].icon, MsgIcon::Critical);
         EXPECT_TRUE(

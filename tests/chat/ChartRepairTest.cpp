@@ -214,13 +214,14 @@ TEST_F(ChartRepairTest, trialNotJudged_asWhenTheWindowCloses_repairsNothingAndSa
     EXPECT_TRUE(LastPage().endsWith(QStringLiteral("点击这里查看</font></a>")));
 }
 
-TEST_F(ChartRepairTest, noticeHoldingACanvas_isStoredButNeverTried) {
+TEST_F(ChartRepairTest, noticeHoldingACanvas_isNeitherStoredNorTried) {
     ASSERT_TRUE(EnsureChartFolder(s, p));
     BeginChartRound(s, p);
-    PresentAnswer(s, p, QStringLiteral("{\"messages\":\"<canvas\"}"));
+    PresentNotice(s, p, QStringLiteral("{\"messages\":\"<canvas\"}"));
     EXPECT_TRUE(f.renderer.tried.isEmpty());
     EXPECT_FALSE(s.Round.RepairDue);
-    EXPECT_EQ(f.shell.opened.size(), 1);
+    EXPECT_TRUE(f.shell.opened.isEmpty());
+    EXPECT_TRUE(QDir(ChartFolder(s)).isEmpty());
 }
 
 TEST_F(ChartRepairTest, faults_nameScriptsThenTheFirstErrorsThenTheEmptyCanvas) {
@@ -250,6 +251,21 @@ TEST_F(ChartRepairTest, faults_nameScriptsThenTheFirstErrorsThenTheEmptyCanvas) 
          {QStringLiteral("脚本错误：") + longError.left(200) + u'…'}},
     };
     for (const Row& row : rows) EXPECT_EQ(FaultsOf(row.trial), row.faults) << row.name;
+}
+
+// A page too big to load in the time of the check is not an empty canvas.
+TEST_F(ChartRepairTest, checkThatRanOutOfTime_saysSoAndAsksNoRepair) {
+    ChartTrial late = Broken({}, {});
+    late.GaveUp = true;
+    EXPECT_TRUE(FaultsOf(late).isEmpty());
+    AnswerChats({fakes::FakeAnswer::Ok(ChatAnswer(kBrokenChart))});
+    f.renderer.trials = {late};
+    Ask();
+    EXPECT_EQ(Posts().size(), 1u);
+    EXPECT_EQ(f.shell.opened.size(), 1);
+    EXPECT_TRUE(LastPage().contains(QStringLiteral("没能在规定时间内检查完")))
+        << LastPage().toStdString();
+    EXPECT_FALSE(LastPage().contains(QStringLiteral("画布是空的")));
 }
 
 TEST_F(ChartRepairTest, faultsOnThePage_areEscaped) {

@@ -1,5 +1,6 @@
 #include "chat/Response.h"
 
+#include "chart/AnswerCheck.h"
 #include "codec/JsonConverter.h"
 #include "session/History.h"
 
@@ -131,6 +132,82 @@ TEST_F(ResponseTest, brokenAnswers_areReportedWithTheirDescription) {
         EXPECT_EQ(LastPage(), FailurePage(row.message)) << row.name;
         EXPECT_EQ(s.History.size(), entries) << row.name;
         EXPECT_EQ(s.FailureCount, 1) << row.name;
+    }
+}
+
+// Notices quote what the server sent, and the request with its reference
+// page: whatever "<canvas" they hold, they are shown and never taken for a chart.
+TEST_F(ResponseTest, failureNoticesQuotingACanvas_areNeverStoredOrOpened) {
+    struct Row {
+        const char* name;
+        int status;
+        QByteArray body;
+    };
+    const Row rows[] = {
+        {"badRequestEchoingTheRequest", 400,
+         R"({"error":{"message":"bad: <!DOCTYPE html><html><canvas id=c>"}})"},
+        {"serverPageWithACanvas", 500, "<html><body><canvas></canvas>内部错误</body></html>"},
+        {"cutRightAfterTheCanvas", 200, R"({"choices":[{"message":{"content":"<html><canvas)"},
+        {"backslashAfterTheCanvas", 200, R"({"choices":[{"message":{"content":"<canvas\)"},
+    };
+    for (const Row& row : rows) {
+        s.FailureCount = 0;
+        Finish(row.status, row.body);
+        EXPECT_FALSE(LastPage().contains(QStringLiteral("点击这里查看"))) << row.name;
+        EXPECT_TRUE(f.shell.opened.isEmpty()) << row.name;
+        EXPECT_EQ(f.view.origins.back(), PageOrigin::Server) << row.name;
+    }
+    // The debug text always carries the reference page's canvas.
+    QFile sw(s.AppFolder + QStringLiteral("debug.set"));
+    ASSERT_TRUE(sw.open(QIODevice::WriteOnly));
+    sw.close();
+    s.LastRequestBody = kReferencePage;
+    ReportRequestFailure(s, p, QStringLiteral("发送请求失败: 连接中断"));
+    EXPECT_TRUE(LastPage().startsWith(kHead + QStringLiteral("\r\n　　") + kReferencePage));
+    EXPECT_TRUE(f.shell.opened.isEmpty());
+    EXPECT_TRUE(QDir(s.AppFolder + QStringLiteral("Chart")).isEmpty());
+}
+
+TEST_F(ResponseTest, textAnswerCutAtTheLengthLimit_saysSoAboveIt) {
+    const QJsonObject choice{
+        {QStringLiteral("message"),
+         QJsonObject{{QStringLiteral("content"), QStringLiteral("<!DOCTYPE html><html><head>")}}},
+        {QStringLiteral("finish_reason"), QStringLiteral("length")}};
+    Finish(200,
+           QJsonDocument(QJsonObject{{QStringLiteral("choices"), QJsonArray{choice}}}).toJson());
+    EXPECT_EQ(LastPage(), kHead + LengthLimitNote() + QStringLiteral("<br><br>") +
+                              IndentForDisplay(QStringLiteral("<!DOCTYPE html><html><head>")));
+    EXPECT_TRUE(LastPage().contains(QStringLiteral("回答达到了模型的长度上限")));
+    EXPECT_EQ(f.view.origins.back(), PageOrigin::Server);
+    EXPECT_TRUE(f.shell.opened.isEmpty());
+}
+
+TEST_F(ResponseTest, reasoningBeforeThePage_isNoPartOfTheChart) {
+    const QString page = QStringLiteral("<!DOCTYPE html><html><canvas id=a></canvas></html>");
+    struct Row {
+        const char* name;
+        QString content;
+        bool stored;
+    };
+    const Row rows[] = {
+        {"closed", QStringLiteral("<think>先看数据，再画 <canvas> 柱形图。</think>\n\n") + page,
+         true},
+        {"closedWithoutPage", QStringLiteral("<think>画 <canvas></think>\n好的。"), false},
+        {"unclosedThenPage", QStringLiteral("<think>想一想\n") + page, true},
+        {"unclosed", QStringLiteral("<think>用 <canvas> 画，先算总数"), false},
+    };
+    for (const Row& row : rows) {
+        f.shell.opened.clear();
+        Finish(200, ChatAnswer(row.content));
+        ASSERT_EQ(f.shell.opened.size(), row.stored ? 1 : 0) << row.name;
+        if (!row.stored) {
+            EXPECT_EQ(f.view.origins.back(), PageOrigin::Server) << row.name;
+            continue;
+        }
+        QFile file(f.shell.opened.back());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << row.name;
+        EXPECT_EQ(file.readAll(), QByteArray("\xEF\xBB\xBF") + page.toUtf8()) << row.name;
+        EXPECT_EQ(f.view.origins.back(), PageOrigin::Program) << row.name;
     }
 }
 

@@ -547,6 +547,91 @@ TEST_F(EndToEnd, scriptedModelServer_onePostPerClickNoCookiesAndEveryAnswerSaidR
     EXPECT_EQ(shell_->opened.size(), 3);
 }
 
+// With SHB_E2E_SHOTS set, the window as it is now (pages without pictures).
+void ShotNow(FormMain& window, const char* name) {
+    const QString folder = qEnvironmentVariable("SHB_E2E_SHOTS");
+    if (folder.isEmpty()) return;
+    QDir().mkpath(folder);
+    window.grab().save(folder + u'/' + QLatin1String(name) + QStringLiteral(".png"));
+}
+
+// What a model server may send that is no chart, and a chart behind reasoning.
+TEST_F(EndToEnd, scriptedModelServer_failuresNeverLookLikeChartsAndServerPagesStayQuiet) {
+    using Drop = ScriptedServer::Drop;
+    ScriptedServer model;
+    const QString target = model.Url("/target");
+    const std::string echo =
+        R"({"error":{"message":"messages[0]: <!DOCTYPE html><html><canvas id=c></canvas>"}})";
+    const std::string navigating = "<html><body>服务器内部错误<script>location.href='" +
+                                   target.toStdString() + "?script'</script></body></html>";
+    const QString fruits = ModelPage("[\"苹果\",\"香蕉\",\"橙子\"]", "[120,80,95]");
+    const std::string whole = ModelAnswer(fruits, "stop");
+    model.Script({
+        {Drop::None,
+         "HTTP/1.1 400 Bad Request\r\nContent-Type: application/json\r\nContent-Length: " +
+             std::to_string(echo.size()) + "\r\n\r\n" + echo},
+        {Drop::None,
+         "HTTP/1.1 500 Internal Server Error\r\nContent-Type: text/html\r\n"
+         "Content-Length: " +
+             std::to_string(navigating.size()) + "\r\n\r\n" + navigating},
+        {Drop::None,
+         ScriptedServer::Response(ModelAnswer(
+             QStringLiteral("<!DOCTYPE html>\n<html>\n<head>\n<title>水果"), "length"))},
+        {Drop::None,
+         ScriptedServer::Response(ModelAnswer(
+             QStringLiteral("<think>\n先列出三种水果，再用 <canvas> 画柱子。\n</think>\n\n") +
+                 fruits,
+             "stop"))},
+        {Drop::AfterSending,
+         "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+             std::to_string(whole.size() + 100) + "\r\n\r\n" + whole},
+    });
+    ASSERT_NO_FATAL_FAILURE(StartHost(ModelRow(model)));
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+
+    // 1. An error body that echoes the request's reference page: a notice only.
+    const QString echoed = AskForBarChart();
+    EXPECT_TRUE(echoed.contains(QStringLiteral("HTTP错误 400"))) << echoed.toStdString();
+    EXPECT_FALSE(echoed.contains(kResultLink));
+    EXPECT_TRUE(ChartFiles().isEmpty());
+    EXPECT_TRUE(shell_->opened.isEmpty());
+
+    // 2. An error page that navigates: shown, quiet, and it reaches nothing.
+    const QString page = Press(form_->cmdSend());
+    EXPECT_TRUE(page.contains(QStringLiteral("服务器内部错误"))) << page.toStdString();
+    const auto reachedTarget = [&] {
+        for (const std::string& head : model.Others())
+            if (head.find("/target") != std::string::npos) return true;
+        return false;
+    };
+    EXPECT_FALSE(WaitUntil(reachedTarget, 1500));
+    EXPECT_EQ(form_->WebOutput()->url(), lastWrittenPage_);
+    EXPECT_TRUE(ChartFiles().isEmpty());
+    ShotNow(*form_, "notice-navigating-500");
+
+    // 3. Cut at the length limit before any canvas: said above what came.
+    const QString half = Press(form_->cmdSend());
+    EXPECT_TRUE(half.contains(QStringLiteral("回答达到了模型的长度上限"))) << half.toStdString();
+    EXPECT_TRUE(ChartFiles().isEmpty());
+    ShotNow(*form_, "answer-cut-before-the-chart");
+
+    // 4. Reasoning before the page: the file starts with the page.
+    const QString reasoned = Press(form_->cmdSend());
+    EXPECT_TRUE(reasoned.contains(kResultLink)) << reasoned.toStdString();
+    const QStringList files = ChartFiles();
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_TRUE(ReadAll(ChartDir().filePath(files[0])).startsWith("\xEF\xBB\xBF<!DOCTYPE html>"));
+    Shot(*form_, "result-after-reasoning");
+
+    // 5. A body cut before its declared length: a broken connection, no chart.
+    const QString cut = Press(form_->cmdSend());
+    EXPECT_TRUE(cut.contains(QStringLiteral("发送请求失败: "))) << cut.toStdString();
+    EXPECT_TRUE(cut.contains(QStringLiteral("没有完整收到"))) << cut.toStdString();
+    EXPECT_EQ(ChartFiles().size(), 1);
+    EXPECT_EQ(shell_->opened.size(), 1);
+    EXPECT_EQ(model.Posts().size(), 5U);
+}
+
 TEST_F(EndToEnd, chartThatDoesNotDisplay_isRepairedWithinTheSameClick) {
     ScriptedServer model;
     model.Script({{ScriptedServer::Drop::None,

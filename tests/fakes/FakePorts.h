@@ -181,14 +181,16 @@ class FakeShell : public Shell {
 class FakeWebView : public WebView {
   public:
     void Navigate(const QString& url) override { navigations.push_back(url); }
-    void WritePage(const QString& html) override {
+    void WritePage(const QString& html, PageOrigin origin) override {
         if (failWrites)
             throw Error(91, QStringLiteral("WebOutput"), QStringLiteral("没有可写入的文档"));
         pages.push_back(html);
+        origins.push_back(origin);
     }
     void Focus() override { ++focused; }
     QStringList navigations;
     QStringList pages;
+    std::vector<PageOrigin> origins;  // one per page
     int focused = 0;
     bool failWrites = false;
 };

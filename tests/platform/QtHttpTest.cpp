@@ -10,6 +10,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <cstdio>
+
 #include <gtest/gtest.h>
 
 #include <future>
@@ -328,6 +330,56 @@ TEST(QtHttpDrop, droppedConnection_sendsThePostOnceAndFailsOnce) {
             << row.name << ": " << description.toStdString();
         EXPECT_EQ(finished, 0) << row.name;
     }
+}
+
+// A body cut short is a broken transfer, never an answer to parse.
+TEST(QtHttpDrop, bodyCutBeforeItsEnd_failsAsABrokenConnection) {
+    using Drop = ScriptedServer::Drop;
+    const std::string json =
+        R"({"choices":[{"message":{"content":"<html><canvas></canvas></html>"}}]})";
+    const struct {
+        const char* name;
+        std::string response;
+    } rows[] = {
+        {"shorter than its length",
+         "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+             std::to_string(json.size() + 40) + "\r\n\r\n" + json},
+        {"chunks without the last one",
+         "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n" +
+             [&] {
+                 char size[16];
+                 std::snprintf(size, sizeof size, "%zx", json.size());
+                 return std::string(size) + "\r\n" + json + "\r\n";
+             }()},
+        {"error status cut short",
+         "HTTP/1.1 500 Internal Server Error\r\nContent-Length: 100\r\n\r\n<html><canvas>"},
+    };
+    for (const auto& row : rows) {
+        ScriptedServer server;
+        server.Script({{Drop::AfterSending, row.response}});
+        QtHttpClient client;
+        auto request = client.CreateRequest();
+        request->SetTimeouts(60000, 60000, 60000, 60000);
+        request->Open(QStringLiteral("POST"), server.Url("/v1/chat/completions"), true);
+        int finished = 0;
+        request->OnResponseFinished = [&] { ++finished; };
+        request->Send(QByteArrayLiteral("{\"model\":\"m\"}"));
+        const QString description = DescriptionOf(*request);
+        EXPECT_TRUE(description.contains(QStringLiteral("没有完整收到")))
+            << row.name << ": " << description.toStdString();
+        EXPECT_EQ(finished, 0) << row.name;
+        EXPECT_EQ(server.Posts().size(), 1U) << row.name;
+    }
+    // The same answer whole is read as ever.
+    ScriptedServer server;
+    server.Script({{Drop::AfterSending, ScriptedServer::Response(json)}});
+    QtHttpClient client;
+    auto request = client.CreateRequest();
+    request->Open(QStringLiteral("POST"), server.Url("/v1/chat/completions"), true);
+    request->Send(QByteArrayLiteral("{}"));
+    request->WaitForResponse();
+    EXPECT_EQ(request->Status(), 200);
+    EXPECT_EQ(request->ResponseBody().toStdString(), json);
 }
 
 }  // namespace

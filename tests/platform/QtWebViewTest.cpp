@@ -7,6 +7,10 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <mutex>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 using shb::qtport::QtWebView;
@@ -30,6 +34,11 @@ class QtWebViewTest : public testing::Test {
         server_.Routes().Get("/other", [](const httplib::Request&, httplib::Response& res) {
             res.set_content("<html><body><p id=other>other</p></body></html>", "text/html");
         });
+        server_.Routes().Get("/bait", [this](const httplib::Request& req, httplib::Response& res) {
+            std::lock_guard lock(baitMutex_);
+            bait_.push_back(req.target);
+            res.set_content("<html><body>bait</body></html>", "text/html");
+        });
         server_.Routes().Get("/picture.png", [](const httplib::Request&, httplib::Response& res) {
             const QByteArray png = PngBytes();
             res.set_content(std::string(png.constData(), png.size()), "image/png");
@@ -44,8 +53,12 @@ class QtWebViewTest : public testing::Test {
         });
     }
 
-    bool Write(const QString& html) {
-        return WaitForLoad(view_, [&] { view_.WritePage(html); });
+    bool Write(const QString& html, shb::PageOrigin origin = shb::PageOrigin::Program) {
+        return WaitForLoad(view_, [&] { view_.WritePage(html, origin); });
+    }
+    size_t BaitTaken() {
+        std::lock_guard lock(baitMutex_);
+        return bait_.size();
     }
 
     void ClickElement(const char* id) {
@@ -56,6 +69,8 @@ class QtWebViewTest : public testing::Test {
     QtWebView view_;
     QList<QUrl> seen_;
     QList<QUrl> acted_;
+    std::mutex baitMutex_;
+    std::vector<std::string> bait_;  // requests that reached the bait
 };
 
 TEST_F(QtWebViewTest, pageOfThreeMegabytes_shows) {
@@ -80,7 +95,8 @@ TEST_F(QtWebViewTest, writtenPage_passesItsOwnLoadAndReplacesTheLastOne) {
 TEST_F(QtWebViewTest, noticeWithALongUrl_wrapsInsideTheView) {
     const QString url =
         QStringLiteral("https://api.example.com/") + QStringLiteral("v1abcdefgh").repeated(30);
-    ASSERT_TRUE(Write(QStringLiteral("<html><body><br><center><br><br>　　请求失败：") + url));
+    ASSERT_TRUE(Write(QStringLiteral("<html><body><br><center><br><br>　　请求失败：") + url,
+                      shb::PageOrigin::Server));
     EXPECT_LE(RunJs(view_, QStringLiteral("document.documentElement.scrollWidth")).toInt(),
               RunJs(view_, QStringLiteral("document.documentElement.clientWidth")).toInt());
     EXPECT_TRUE(RunJs(view_, QStringLiteral("document.body.innerText")).toString().contains(url));
@@ -163,6 +179,38 @@ TEST_F(QtWebViewTest, writtenPage_showsHttpPicturesButNoLocalFiles) {
               8);
     EXPECT_EQ(RunJs(view_, QStringLiteral("document.getElementById('local').naturalWidth")).toInt(),
               0);
+}
+
+// An error page of a server, shown as it came: nothing in it may run, load,
+// refresh or navigate, and the view shows it once.
+TEST_F(QtWebViewTest, serverPage_runsNothingLoadsNothingAndStaysPut) {
+    view_.show();
+    int loads = 0;
+    QObject::connect(&view_, &QWebEngineView::loadStarted, [&] { ++loads; });
+    const QString bait = server_.Url("/bait");
+    const QString html =
+        QStringLiteral(
+            "<html><head><meta http-equiv=refresh content=\"0;url=%1?refresh\">"
+            "<link rel=stylesheet href=%1?css></head><body><p id=text>内部错误</p>"
+            "<img src=%1?img><iframe src=%1?frame></iframe><object data=%1?object></object>"
+            "<script>fetch('%1?fetch');location.href='%1?script';</script>"
+            "<p onclick=\"location.href='%1?click'\">点我</p>")
+            .arg(bait);
+    ASSERT_TRUE(Write(html, shb::PageOrigin::Server));
+    const QUrl shown = view_.url();
+    // Whatever the page tries, it tries at once after its load.
+    EXPECT_FALSE(WaitUntil([&] { return BaitTaken() > 0 || loads > 1; }, 1500));
+    EXPECT_EQ(BaitTaken(), 0U);
+    EXPECT_EQ(loads, 1);
+    EXPECT_EQ(view_.url(), shown);
+    EXPECT_TRUE(acted_.isEmpty());
+
+    // The program's own pages keep their scripts.
+    ASSERT_TRUE(
+        Write(QStringLiteral("<html><body><p id=t>x</p>"
+                             "<script>document.getElementById('t').textContent='y'</script>")));
+    EXPECT_EQ(RunJs(view_, QStringLiteral("document.getElementById('t').textContent")).toString(),
+              QStringLiteral("y"));
 }
 
 }  // namespace

@@ -22,7 +22,9 @@
 
 class ScriptedServer {
   public:
-    enum class Drop { None, Close, Reset, CloseLater };
+    // AfterSending: the response (which may promise more than it holds) goes
+    // out, then the connection closes.
+    enum class Drop { None, Close, Reset, CloseLater, AfterSending };
     struct Step {
         Drop drop = Drop::None;
         std::string response;  // the whole HTTP response, when not dropped
@@ -72,6 +74,11 @@ class ScriptedServer {
         std::lock_guard lock(mutex_);
         return posts_;
     }
+    // Request lines and headers of everything but the POSTs.
+    std::vector<std::string> Others() const {
+        std::lock_guard lock(mutex_);
+        return others_;
+    }
 
   private:
     void Run() {
@@ -99,6 +106,10 @@ class ScriptedServer {
                     Request request{buffer.substr(0, end + 2), buffer.substr(end + 4, length)};
                     buffer.erase(0, end + 4 + length);
                     if (request.head.compare(0, 5, "POST ") != 0) {
+                        {
+                            std::lock_guard lock(mutex_);
+                            others_.push_back(request.head);
+                        }
                         Send(connection, Response("ok"));
                         continue;
                     }
@@ -107,6 +118,7 @@ class ScriptedServer {
                         Send(connection, step.response);
                         continue;
                     }
+                    if (step.drop == Drop::AfterSending) Send(connection, step.response);
                     if (step.drop == Drop::CloseLater)
                         std::this_thread::sleep_for(std::chrono::milliseconds(300));
                     if (step.drop == Drop::Reset) {
@@ -143,4 +155,5 @@ class ScriptedServer {
     mutable std::mutex mutex_;
     std::deque<Step> steps_;
     std::vector<Request> posts_;
+    std::vector<std::string> others_;
 };

@@ -122,7 +122,8 @@ class TrialPage : public QWebEnginePage {
 struct Findings {
     QEventLoop* loop = nullptr;  // while the trial waits
     QUrl url;
-    bool loaded = false;
+    bool loaded = false;        // judging has begun
+    bool loadFinished = false;  // the page's own load ended
     bool judging = false;
     bool settled = false;  // the last judgement is asked for
     bool judged = false;
@@ -200,8 +201,10 @@ class Stage {
         QObject::connect(page_, &QWebEnginePage::loadingChanged, &loop,
                          [&](const QWebEngineLoadingInfo& info) {
                              if (info.url() == findings->url &&
-                                 info.status() != QWebEngineLoadingInfo::LoadStartedStatus)
+                                 info.status() != QWebEngineLoadingInfo::LoadStartedStatus) {
+                                 findings->loadFinished = true;
                                  startJudging();
+                             }
                          });
         QObject::connect(&loadCap, &QTimer::timeout, &loop, startJudging);
         QObject::connect(&poll, &QTimer::timeout, &loop, [&] { Judge(findings); });
@@ -233,6 +236,7 @@ class Stage {
             return trial;
         }
         trial.Drawn = findings->verdict.value(QStringLiteral("drawn")).toBool();
+        trial.GaveUp = !trial.Drawn && !findings->loadFinished;
         trial.ScriptErrors = page_->errors;
         trial.FailedScripts = Strings(findings->verdict.value(QStringLiteral("failed")));
         for (const QString& url : Strings(findings->verdict.value(QStringLiteral("pending")))) {

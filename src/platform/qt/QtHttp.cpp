@@ -198,14 +198,38 @@ class QtHttpRequest final : public HttpRequest {
         finished_ = true;
         const QVariant status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         const auto error = reply_->error();
-        if (status.isValid() && error != QNetworkReply::OperationCanceledError) {
-            // An HTTP error status is an answer, not a failure.
-            status_ = status.toInt();
-            body_ = reply_->readAll();
-            charset_ = CharsetOf(reply_->header(QNetworkRequest::ContentTypeHeader).toString());
-        } else {
+        if (!status.isValid() || error == QNetworkReply::OperationCanceledError) {
             Describe(error);
+            return;
         }
+        // An HTTP error status is an answer, not a failure; a connection that
+        // broke before the body ended is.
+        QByteArray body = reply_->readAll();
+        if (IsTransportError(error) || IsShort(body)) {
+            failureNumber_ = ErrConnectionReset;
+            failure_ = QStringLiteral("服务器的回答没有完整收到，连接在传输途中断开（%1）")
+                           .arg(url_.toString());
+            return;
+        }
+        status_ = status.toInt();
+        body_ = std::move(body);
+        charset_ = CharsetOf(reply_->header(QNetworkRequest::ContentTypeHeader).toString());
+    }
+
+    // Errors below the proxy range are the connection's (refused, closed,
+    // timed out …); the others are HTTP statuses, which are answers.
+    static bool IsTransportError(QNetworkReply::NetworkError error) {
+        return error != QNetworkReply::NoError &&
+               error < QNetworkReply::ProxyConnectionRefusedError;
+    }
+
+    // Fewer bytes than the declared length, where no decoding changed the count.
+    bool IsShort(const QByteArray& body) const {
+        const QVariant declared = reply_->header(QNetworkRequest::ContentLengthHeader);
+        if (!declared.isValid()) return false;
+        const QByteArray coding = reply_->rawHeader("Content-Encoding").trimmed().toLower();
+        if (!coding.isEmpty() && coding != "identity") return false;
+        return body.size() < declared.toLongLong();
     }
 
     void Describe(QNetworkReply::NetworkError error) {

@@ -33,6 +33,14 @@ QWebEngineScript LongWordsBreak() {
     return script;
 }
 
+// Put before a page of server text: no script, no request of any kind (the
+// policy applies to all that follows it), and the long-words rule that the
+// injected script gives other pages.
+constexpr char kServerPageHead[] =
+    "<meta http-equiv=\"Content-Security-Policy\" content=\"default-src 'none'; "
+    "style-src 'unsafe-inline'; img-src data:; font-src data:; form-action 'none'\">"
+    "<style>html{overflow-wrap:anywhere;word-break:break-word}</style>";
+
 }  // namespace
 
 void RegisterPageScheme() {
@@ -94,6 +102,8 @@ bool WebOutputPage::acceptNavigationRequest(const QUrl& url, NavigationType type
         userStarted = true;
     }
     if (filter_ && filter_(url, userStarted)) return false;
+    // Refreshes, frames and redirects of a server's page go nowhere.
+    if (quiet_ && !userStarted) return false;
     return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
 }
 
@@ -139,15 +149,26 @@ void QtWebView::SetNavigationFilter(NavigationFilter filter) {
     page_->SetNavigationFilter(std::move(filter));
 }
 
+void QtWebView::AllowScripts(bool allow) {
+    page_->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, allow);
+    page_->SetQuiet(!allow);
+}
+
 void QtWebView::Navigate(const QString& url) {
     if (IsEnding(lifetime_)) return;
     writtenPage_.clear();
+    // The blank page before a write keeps the rules of the page to come.
+    if (url != QLatin1String("about:blank")) AllowScripts(true);
     load(QUrl(url));
 }
 
-void QtWebView::WritePage(const QString& html) {
+void QtWebView::WritePage(const QString& html, PageOrigin origin) {
     if (IsEnding(lifetime_)) return;
-    writtenPage_ = handler_->Store(html);
+    const bool server = origin == PageOrigin::Server;
+    AllowScripts(!server);
+    writtenPage_ = server ? handler_->Store(QByteArray(kServerPageHead) + html.toUtf8())
+                          : handler_->Store(html);
+    writeRetried_ = false;
     page_->ForgetUserInput();
     load(writtenPage_);
 }
@@ -156,9 +177,11 @@ void QtWebView::OnLoadingChanged(const QWebEngineLoadingInfo& info) {
     if (info.status() == QWebEngineLoadingInfo::LoadStartedStatus || writtenPage_.isEmpty()) return;
     if (info.url() == writtenPage_) {
         writtenPage_.clear();  // shown, or failed for good
-    } else if (!IsEnding(lifetime_)) {
+    } else if (!IsEnding(lifetime_) && !writeRetried_) {
         // A navigation that was still committing (the blank page before a
-        // write) can swallow the write's load: load the written page again.
+        // write) can swallow the write's load: load the written page again,
+        // once, so that no page can make the view reload it without end.
+        writeRetried_ = true;
         load(writtenPage_);
     }
 }

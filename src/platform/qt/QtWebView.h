@@ -63,6 +63,8 @@ class WebOutputPage : public QWebEnginePage {
     // navigation is the user's. A script's click() comes with none.
     void NoteUserInput() { userInput_ = true; }
     void ForgetUserInput() { userInput_ = false; }  // a new page: earlier clicks were on another
+    // A page of server text is shown: only the user's own navigations go on.
+    void SetQuiet(bool quiet) { quiet_ = quiet; }
 
   protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
@@ -70,6 +72,7 @@ class WebOutputPage : public QWebEnginePage {
   private:
     NavigationFilter filter_;
     bool userInput_ = false;
+    bool quiet_ = false;
 };
 
 class QtWebView : public QWebEngineView, public WebView {
@@ -81,7 +84,7 @@ class QtWebView : public QWebEngineView, public WebView {
     void SetNavigationFilter(NavigationFilter filter);
 
     void Navigate(const QString& url) override;
-    void WritePage(const QString& html) override;
+    void WritePage(const QString& html, PageOrigin origin) override;
     void Focus() override;
 
   protected:
@@ -90,9 +93,11 @@ class QtWebView : public QWebEngineView, public WebView {
 
   private:
     void OnLoadingChanged(const QWebEngineLoadingInfo& info);
+    void AllowScripts(bool allow);
 
     const Lifetime* lifetime_;
-    QUrl writtenPage_;  // written but not yet shown
+    QUrl writtenPage_;           // written but not yet shown
+    bool writeRetried_ = false;  // a written page is loaded again once at most
     QWebEngineProfile* profile_;
     PageSchemeHandler* handler_;
     WebOutputPage* page_;
