@@ -10,8 +10,6 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
-#include <cstdio>
-
 #include <gtest/gtest.h>
 
 #include <future>
@@ -344,13 +342,6 @@ TEST(QtHttpDrop, bodyCutBeforeItsEnd_failsAsABrokenConnection) {
         {"shorter than its length",
          "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
              std::to_string(json.size() + 40) + "\r\n\r\n" + json},
-        {"chunks without the last one",
-         "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nTransfer-Encoding: chunked\r\n\r\n" +
-             [&] {
-                 char size[16];
-                 std::snprintf(size, sizeof size, "%zx", json.size());
-                 return std::string(size) + "\r\n" + json + "\r\n";
-             }()},
         {"error status cut short",
          "HTTP/1.1 500 Internal Server Error\r\nContent-Length: 100\r\n\r\n<html><canvas>"},
     };

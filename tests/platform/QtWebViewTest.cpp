@@ -6,6 +6,7 @@
 #include <QBuffer>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QWebEngineLoadingInfo>
 
 #include <mutex>
 #include <string>
@@ -97,14 +98,17 @@ TEST_F(QtWebViewTest, noticeWithALongUrl_wrapsInsideTheView) {
         QStringLiteral("https://api.example.com/") + QStringLiteral("v1abcdefgh").repeated(30);
     ASSERT_TRUE(Write(QStringLiteral("<html><body><br><center><br><br>　　请求失败：") + url,
                       shb::PageOrigin::Server));
-    EXPECT_LE(RunJs(view_, QStringLiteral("document.documentElement.scrollWidth")).toInt(),
-              RunJs(view_, QStringLiteral("document.documentElement.clientWidth")).toInt());
-    EXPECT_TRUE(RunJs(view_, QStringLiteral("document.body.innerText")).toString().contains(url));
+    const auto js = [&](const char* script) {
+        return RunJs(view_, QLatin1String(script), QWebEngineScript::ApplicationWorld);
+    };
+    EXPECT_LE(js("document.documentElement.scrollWidth").toInt(),
+              js("document.documentElement.clientWidth").toInt());
+    EXPECT_TRUE(js("document.body.innerText").toString().contains(url));
     // Without the breaking rule the same page is wider than the view.
-    RunJs(view_, QStringLiteral("document.documentElement.style.overflowWrap='normal';"
-                                "document.documentElement.style.wordBreak='normal'"));
-    EXPECT_GT(RunJs(view_, QStringLiteral("document.documentElement.scrollWidth")).toInt(),
-              RunJs(view_, QStringLiteral("document.documentElement.clientWidth")).toInt());
+    js("document.documentElement.style.overflowWrap='normal';"
+       "document.documentElement.style.wordBreak='normal'");
+    EXPECT_GT(js("document.documentElement.scrollWidth").toInt(),
+              js("document.documentElement.clientWidth").toInt());
 }
 
 TEST_F(QtWebViewTest, chartLinkClick_isCancelledAndTheViewKeepsItsPage) {
@@ -185,25 +189,33 @@ TEST_F(QtWebViewTest, writtenPage_showsHttpPicturesButNoLocalFiles) {
 // refresh or navigate, and the view shows it once.
 TEST_F(QtWebViewTest, serverPage_runsNothingLoadsNothingAndStaysPut) {
     view_.show();
-    int loads = 0;
-    QObject::connect(&view_, &QWebEngineView::loadStarted, [&] { ++loads; });
     const QString bait = server_.Url("/bait");
     const QString html =
         QStringLiteral(
             "<html><head><meta http-equiv=refresh content=\"0;url=%1?refresh\">"
             "<link rel=stylesheet href=%1?css></head><body><p id=text>内部错误</p>"
             "<img src=%1?img><iframe src=%1?frame></iframe><object data=%1?object></object>"
-            "<script>fetch('%1?fetch');location.href='%1?script';</script>"
-            "<p onclick=\"location.href='%1?click'\">点我</p>")
+            "<script>fetch('%1?fetch');location.href='%1?script';"
+            "document.getElementById('text').textContent='改了'</script>")
             .arg(bait);
     ASSERT_TRUE(Write(html, shb::PageOrigin::Server));
     const QUrl shown = view_.url();
+    int shownAgain = 0;
+    QObject::connect(view_.page(), &QWebEnginePage::loadingChanged,
+                     [&](const QWebEngineLoadingInfo& info) {
+                         if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus)
+                             ++shownAgain;
+                     });
     // Whatever the page tries, it tries at once after its load.
-    EXPECT_FALSE(WaitUntil([&] { return BaitTaken() > 0 || loads > 1; }, 1500));
+    EXPECT_FALSE(WaitUntil([&] { return BaitTaken() > 0 || shownAgain > 0; }, 1500));
     EXPECT_EQ(BaitTaken(), 0U);
-    EXPECT_EQ(loads, 1);
+    EXPECT_EQ(shownAgain, 0);
     EXPECT_EQ(view_.url(), shown);
     EXPECT_TRUE(acted_.isEmpty());
+    EXPECT_EQ(RunJs(view_, QStringLiteral("document.getElementById('text').textContent"),
+                    QWebEngineScript::ApplicationWorld)
+                  .toString(),
+              QStringLiteral("内部错误"));
 
     // The program's own pages keep their scripts.
     ASSERT_TRUE(

@@ -7,6 +7,7 @@
 #include <QTimer>
 #include <QVariant>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
 #include <QWebEngineView>
 
 #include <functional>
@@ -39,10 +40,13 @@ inline bool WaitForLoad(QWebEngineView& view, const std::function<void()>& start
     return spy.last().value(0).toBool();
 }
 
-inline QVariant RunJs(QWebEngineView& view, const QString& script) {
+// A page of server text runs no script of its own: look at it from the
+// application's world.
+inline QVariant RunJs(QWebEngineView& view, const QString& script,
+                      quint32 world = QWebEngineScript::MainWorld) {
     QVariant result;
     bool done = false;
-    view.page()->runJavaScript(script, [&](const QVariant& value) {
+    view.page()->runJavaScript(script, world, [&](const QVariant& value) {
         result = value;
         done = true;
     });
