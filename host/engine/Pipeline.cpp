@@ -1,6 +1,7 @@
 // The extraction pipeline: structured data first, then prose; totals set aside and
 // the wishes of the ask applied to whatever was read.
 #include "Blanks.h"
+#include "Changes.h"
 #include "Extract.h"
 #include "Grid.h"
 #include "Intent.h"
@@ -520,6 +521,8 @@ ChartData ExtractChartData(const QString& input) {
     const std::optional<ChartData> structured = engine::ReadStructured(text);
     if (structured)
         d = *structured;
+    else if (std::optional<ChartData> perItem = engine::ReadChangesPerItem(text))
+        d = *perItem;
     else if (std::optional<ChartData> changes = engine::ReadChanges(text))
         d = *changes;
     else if (std::optional<ChartData> grid = engine::ReadGrid(text))

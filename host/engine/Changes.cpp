@@ -1,0 +1,121 @@
+#include "Changes.h"
+
+#include "ProseParts.h"
+#include "Structured.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace shb::host::engine {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct ItemChange {
+    QString item;
+    double from = 0;
+    double to = 0;
+    QString unit;
+};
+
+// "首页从62%降到48%", "小张从65分到82分", "数学从82到90": an item and its two figures, with no
+// point of its own named in the clause.
+std::optional<ItemChange> ChangeOf(const QString& clause) {
+    static const QRegularExpression re(
+        uR"(^\s*([^\d\s，,从：:]{1,12}?|[^\d，,从：:]{0,12}?[A-Za-z\d][^\d，,从：:]{0,6}?)\s*(?:的[^\d，,从]{0,4})?从\s*)"
+        uR"((-?\d+(?:\.\d+)?)\s*(%|[^\d\s，,到至增降上下提减涨跌升]{0,3}?)\s*)"
+        uR"((?:增长|上升|下降|提高|提升|减少|降低|增加|上涨|下跌|升|降|涨|跌|变)?了?(?:到|至)了?\s*)"
+        uR"((-?\d+(?:\.\d+)?)\s*(%|[^\d\s，,。；;]{0,3}?)\s*$)"_s);
+    const QRegularExpressionMatch m = re.match(clause);
+    if (!m.hasMatch()) return std::nullopt;
+    return ItemChange{m.captured(1).trimmed(), m.captured(2).toDouble(), m.captured(4).toDouble(),
+                      m.captured(5).isEmpty() ? m.captured(3) : m.captured(5)};
+}
+
+// The two points a heading names: "改版前后" → 改版前, 改版后; "上月到本月", "去年和今年";
+// "两次测验" → 第一次, 第二次; "两个学期" → 上学期, 下学期. Empty when it names none.
+QStringList PointsIn(const QString& heading) {
+    static const QRegularExpression beforeAfter(u"(\\p{Han}{1,4}?)前后"_s);
+    if (const QRegularExpressionMatch m = beforeAfter.match(heading); m.hasMatch())
+        return {m.captured(1) + u'前', m.captured(1) + u'后'};
+    static const QRegularExpression pair(
+        uR"(((?:19|20)\d\d年|\d{1,2}月|[上本下这]个?(?:月|周|学期|季度)|[前去今明]年|[上下]半年|[上下]学期|第一次|首次)\s*(?:到|至|和|与|跟|、|vs|VS)\s*((?:19|20)\d\d年|\d{1,2}月|[上本下这]个?(?:月|周|学期|季度)|[前去今明]年|[上下]半年|[上下]学期|第二次|这次|本次))"_s);
+    if (const QRegularExpressionMatch m = pair.match(heading); m.hasMatch())
+        return {m.captured(1), m.captured(2)};
+    if (heading.contains(u"两次"_s) || heading.contains(u"2次"_s))
+        return {u"第一次"_s, u"第二次"_s};
+    if (heading.contains(u"两个学期"_s) || heading.contains(u"两学期"_s))
+        return {u"上学期"_s, u"下学期"_s};
+    return {};
+}
+
+// "两次测验语文从78提高到85": the heading glued to the first item, told by the points it
+// names; the item is as long as the others when they are alike.
+std::pair<QString, QString> HeadingAndItem(const QString& first, const QList<ItemChange>& later) {
+    const qsizetype size = later.isEmpty() ? 0 : later.front().item.size();
+    const bool alike =
+        size > 0 && std::all_of(later.begin(), later.end(),
+                                [&](const ItemChange& c) { return c.item.size() == size; });
+    if (alike && first.size() > size + 1 && !PointsIn(first.chopped(size)).isEmpty())
+        return {first.chopped(size), first.right(size)};
+    static const QRegularExpression lead(
+        uR"(^(.*?(?:前后|两次\p{Han}{0,3}?|两个学期\p{Han}{0,4}?|(?:到|和|与)\p{Han}{1,3}?[年月周期度]))(?=\p{Han}{2}$))"_s);
+    if (const QRegularExpressionMatch m = lead.match(first); m.hasMatch())
+        return {m.captured(1), first.mid(m.capturedLength())};
+    return {QString(), first};
+}
+
+}  // namespace
+
+std::optional<ChartData> ReadChangesPerItem(const QString& text) {
+    if (text.count(u'从') < 2) return std::nullopt;
+    // Clauses parted by punctuation, or by blanks only (typed on a phone): a blank before a
+    // name that changes "从…" starts a clause.
+    static const QRegularExpression blankClause(
+        uR"([ \t\x{3000}]+(?=[^\s，,；;。：:从]{1,12}从\s*-?\d))"_s);
+    QString body = text;
+    body.replace(blankClause, u"，"_s);
+    static const QRegularExpression stop(u"[，,；;。\\n]"_s);
+    QStringList clauses = body.split(stop, Qt::SkipEmptyParts);
+    QString heading;
+    // ("改版前后各页面的跳出率：首页从…": a heading before a colon, or a clause of its own.)
+    static const QRegularExpression colon(u"^([^：:]{2,30})[：:]\\s*"_s);
+    if (!clauses.isEmpty())
+        if (const QRegularExpressionMatch m = colon.match(clauses.front()); m.hasMatch()) {
+            heading = m.captured(1);
+            clauses.front().remove(0, m.capturedLength());
+        }
+    static const QRegularExpression digit(u"\\d"_s);
+    while (!clauses.isEmpty() && !clauses.front().contains(digit) && heading.size() < 30)
+        heading += clauses.takeFirst();
+    QList<ItemChange> changes;
+    for (const QString& clause : clauses) {
+        const std::optional<ItemChange> c = ChangeOf(clause);
+        if (!c) {
+            // (Remarks and wishes after the changes end them.)
+            if (changes.size() >= 2 && !clause.contains(u'从')) break;
+            return std::nullopt;
+        }
+        if (c->item.isEmpty()) return std::nullopt;
+        changes.append(*c);
+    }
+    if (changes.size() < 2) return std::nullopt;
+    if (heading.isEmpty())
+        std::tie(heading, changes.front().item) =
+            HeadingAndItem(changes.front().item, changes.mid(1));
+    QStringList points = PointsIn(heading);
+    // (No points named: before and after.)
+    if (points.isEmpty()) points = QStringList{u"之前"_s, u"之后"_s};
+    ChartData d;
+    d.labels = points;
+    for (const ItemChange& c : changes) {
+        d.series.append(Series{c.item, QList<double>{c.from, c.to}});
+        if (d.unit.isEmpty()) d.unit = c.unit;
+    }
+    if (!heading.isEmpty()) d.title = TitleFromWords(heading, &d.unit);
+    return d;
+}
+
+}  // namespace shb::host::engine
