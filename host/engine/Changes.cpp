@@ -26,7 +26,9 @@ std::optional<ItemChange> ChangeOf(const QString& clause) {
     static const QRegularExpression re(
         uR"(^\s*([^\d\s，,从：:]{1,12}?|[^\d，,从：:]{0,12}?[A-Za-z\d][^\d，,从：:]{0,6}?)\s*(?:的[^\d，,从]{0,4})?从\s*)"
         uR"((-?\d+(?:\.\d+)?)\s*(%|[^\d\s，,到至增降上下提减涨跌升]{0,3}?)\s*)"
-        uR"((?:增长|上升|下降|提高|提升|减少|降低|增加|上涨|下跌|升|降|涨|跌|变)?了?(?:到|至)了?\s*)"
+        u"(?:"_s +
+        ChangeVerbs() +
+        uR"()?了?(?:到|至)了?\s*)"
         uR"((-?\d+(?:\.\d+)?)\s*(%|[^\d\s，,。；;]{0,3}?)\s*$)"_s);
     const QRegularExpressionMatch m = re.match(clause);
     if (!m.hasMatch()) return std::nullopt;
@@ -68,6 +70,12 @@ std::pair<QString, QString> HeadingAndItem(const QString& first, const QList<Ite
 }
 
 }  // namespace
+
+const QString& ChangeVerbs() {
+    static const QString verbs =
+        u"增长|上升|下降|提高|提升|攀升|下滑|回落|减少|降低|增加|上涨|下跌|升|降|涨|跌|变化|变"_s;
+    return verbs;
+}
 
 std::optional<ChartData> ReadChangesPerItem(const QString& text) {
     if (text.count(u'从') < 2) return std::nullopt;

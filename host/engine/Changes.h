@@ -13,5 +13,7 @@ namespace shb::host::engine {
 // The two points as labels, one series an item (states and compared periods are turned to
 // series later, as for every reader); nullopt when the text is no such list.
 std::optional<ChartData> ReadChangesPerItem(const QString& text);
+// The verbs of a change ("增长", "降", …) as alternatives of a pattern.
+const QString& ChangeVerbs();
 
 }  // namespace shb::host::engine

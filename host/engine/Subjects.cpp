@@ -1,6 +1,7 @@
 #include "Subjects.h"
 
 #include "Blanks.h"
+#include "Changes.h"
 #include "Lexicon.h"
 #include "Prose.h"
 #include "ProseParts.h"
@@ -125,7 +126,9 @@ std::optional<Change> ChangeIn(const QString& clause) {
     static const QRegularExpression re(
         uR"(^\s*((?:[^\d，,从]|\d(?![\d.]*[年月%]))+?)(?:的\S{0,6}?)?从(?:((?:19|20)\d\d年(?:\d{1,2}月)?)的?)?)"
         uR"((-?\d+(?:\.\d+)?)\s*(%|[^\d\s，,到至增降上下提减]{0,4}?)\s*)"
-        uR"((?:增长|上升|下降|提高|提升|攀升|下滑|回落|减少|降低|增加|上涨|下跌|升|降|涨|跌|变化|变)?了?(?:到|至|为)了?)"
+        u"(?:"_s +
+        ChangeVerbs() +
+        uR"()?了?(?:到|至|为)了?)"
         uR"((?:((?:19|20)\d\d年(?:\d{1,2}月)?)的?)?(-?\d+(?:\.\d+)?)\s*(%|[^\d\s，,。]{0,4}))"_s);
     const QRegularExpressionMatch m = re.match(clause);
     if (!m.hasMatch()) return std::nullopt;
