@@ -87,7 +87,24 @@ bool StandsAlone(const QString& text, qsizetype at, qsizetype size, const QStrin
 void PositionMentions(const ChartData& d, const QString& text, QList<bool>& taken,
                       QList<Mention>& out) {
     static const QRegularExpression position(
-        uR"((倒数)?第\s*([1-9]\d?|[一二两三四五六七八九十]{1,3})\s*(?:个|项|条|根|名|位|家|列|根柱子|个柱子)|最后(?:一|1)?(?:个|项|条|根|名|位|家))"_s);
+        uR"((倒数)?第\s*([1-9]\d?|[一二两三四五六七八九十]{1,3})\s*(?:个月|个柱子|根柱子|个|项|条|根|名|位|家|列|组|月|周|天|年|季度)|最后面?[那这]?(?:一|1)?(?:个|项|条|根|名|位|家))"_s);
+    // ("去掉最后两个", "前三个"): several at an end.
+    static const QRegularExpression several(
+        uR"((最后|后|前)\s*([两二三四五2-5])\s*(?:个|项|条|根|名|位|家))"_s);
+    const auto add = [&](const QRegularExpressionMatch& m, qsizetype index) {
+        if (index >= 0 && index < d.labels.size())
+            out.append({index, m.capturedStart(), m.capturedEnd()});
+    };
+    for (auto it = several.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (!Free(taken, m.capturedStart(), m.capturedLength())) continue;
+        const QString n = m.captured(2);
+        const qsizetype k = n[0].isDigit() ? n.toInt() : qsizetype(prose::NumeralValue(n));
+        if (k >= d.labels.size()) continue;
+        for (qsizetype i = 0; i < k; ++i)
+            add(m, m.captured(1) == u"前" ? i : d.labels.size() - k + i);
+        std::fill(taken.begin() + m.capturedStart(), taken.begin() + m.capturedEnd(), true);
+    }
     for (auto it = position.globalMatch(text); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
         if (!Free(taken, m.capturedStart(), m.capturedLength())) continue;
@@ -95,10 +112,7 @@ void PositionMentions(const ChartData& d, const QString& text, QList<bool>& take
         const qsizetype k = n.isEmpty()      ? 1
                             : n[0].isDigit() ? n.toInt()
                                              : qsizetype(prose::NumeralValue(n));
-        const qsizetype index =
-            m.captured(1).isEmpty() && !n.isEmpty() ? k - 1 : d.labels.size() - k;
-        if (index < 0 || index >= d.labels.size()) continue;
-        out.append({index, m.capturedStart(), m.capturedEnd()});
+        add(m, m.captured(1).isEmpty() && !n.isEmpty() ? k - 1 : d.labels.size() - k);
     }
 }
 
@@ -155,7 +169,7 @@ bool StartsWithAny(QStringView text, const QStringList& words) {
 // Words between a name and what is done with it ("的", "那个", "的数据").
 QStringView WithoutFillers(QStringView rest) {
     static const QStringList fillers =
-        u"的数值 的数据 的值 的销量 的数 那一项 这一项 那一个 这一个 那个 这个 那项 这项 数据 的 也 就"_s
+        u"的数值 的数据 的值 的销量 的数 那一项 这一项 那一个 这一个 那个 这个 那项 这项 数据 的 也 都 就 给"_s
             .split(u' ');
     for (bool again = true; again;) {
         again = false;
@@ -201,23 +215,30 @@ bool ChangeNamedItems(ChartData& d, const QString& text) {
     const QList<Mention> mentions = Mentions(d, text);
     QList<qsizetype> gone;
     bool changed = false;
-    for (qsizetype k = 0; k < mentions.size(); ++k) {
+    // What is done with each, from the last: names joined by 和 or 、 share what follows
+    // the last of them ("一组和二组都删掉").
+    std::optional<double> value;
+    bool remove = false;
+    for (qsizetype k = mentions.size() - 1; k >= 0; --k) {
         const Mention& m = mentions[k];
         const qsizetype next = k + 1 < mentions.size() ? mentions[k + 1].at : text.size();
         const QStringView after = QStringView(text).mid(m.end, next - m.end);
         const auto [start, end] = ClauseAround(text, m);
         const QStringView before = QStringView(text).mid(start, m.at - start);
-        if (const std::optional<double> v = NewValue(WithoutFillers(after));
-            v && !d.series.isEmpty()) {
+        static const QRegularExpression joined(u"^\\s*(?:和|与|跟|及|以及|还有|、|，|,)\\s*$"_s);
+        if (k + 1 == mentions.size() || !joined.match(after).hasMatch()) {
+            value = NewValue(WithoutFillers(after));
+            remove = !value && StartsWithAny(WithoutFillers(after), RemoveVerbs());
+        }
+        if (value && !d.series.isEmpty()) {
             QList<double>& values =
                 d.series[SeriesNamed(d, QStringView(text).mid(start, end - start))].values;
             if (m.index < values.size()) {
-                values[m.index] = *v;
+                values[m.index] = *value;
                 changed = true;
             }
-        } else if (StartsWithAny(WithoutFillers(after), RemoveVerbs()) ||
-                   std::any_of(RemoveVerbs().begin(), RemoveVerbs().end(),
-                               [&](const QString& v) { return before.contains(v); })) {
+        } else if (remove || std::any_of(RemoveVerbs().begin(), RemoveVerbs().end(),
+                                         [&](const QString& v) { return before.contains(v); })) {
             if (!gone.contains(m.index)) gone.append(m.index);
         }
     }
@@ -228,6 +249,29 @@ bool ChangeNamedItems(ChartData& d, const QString& text) {
             if (i < s.values.size()) s.values.removeAt(i);
     }
     return changed || !gone.isEmpty();
+}
+
+// "计划那条线去掉", "删掉计划": a series removed by its name, when no item is named.
+bool RemoveSeries(ChartData& d, const QString& text) {
+    if (d.series.size() < 2 || !Mentions(d, text).isEmpty()) return false;
+    for (qsizetype s = 0; s < d.series.size(); ++s) {
+        const QString& name = d.series[s].name;
+        const qsizetype at = name.isEmpty() ? -1 : text.indexOf(name);
+        if (at < 0) continue;
+        QStringView after = WithoutFillers(QStringView(text).mid(at + name.size()));
+        for (const QString& line : {u"那条线"_s, u"这条线"_s, u"的线"_s, u"那条"_s, u"这条"_s,
+                                    u"那组"_s, u"这组"_s, u"的柱子"_s})
+            if (after.startsWith(line)) after = WithoutFillers(after.mid(line.size()));
+        const QStringView before = QStringView(text).left(at);
+        if (StartsWithAny(after, RemoveVerbs()) ||
+            std::any_of(RemoveVerbs().begin(), RemoveVerbs().end(), [&](const QString& v) {
+                return before.endsWith(v) || before.endsWith(v + u"把"_s);
+            })) {
+            d.series.removeAt(s);
+            return true;
+        }
+    }
+    return false;
 }
 
 // "加上5月 去年400 今年480": one new item with a figure for every series, named by them.
@@ -303,7 +347,7 @@ FollowUp ApplyFollowUp(const ChartData& current, const QString& request) {
         result.data.type = type;
         return result;
     }
-    if (ChangeNamedItems(d, text)) understood = true;
+    if (ChangeNamedItems(d, text) || RemoveSeries(d, text)) understood = true;
     if (!understood && AddItems(d, text)) understood = true;
     const engine::Wishes wishes = engine::WishesIn(text, true);
     if (!type.isEmpty()) {

@@ -95,7 +95,7 @@ std::optional<bool> ShowFlag(const QString& text, const QString& wordClass) {
         // "每根柱子上标一下占比", "显示各自的占比", "用百分比显示": a verb a few words before
         // the word in its clause, or "用"/"换成" before it.
         const QStringView clause = QStringView(before).mid(before.lastIndexOf(stop) + 1);
-        const QStringView near = clause.right(6);
+        const QStringView near = clause.right(8);
         static const QRegularExpression shownAs(u"(?:用|以|按|换成|改成|变成|显示成|改为)$"_s);
         if (!endsWithAny(clause, hide) && !clause.contains(u'不') &&
             (shownAs.match(clause).hasMatch() ||
@@ -104,12 +104,15 @@ std::optional<bool> ShowFlag(const QString& text, const QString& wordClass) {
              near.contains(u"标一下"_s) || near.contains(u"标下"_s)))
             return true;
         // "把数字标出来", "把百分比也显示出来", "把百分比去掉": the verb after the word.
-        if (!clause.contains(u'把') && !shownAs.match(clause).hasMatch()) continue;
         QStringView after = QStringView(text).mid(at + word.size()).trimmed();
         while (!after.isEmpty() && QStringView(u"也都给就").contains(after.front()))
             after = after.mid(1);
-        if (startsWithAny(after, hide)) return false;
-        if (startsWithAny(after, show) || after.startsWith(u"标"_s)) return true;
+        const bool named = clause.contains(u'把') || shownAs.match(clause).hasMatch();
+        if (named && startsWithAny(after, hide)) return false;
+        // ("各组占比也标一下": a verb right after the word shows it.)
+        if ((named || !startsWithAny(after, {u"加"_s, u"带"_s})) &&
+            (startsWithAny(after, show) || after.startsWith(u"标"_s)))
+            return true;
     }
     return std::nullopt;
 }

@@ -80,7 +80,23 @@ const Row kRows[] = {
     {"thirdSet", Regions, u"第三个改成400"_s, kRegions, {{320, 280, 400, 190}}},
     {"lastSetInWords", Regions, u"最后一个应该是两百一"_s, kRegions, {{320, 280, 410, 210}}},
     {"lastOfAllSet", Regions, u"倒数第一个改为200"_s, kRegions, {{320, 280, 410, 200}}},
+    {"lastOneSaidLoosely",
+     Regions,
+     u"最后那个删了"_s,
+     {u"华东区"_s, u"华南区"_s, u"华北区"_s},
+     {{320, 280, 410}}},
+    {"lastTwoRemoved", Regions, u"去掉最后两个"_s, {u"华东区"_s, u"华南区"_s}, {{320, 280}}},
+    {"secondMonthRemoved",
+     Months,
+     u"第二个月删掉"_s,
+     {u"1月"_s, u"3月"_s, u"4月"_s},
+     {{300, 420, 390}, {330, 440, 470}}},
     // Loose names.
+    {"joinedNamesRemoved",
+     Regions,
+     u"华东和华北都删掉"_s,
+     {u"华南区"_s, u"西南区"_s},
+     {{280, 190}}},
     {"partOfNameRemoved",
      Regions,
      u"把华东去掉"_s,
@@ -119,6 +135,8 @@ const Row kRows[] = {
      u"A组是40，C组是50"_s,
      {u"A组"_s, u"B组"_s, u"C组"_s},
      {{40, 36, 50}}},
+    // A series removed by its name.
+    {"seriesRemoved", Months, u"去年那条线去掉"_s, kMonths, {{330, 350, 440, 470}}},
     // Added items.
     {"addedWithFiller",
      Regions,
@@ -140,7 +158,8 @@ INSTANTIATE_TEST_SUITE_P(Everyday, FollowUpChange, testing::ValuesIn(kRows),
 TEST(FollowUpShares, showOnABarChart) {
     for (const QString& request :
          {u"显示百分比"_s, u"显示占比"_s, u"每根柱子上标一下占比"_s, u"把各自的百分比也显示出来"_s,
-          u"用百分比显示"_s, u"改成显示占比吧"_s}) {
+          u"用百分比显示"_s, u"改成显示占比吧"_s, u"能显示一下每个的百分比吗"_s,
+          u"各区占比也标一下"_s}) {
         const FollowUp f = ApplyFollowUp(Regions(), request);
         ASSERT_EQ(f.kind, FollowUp::Kind::Changed) << request.toStdString();
         EXPECT_EQ(f.data.showPercent, true) << request.toStdString();
