@@ -18,15 +18,21 @@ bool IsIndexName(const QString& name) {
     return index.match(name).hasMatch();
 }
 
-bool IsRateName(const QString& name) {
+int RemarkLevel(const QString& name) {
     // (A rate that is a measure of its own, "体脂率", "及格率", is drawn like any other.)
-    static const QRegularExpression rate(
-        uR"(占比|比重|份额|增速|增幅|降幅|涨幅|跌幅|比例|百分比|同比|环比|^(?:增长|下降|增减|变化|增长率|占)$|(?:share|growth|yoy|pct)\b)"_s,
+    static const QRegularExpression growth(
+        uR"(增速|增幅|降幅|涨幅|跌幅|同比|环比|^(?:增长|下降|增减|变化|增长率)$|(?:growth|yoy)\b)"_s,
         QRegularExpression::CaseInsensitiveOption);
-    return rate.match(name).hasMatch();
+    static const QRegularExpression share(uR"(占比|比重|份额|比例|百分比|^占$|(?:share|pct)\b)"_s,
+                                          QRegularExpression::CaseInsensitiveOption);
+    return growth.match(name).hasMatch() ? 2 : share.match(name).hasMatch() ? 1 : 0;
 }
 
-QStringList AskClauses(const QString& input) {
+bool IsRateName(const QString& name) {
+    return RemarkLevel(name) > 0;
+}
+
+QStringList AskClauses(const QString& input, const QStringList& names) {
     static const QRegularExpression clauseMark(u"[，,。；;！!？?\\n]"_s);
     static const QRegularExpression figureOrData(uR"([\d\t|{}\[\]"'：:=])"_s);
     static const QRegularExpression askWord(
@@ -37,9 +43,16 @@ QStringList AskClauses(const QString& input) {
         if (line.contains(u'\t') || line.contains(u'|') ||
             (line.contains(u',') && !line.contains(u'，')))
             continue;
-        for (const QString& clause : line.split(clauseMark, Qt::SkipEmptyParts))
-            if (!clause.contains(figureOrData) && clause.contains(askWord))
-                out.append(clause.trimmed());
+        for (const QString& clause : line.split(clauseMark, Qt::SkipEmptyParts)) {
+            if (!clause.contains(askWord)) continue;
+            // ("只画3号站": a name's digits are no figure; few names are looked for.)
+            QString bare = clause;
+            constexpr qsizetype kFewNames = 60;
+            for (const QString& name : names)
+                if (name.size() >= 2 && names.size() <= kFewNames && bare.contains(figureOrData))
+                    bare.replace(name, u"名"_s);
+            if (!bare.contains(figureOrData)) out.append(clause.trimmed());
+        }
     }
     return out;
 }
@@ -122,9 +135,12 @@ void KeepItemsAsked(ChartData& d, const QStringList& clauses) {
     if (d.labels.size() == 1 && d.series.size() >= 2) d = Transposed(d);
 }
 
+}  // namespace
+
 // "区县,地区生产总值,同比增长", {"share": …}: a name written as a column's header or a key.
 bool HeadsColumn(const QString& input, const QString& name) {
     const QString bare = NameWithoutUnit(name, nullptr);
+    if (bare.isEmpty()) return false;
     static const QRegularExpression cellEdge(u"[\\t|,\"'\\n]"_s);
     for (qsizetype at = input.indexOf(bare); at >= 0; at = input.indexOf(bare, at + 1)) {
         qsizetype end = at + bare.size();
@@ -141,11 +157,11 @@ bool HeadsColumn(const QString& input, const QString& name) {
     return false;
 }
 
-}  // namespace
-
 void ApplyIntent(ChartData& d, const QString& input) {
     if (d.IsEmpty()) return;
-    const QStringList clauses = AskClauses(input);
+    QStringList names = d.labels;
+    for (const Series& s : d.series) names.append(NameWithoutUnit(s.name, nullptr));
+    const QStringList clauses = AskClauses(input, names);
     KeepItemsAsked(d, clauses);
     if (d.series.size() < 2) return;
     // "只画利润", "客单价不用画", "画一下各仓库的出库量": the measures the ask names.
@@ -163,10 +179,12 @@ void ApplyIntent(ChartData& d, const QString& input) {
     // A column that numbers the rows is no measure; rates and shares beside amounts are
     // remarks on them, unless asked for.
     KeepSeries(d, [&](const Series& s) { return !IsIndexName(s.name) || asked.contains(s.name); });
+    // (Growth beside shares is a remark too: "占比(%)" then "同比增长".)
+    int least = 2;
+    for (const Series& s : d.series) least = std::min(least, RemarkLevel(s.name));
     const auto remark = [&](const Series& s) {
-        return IsRateName(s.name) && HeadsColumn(input, s.name) && !asked.contains(s.name);
+        return RemarkLevel(s.name) > least && HeadsColumn(input, s.name) && !asked.contains(s.name);
     };
-    if (std::all_of(d.series.begin(), d.series.end(), remark)) return;
     KeepSeries(d, [&](const Series& s) { return !remark(s); });
 }
 

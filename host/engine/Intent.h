@@ -12,12 +12,17 @@ namespace shb::host::engine {
 
 // "序号", "排名", "rank", "No.": a column that numbers the rows, never a measure.
 bool IsIndexName(const QString& name);
-// "同比增长", "市场份额", "占比": a growth or a share, a remark on the amounts.
+// "同比增长", "市场份额", "占比": a growth (2) or a share (1), a remark on the amounts;
+// 0 for anything else.
+int RemarkLevel(const QString& name);
 bool IsRateName(const QString& name);
 
 // The clauses of the input that speak to the tool rather than hold data: no figure in
-// them, and a word of drawing, showing or leaving out.
-QStringList AskClauses(const QString& input);
+// them but the digits of the names given, and a word of drawing, showing or leaving out.
+QStringList AskClauses(const QString& input, const QStringList& names);
+
+// "区县,地区生产总值,同比增长", {"share": …}: whether a name heads a column or keys figures.
+bool HeadsColumn(const QString& input, const QString& name);
 
 // Series (and items said not to be drawn) the ask leaves out; rates beside amounts.
 void ApplyIntent(ChartData& d, const QString& input);

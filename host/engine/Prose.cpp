@@ -423,8 +423,9 @@ ChartData engine::ReadProse(const QString& input) {
         SignsAsNames(DigitsForChineseFigures(TenthsAsPercent(Normalize(input)))), found);
     QStringList lines;
     for (const QString& line : text.split(u'\n')) {
+        // (A row of a sheet keeps the blank cell it starts with: "\t合计\t5710".)
         const QString t = line.trimmed();
-        if (!t.isEmpty()) lines.append(t);
+        if (!t.isEmpty()) lines.append(line.startsWith(u'\t') && t.contains(u'\t') ? u'\t' + t : t);
     }
     // A table, possibly under a title line.
     // A line before or up to two after it may speak of the table.

@@ -34,6 +34,9 @@ std::optional<Cell> NumericCell(const QString& text) {
 
 QStringList SplitCells(const QString& line, QChar delimiter) {
     QString s = line.trimmed();
+    // ("\t合计\t5710": a row of sums keeps the blank cell it starts with.)
+    if (delimiter == u'\t' && line.startsWith(u'\t') && engine::IsSumName(s.section(u'\t', 0, 0)))
+        s.prepend(u'\t');
     if (delimiter == u'|') {
         if (s.startsWith(u'|')) s.remove(0, 1);
         if (s.endsWith(u'|')) s.chop(1);
@@ -233,7 +236,8 @@ void IndexAndBlanks(QList<QStringList>& rows) {
         width >= 3 && rows.size() >= 3 && engine::IsIndexName(rows.first().first()) &&
         std::all_of(rows.begin() + 1, rows.end(), [&](const QStringList& r) {
             return r.size() == width && (integer.match(r.first()).hasMatch() ||
-                                         (engine::IsSumName(r.first()) && r[1].isEmpty()));
+                                         (engine::IsSumName(r.first()) && r[1].isEmpty()) ||
+                                         (r.first().isEmpty() && engine::IsSumName(r[1])));
         });
     if (index)
         for (QStringList& r : rows) {

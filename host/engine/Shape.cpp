@@ -4,6 +4,7 @@
 #include "ProseParts.h"
 #include "Records.h"
 #include "Tokens.h"
+#include "Totals.h"
 
 #include <QRegularExpression>
 
@@ -35,8 +36,11 @@ bool IsPeriodName(const QString& name) {
            lex.Is(u"period-word"_s, name);
 }
 
+// (A row of sums beside the periods is set aside later: "1月 … 4月, 合计".)
 bool AllPeriods(const QStringList& names) {
-    return std::all_of(names.begin(), names.end(), IsPeriodName);
+    return std::all_of(names.begin(), names.end(),
+                       [](const QString& n) { return IsPeriodName(n) || IsSumName(n); }) &&
+           !std::all_of(names.begin(), names.end(), IsSumName);
 }
 
 }  // namespace

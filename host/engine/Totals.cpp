@@ -1,5 +1,6 @@
 #include "Totals.h"
 
+#include "Intent.h"
 #include "Lexicon.h"
 #include "ProseParts.h"
 
@@ -361,7 +362,12 @@ void SetTotalAside(ChartData& d, const QString& said) {
     DropItemCount(d, text);
     // ("全年级600人，物理方向412人，其余是历史方向": one item and the rest.)
     if (d.series.size() != 1 || d.labels.isEmpty()) return;
-    const std::optional<QString> rest = NamedRest(text);
+    // ("场次\t售出\t剩余" drawn for 剩余: the column's name is no rest.)
+    const QString& measure = d.series.first().name;
+    const std::optional<QString> rest =
+        !Lexicon::Builtin().FindIn(u"remainder"_s, measure).isEmpty() && HeadsColumn(said, measure)
+            ? std::nullopt
+            : NamedRest(text);
     if (d.labels.size() < 2 && !rest) return;
     QList<double>& values = d.series.first().values;
     std::optional<double> total;
