@@ -1,5 +1,6 @@
 #include "Blanks.h"
 
+#include "Lexicon.h"
 #include "ProseParts.h"
 #include "Records.h"
 
@@ -115,8 +116,16 @@ namespace {
 
 // "型号 15 有320台，型号 16 有410台": the verb between a numbered name and its figure as a colon.
 QString NumberedNamesBeforeFigures(const QString& text) {
-    static const QRegularExpression link(
-        uR"((?<=[\dA-Za-z])\s*(有|是|为|卖了|卖出了?|售出了?|共有|共)\s*(?=-?\d))"_s);
+    // (The verbs that give an item's figure: "有", "卖了"; those of the lexicon, "完成", after
+    // a model's letters only: "小王目标 30 完成 34.5" pairs two keys.)
+    static const QStringList plainVerbs = QStringList{
+        u"有"_s, u"是"_s, u"为"_s, u"卖了"_s, u"卖出了"_s, u"售出了"_s, u"共有"_s, u"共"_s};
+    static const QString verbs = plainVerbs.join(u'|');
+    static const QString keyVerbs = Lexicon::Builtin().Words(u"figure-verb"_s).join(u'|');
+    static const QRegularExpression link(u"(?<=[\\dA-Za-z])\\s*("_s + verbs + u'|' + keyVerbs +
+                                         u")\\s*(?=-?\\d)"_s);
+    static const QRegularExpression anyLink(u"\\S\\s*(?:"_s + verbs + u'|' + keyVerbs +
+                                            u")\\s*-?\\d"_s);
     const auto code = [](QChar c) {
         return c.isDigit() || c == u'.' || c == u' ' || (c.unicode() < 0x80 && c.isLetter());
     };
@@ -135,12 +144,15 @@ QString NumberedNamesBeforeFigures(const QString& text) {
         const bool apart = afterName && text[start] == u' ';
         const bool glued = afterName && prose::In(m.captured(1).front(), u"有是为") &&
                            run.size() <= 3 && !run.contains(u'.');
+        const bool keyVerb = !plainVerbs.contains(m.captured(1));
         if (std::none_of(run.begin(), run.end(), [](QChar c) { return c.isDigit(); }) ||
-            !(letters || apart || glued))
+            !(letters || ((apart || glued) && !keyVerb)))
             continue;
         links.append({m.capturedStart(), m.capturedLength()});
     }
-    if (links.size() < 2) return text;
+    // (Items alike: two or more said so, not all of them numbered: "Model Y 卖了 320 台，Model 3
+    // 卖了 210 台".)
+    if (links.isEmpty() || (links.size() < 2 && text.count(anyLink) < 2)) return text;
     QString out = text;
     for (auto it = links.rbegin(); it != links.rend(); ++it)
         out.replace(it->first, it->second, u"："_s);

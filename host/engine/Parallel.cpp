@@ -48,18 +48,9 @@ void HeadingOutOfFirstLabel(ChartData& d) {
     if (d.labels.size() < 2) return;
     // (A heading cut off before leaves its blank.)
     d.labels.front() = d.labels.front().trimmed();
-    const QString& first = d.labels.front();
-    const QString form = FormOf(d.labels[1]);
-    if (FormOf(first) == form) return;
-    // What all the others share at their start and end.
-    qsizetype start = d.labels[1].size();
-    qsizetype end = d.labels[1].size();
-    for (qsizetype i = 2; i < d.labels.size(); ++i) {
-        if (FormOf(d.labels[i]) != form) return;
-        start = std::min(start, SharedStart(d.labels[1], d.labels[i]));
-        end = std::min(end, SharedEnd(d.labels[1], d.labels[i]));
-    }
-    const bool many = d.labels.size() >= 3;
+    const QString firstForm = FormOf(d.labels.front());
+    for (qsizetype i = 1; i < d.labels.size(); ++i)
+        if (FormOf(d.labels[i]) == firstForm) return;
     // ("三个班的平均分 高一1班 86 …": the heading may have taken the first item into the
     // series' name, leaving its own words as the label.)
     QString* holder = &d.labels.front();
@@ -68,14 +59,14 @@ void HeadingOutOfFirstLabel(ChartData& d) {
     const QString words = *holder;
     for (qsizetype blank = words.indexOf(u' '); blank > 0; blank = words.indexOf(u' ', blank + 1)) {
         const QString item = words.mid(blank + 1).trimmed();
-        if (item.isEmpty() || FormOf(item) != form) continue;
-        // (Alike in words too: the start or the end the others share, or, beside one other
-        // item only, two characters of it.)
-        const qsizetype shared =
-            std::max(SharedStart(item, d.labels[1]), SharedEnd(item, d.labels[1]));
-        if (many ? !(item.startsWith(d.labels[1].left(start)) && start > 0) &&
-                       !(item.endsWith(d.labels[1].right(end)) && end > 0)
-                 : shared < 2)
+        // (Alike in form and in words with another item: its start or its end.)
+        const QString form = FormOf(item);
+        if (item.isEmpty() ||
+            std::none_of(d.labels.begin() + 1, d.labels.end(), [&](const QString& other) {
+                const qsizetype shared = std::max(SharedStart(item, other), SharedEnd(item, other));
+                return FormOf(other) == form && shared >= (d.labels.size() >= 3 ? 1 : 2) &&
+                       !item.left(shared).trimmed().isEmpty();
+            }))
             continue;
         if (holder == &d.labels.front()) {
             if (d.title.isEmpty()) d.title = words.left(blank).trimmed();
