@@ -15,7 +15,4 @@ ChartData ExtractChartData(const QString& text);
 // along the axis; a line chart keeps its periods on the axis.
 ChartData ExtractChartData(const QString& text, const QString& type);
 
-// One number as written ("1,234.5", "-3", "负3"); nullopt when the text is not one.
-std::optional<double> ParseNumberText(const QString& text);
-
 }  // namespace shb::host

@@ -1,6 +1,7 @@
 #include "FollowUp.h"
 
 #include "Extract.h"
+#include "codec/Numerals.h"
 #include "engine/ProseParts.h"
 #include "engine/Wishes.h"
 
@@ -191,7 +192,7 @@ std::optional<double> NewValue(QStringView rest) {
     const QString words = prose::DigitsForChineseFigures(rest.toString());
     const QRegularExpressionMatch m = setter.match(words);
     if (!m.hasMatch() || StartsWithAny(QStringView(words), RemoveVerbs())) return std::nullopt;
-    return ParseNumberText(m.captured(1));
+    return numerals::ParseNumber(m.captured(1));
 }
 
 // The series the words name, when the chart has several ("今年三月应该是450").
@@ -286,7 +287,7 @@ bool AddToEachSeries(ChartData& d, const QString& words) {
         const QRegularExpressionMatch m =
             at < 0 ? QRegularExpressionMatch() : figure.match(words.mid(at + s.name.size()));
         const std::optional<double> v =
-            m.hasMatch() ? ParseNumberText(m.captured(1)) : std::nullopt;
+            m.hasMatch() ? numerals::ParseNumber(m.captured(1)) : std::nullopt;
         if (!v) return false;
         values.append(*v);
         first = std::min(first, at);

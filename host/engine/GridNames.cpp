@@ -114,13 +114,13 @@ Names ListItems(QList<Names> groups) {
         const qsizetype end = m.capturedEnd() - 1;
         qsizetype at = end - 1;
         while (at > m.capturedStart() && at >= 1 &&
-               prose::NumeralValue(QStringView(last.text).mid(at, end - at)) != names.size() &&
+               numerals::ChineseValue(QStringView(last.text).mid(at, end - at)) != names.size() &&
                last.text.mid(at, end - at).toInt() != names.size())
             --at;
         const QString n = last.text.mid(at, end - at);
         // "第三轮" is an ordinal, no count.
         if (at >= 1 && last.text[at - 1] != u'第' &&
-            (prose::NumeralValue(n) == names.size() || n.toInt() == names.size())) {
+            (numerals::ChineseValue(n) == names.size() || n.toInt() == names.size())) {
             last.text.truncate(at);
             break;
         }

@@ -498,7 +498,7 @@ QString PlainText(const QString& input) {
     for (QRegularExpressionMatch m = halfMinute.match(plain); m.hasMatch();
          m = halfMinute.match(plain, m.capturedStart() + 1)) {
         const QString n = m.captured(1);
-        const double v = n.front().isDigit() ? n.toDouble() : prose::NumeralValue(n);
+        const double v = n.front().isDigit() ? n.toDouble() : numerals::ChineseValue(n);
         plain.replace(m.capturedStart(), m.capturedLength(),
                       QString::number(v + 0.5, 'g', 15) + u"分钟"_s);
     }

@@ -409,14 +409,6 @@ namespace shb::host {
 using namespace Qt::StringLiterals;
 using namespace prose;
 
-std::optional<double> ParseNumberText(const QString& text) {
-    const QString s = Normalize(text).trimmed();
-    if (s.isEmpty() || !NumberStartsAt(s, 0)) return std::nullopt;
-    const std::optional<Number> n = ReadNumberAt(s, 0);
-    if (!n || n->end != s.size()) return std::nullopt;
-    return n->value;
-}
-
 ChartData engine::ReadProse(const QString& input) {
     Found found;
     const QString text = TakeExplicitSettings(

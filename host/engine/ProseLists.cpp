@@ -489,7 +489,7 @@ QStringList SplitSegments(const QString& line) {
         if (IsDigit(c) && (i == 0 || (!IsDigit(line[i - 1]) && line[i - 1] != u','))) {
             qsizetype run = i;
             while (DigitAt(line, run)) ++run;
-            numberEnd = ThousandsEnd(line, i, run);
+            numberEnd = numerals::ThousandsEnd(line, i, run);
         }
         bool split = In(c, u"，；;。、！!？?\n");
         if (c == u',')

@@ -7,46 +7,13 @@ namespace shb::host::prose {
 
 using namespace Qt::StringLiterals;
 
-int NumeralDigit(QChar c) {
-    if (c == u'两') return 2;
-    if (c == u'〇') return 0;
-    return int(kNumeralDigits.indexOf(c));
-}
-
-// "一百二十" → 120, "两千" → 2000, "一千五" → 1500, "三点五" → 3.5.
-double NumeralValue(QStringView run) {
-    double total = 0;
-    double section = 0;
-    double digit = 0;
-    double lastFactor = 1;
-    qsizetype i = 0;
-    for (; i < run.size() && run[i] != u'点'; ++i) {
-        const QChar c = run[i];
-        const qsizetype magnitude = QStringView(u"十百千").indexOf(c);
-        if (const int d = NumeralDigit(c); d >= 0) {
-            digit = d;
-        } else if (magnitude >= 0) {
-            lastFactor = std::pow(10.0, double(magnitude + 1));
-            section += (digit > 0 || c != u'十' ? std::max(digit, 1.0) : 1.0) * lastFactor;
-            digit = 0;
-        } else {
-            lastFactor = c == u'万' ? 1e4 : 1e8;
-            total = (total + section + digit) * lastFactor;
-            section = digit = 0;
-        }
-    }
-    // "一千五", "两万三": the last digit counts in the place below.
-    if (digit > 0 && lastFactor >= 100 && i >= 2 && NumeralDigit(run[i - 2]) < 0)
-        digit *= lastFactor / 10;
-    double fraction = 0;
-    double place = 0.1;
-    for (++i; i < run.size(); ++i, place /= 10) fraction += NumeralDigit(run[i]) * place;
-    return total + section + digit + fraction;
-}
+using numerals::ChineseDigit;
+using numerals::ChineseValue;
 
 // "小周两百毫升": after 周 a figure needs 百 or more, else "周三" is a weekday.
-static bool HasLargeMagnitude(const QString& s, qsizetype start, QStringView body) {
-    for (qsizetype k = start; k < s.size() && In(s[k], body); ++k)
+static bool HasLargeMagnitude(const QString& s, qsizetype start) {
+    const qsizetype end = numerals::ChineseRunEnd(s, start);
+    for (qsizetype k = start; k < end; ++k)
         if (In(s[k], u"百千万亿")) return true;
     return false;
 }
@@ -102,20 +69,11 @@ bool NamedAfter(const QString& s, qsizetype next, const QString& base, const QSt
     return next + 4 >= s.size();
 }
 
-// "第一周五场": after an ordinal week, a numeral is a figure, no weekday.
-bool OrdinalWeekBefore(const QString& s, qsizetype i) {
-    qsizetype k = i - 2;  // before 周
-    while (k >= 0 && (In(s[k], u"一二三四五六七八九十") || IsDigit(s[k]))) --k;
-    return k >= 0 && k < i - 2 && s[k] == u'第';
-}
-
-// "周一十二毫米", "星期三两百人": the weekday's numeral, then a figure.
+// "周一十二毫米", "星期三两百人", "周一百分之五十": the weekday's numeral, then a figure.
 bool WeekdayNumeralAt(const QString& s, qsizetype i) {
-    const QChar before = i > 0 ? s[i - 1] : QChar(u' ');
-    return (before == u'周' ||
-            (i >= 2 && (s.mid(i - 2, 2) == u"星期" || s.mid(i - 2, 2) == u"礼拜"))) &&
-           In(s[i], u"一二三四五六日天") && i + 1 < s.size() &&
-           In(s[i + 1], u"一二两三四五六七八九十");
+    return numerals::WeekdayDigitAt(s, i) && i + 1 < s.size() &&
+           (In(s[i + 1], u"一二两三四五六七八九十") ||
+            QStringView(s).mid(i + 1).startsWith(u"百分之"));
 }
 
 // Whether the numeral ends at digitsEnd (with its unit), so that it is a figure: a mark,
@@ -167,7 +125,7 @@ QString DigitsForChineseFigures(const QString& s) {
     if (std::none_of(s.begin(), s.end(),
                      [](QChar c) { return In(c, u"〇零一二两三四五六七八九十百千万亿半"); }))
         return s;
-    const auto numeral = [](QChar c) { return NumeralDigit(c) >= 0; };
+    const auto numeral = [](QChar c) { return ChineseDigit(c) >= 0; };
     QString out;
     out.reserve(s.size());
     bool afterWeekday = false;
@@ -192,12 +150,12 @@ QString DigitsForChineseFigures(const QString& s) {
                               numeral(s[start + 2]);
         if (start >= s.size() || (!In(s[start], kFirst) && !belowOne) ||
             (In(before, kBody) && !boundary) || In(before, u"第期初拜之目") || IsDigit(before) ||
-            (before == u'周' && !HasLargeMagnitude(s, start, kBody) && !OrdinalWeekBefore(s, i))) {
+            (before == u'周' && !HasLargeMagnitude(s, start) &&
+             !numerals::OrdinalWeekBefore(s, i))) {
             out += s[i++];
             continue;
         }
-        qsizetype end = start;
-        while (end < s.size() && In(s[end], kBody)) ++end;
+        qsizetype end = numerals::ChineseRunEnd(s, start);
         if (end + 1 < s.size() && s[end] == u'点' && numeral(s[end + 1])) {
             // "方案一八点五分": of bare digits before 点 only the last is the figure's.
             if (!percent && end - start >= 2 &&
@@ -213,7 +171,7 @@ QString DigitsForChineseFigures(const QString& s) {
         while (digitsEnd > start + 1 && In(s[digitsEnd - 1], u"万亿")) --digitsEnd;
         const QStringView run = QStringView(s).mid(start, digitsEnd - start);
         if (const qsizetype half = HalfAt(s, digitsEnd)) {  // "六个半小时"
-            out += QString::number(NumeralValue(run) + 0.5, 'g', 15);
+            out += QString::number(ChineseValue(run) + 0.5, 'g', 15);
             i = digitsEnd + half;
             continue;
         }
@@ -230,7 +188,7 @@ QString DigitsForChineseFigures(const QString& s) {
             out += s[i++];
             continue;
         }
-        out += QString::number(NumeralValue(run), 'g', 15);
+        out += QString::number(ChineseValue(run), 'g', 15);
         if (percent) out += u'%';
         lastBase = unit.base;
         i = digitsEnd;

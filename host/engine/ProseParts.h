@@ -2,6 +2,7 @@
 #pragma once
 
 #include "ChartData.h"
+#include "codec/Numerals.h"
 
 #include <QList>
 #include <QRegularExpression>
@@ -106,13 +107,7 @@ inline const QStringList kLeadingFillers = Words(
 constexpr QStringView kEdgePunctuation =
     u" \t:：,，、;；.。!！?？=~～—-…\"'“”‘’「」『』《》【】•●▪◦■□◆◇*·";
 
-struct Number {
-    qsizetype start = 0;  // the sign included
-    qsizetype end = 0;
-    double value = 0;
-    bool fractional = false;
-    bool gluedDash = false;  // "苹果-120": maybe a dash, not a minus
-};
+using Number = numerals::Digits;
 
 struct Unit {
     QString multiplier;
@@ -244,9 +239,6 @@ qsizetype LastWordSize(const QString& s);
 // Strips connectors at the end and fillers at the start, again and again.
 QString StripConnectors(QString s);
 
-// End of the thousands groups that follow a run of 1 to 3 digits ending at i, or i.
-qsizetype ThousandsEnd(const QString& s, qsizetype runStart, qsizetype i);
-
 std::optional<Number> ReadNumberAt(const QString& s, qsizetype i);
 
 bool NumberStartsAt(const QString& s, qsizetype i);
@@ -258,7 +250,7 @@ QList<Number> NumbersIn(const QString& s);
 
 qsizetype MatchBaseUnit(const QString& s, qsizetype p, bool glued);
 
-// "w" for 万 right after a number, not the start of a Latin word.
+// "w" for 万 right after a number ("W" after a fraction), not the start of a Latin word.
 bool IsWanLetter(const QString& s, qsizetype p);
 
 // The unit after a number that ends at pos ("万台", "%", "kg", "元/吨"); after "¥"
@@ -276,11 +268,6 @@ bool IsUnitText(const QString& s);
 
 // "30级以上": one word of what is counted, then the bound of a band, at at.
 bool WordThenBound(const QString& s, qsizetype at);
-
-int NumeralDigit(QChar c);
-
-// "一百二十" → 120, "两千" → 2000, "一千五" → 1500, "三点五" → 3.5.
-double NumeralValue(QStringView run);
 
 // "一百二十本", "两千元", "十二万元", "零下十度", "百分之六十": figures in Chinese numerals
 // as digits, where a unit or the end of a phrase closes them; "一班", "第三季度", "三个

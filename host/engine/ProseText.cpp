@@ -101,25 +101,16 @@ QString TenthsAsPercent(const QString& s) {
     QString out = s;
     for (qsizetype i = out.size() - 1; i >= 1; --i) {
         if (out[i] != u'成') continue;
-        const qsizetype d = QStringView(u"一二三四五六七八九").indexOf(out[i - 1]);
-        const qsizetype two = out[i - 1] == u'两' ? 1 : -1;
-        const int tenth = d >= 0     ? int(d) + 1
-                          : two >= 0 ? 2
-                                     : (IsDigit(out[i - 1]) ? out[i - 1].digitValue() : 0);
-        if (tenth <= 0 ||
+        const numerals::Tenths t = numerals::TenthsAt(out, i - 1);
+        // ("周一七成": a weekday's numeral before the share is no part of it.)
+        if (t.percent == 0 ||
             (i >= 2 &&
-             (In(out[i - 2], u"〇零一二两三四五六七八九十百千万") || IsDigit(out[i - 2]))) ||
+             (In(out[i - 2], u"〇零一二两三四五六七八九十百千万") || IsDigit(out[i - 2])) &&
+             !numerals::WeekdayDigitAt(out, i - 2)) ||
             (i + 1 < out.size() &&
              In(out[i + 1], u"绩本交员立功长果为熟品就型年人都市分语效像形败不新")))
             continue;
-        // "三成五": 35%.
-        const qsizetype more =
-            i + 1 < out.size() ? QStringView(u"一二三四五六七八九").indexOf(out[i + 1]) : -1;
-        if (more >= 0 &&
-            (i + 2 >= out.size() || !In(out[i + 2], u"〇零一二两三四五六七八九十百千万亿个")))
-            out.replace(i - 1, 3, QString::number(tenth * 10 + int(more) + 1) + u'%');
-        else
-            out.replace(i - 1, 2, QString::number(tenth * 10) + u'%');
+        out.replace(i - 1, t.length, QString::number(t.percent) + u'%');
     }
     // "电话占一半": half of the whole.
     static const QRegularExpression half(u"(?<=占|占了)一半(?![多左])"_s);
@@ -331,65 +322,8 @@ QString StripConnectors(QString s) {
 
 // ---------------------------------------------------------------- numbers
 
-// End of the thousands groups that follow a run of 1 to 3 digits ending at i, or i.
-qsizetype ThousandsEnd(const QString& s, qsizetype runStart, qsizetype i) {
-    if (i - runStart > 3 || i - runStart < 1) return i;
-    const qsizetype start = i;
-    while (i < s.size() && s[i] == u',' && DigitAt(s, i + 1) && DigitAt(s, i + 2) &&
-           DigitAt(s, i + 3) && !DigitAt(s, i + 4))
-        i += 4;
-    // "120,135,110,142,128,150": four groups and more are a list typed with commas, not
-    // a figure of hundreds of billions.
-    // ("98,105,112,120,99": nor groups a shorter one follows.)
-    // ("120,135,110,142": nor groups after a figure the same commas listed.)
-    // ("320,350,410,380": nor three groups after a first of three digits.)
-    const bool listed = (i - start) / 4 >= 4 || ((i - start) / 4 >= 3 && start - runStart == 3) ||
-                        (i < s.size() && s[i] == u',' && DigitAt(s, i + 1)) ||
-                        (runStart >= 2 && s[runStart - 1] == u',' && DigitAt(s, runStart - 2));
-    return listed ? start : i;
-}
-
 std::optional<Number> ReadNumberAt(const QString& s, qsizetype i) {
-    Number n;
-    n.start = i;
-    bool negative = false;
-    if ((s[i] == u'-' || s[i] == u'+') && DigitAt(s, i + 1)) {
-        const QChar before = i > 0 ? s[i - 1] : QChar(u' ');
-        if (IsDigit(before) || IsLatin(before) || before == u'.') return std::nullopt;
-        negative = s[i] == u'-';
-        n.gluedDash = negative && IsIdeograph(before);
-        ++i;
-    } else if (s[i] == u'负' && DigitAt(s, i + 1)) {
-        negative = true;
-        ++i;
-    } else if (QStringView(s).mid(i).startsWith(u"零下") && DigitAt(s, i + 2)) {
-        negative = true;
-        i += 2;
-    }
-    if (!DigitAt(s, i)) return std::nullopt;
-    // "3.1.0", "v1.2": a version names an item; no part of it is a figure.
-    const auto latinAt = [&](qsizetype k) { return k >= 0 && k < s.size() && IsLatin(s[k]); };
-    if ((i >= 2 && s[i - 1] == u'.' && IsDigit(s[i - 2])) ||
-        (i >= 1 && In(s[i - 1], u"vV") && !latinAt(i - 2)))
-        return std::nullopt;
-    QString digits;
-    const qsizetype runStart = i;
-    while (DigitAt(s, i)) digits += s[i++];
-    const qsizetype groupsEnd = ThousandsEnd(s, runStart, i);
-    for (; i < groupsEnd; i += 4) digits += s.mid(i + 1, 3);
-    if (i + 1 < s.size() && s[i] == u'.' && DigitAt(s, i + 1)) {
-        digits += u'.';
-        ++i;
-        while (DigitAt(s, i)) digits += s[i++];
-        n.fractional = true;
-        if (i + 1 < s.size() && s[i] == u'.' && DigitAt(s, i + 1)) return std::nullopt;
-    }
-    bool ok = false;
-    const double v = digits.toDouble(&ok);
-    if (!ok || !std::isfinite(v)) return std::nullopt;
-    n.end = i;
-    n.value = negative ? -v : v;
-    return n;
+    return numerals::ReadDigitsAt(s, i);
 }
 
 QString SignsAsNames(QString s) {
@@ -404,10 +338,7 @@ QString SignsAsNames(QString s) {
 }
 
 bool NumberStartsAt(const QString& s, qsizetype i) {
-    const QChar c = s[i];
-    if (IsDigit(c)) return true;
-    if (c == u'-' || c == u'+' || c == u'负') return DigitAt(s, i + 1);
-    return c == u'零' && QStringView(s).mid(i).startsWith(u"零下") && DigitAt(s, i + 2);
+    return numerals::DigitsStartAt(s, i);
 }
 
 bool GluedToName(const QString& s, const Number& n) {
@@ -482,9 +413,9 @@ qsizetype MatchBaseUnit(const QString& s, qsizetype p, bool glued) {
     return std::max(n, latin);
 }
 
-// "w" for 万 right after a number, not the start of a Latin word.
+// "w" for 万 right after a number ("W" after a fraction), not the start of a Latin word.
 bool IsWanLetter(const QString& s, qsizetype p) {
-    return p < s.size() && s[p] == u'w' && (p + 1 == s.size() || !IsLatin(s[p + 1]));
+    return numerals::ScaleLetterAt(s, p) == 1e4;
 }
 
 // The unit after a number that ends at pos ("万台", "%", "kg", "元/吨"); after "¥"
@@ -497,7 +428,8 @@ Unit ReadUnit(const QString& s, qsizetype pos, const QString& currency) {
     while (p < s.size() && IsBlank(s[p])) ++p;
     const bool glued = p == pos || (p == pos + 1 && !IsBlank(s[pos]));
     if (p < s.size() && In(s[p], u"多余")) ++p;  // "120多吨", "1200余人"
-    qsizetype n = MatchBaseUnit(s, p, glued);
+    // ("2.4W": ten thousands, no watts.)
+    qsizetype n = glued && IsWanLetter(s, p) ? 0 : MatchBaseUnit(s, p, glued);
     // ("上周320本周355": 本 before a period is "this", no unit of books.)
     if (n == 1 && s[p] == u'本' && p + 1 < s.size() && In(s[p + 1], u"周月年季期次学届场轮")) n = 0;
     // "4.5年": after a fraction, years and months are a length of time.

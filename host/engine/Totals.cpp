@@ -344,7 +344,7 @@ QString FiguresInDigits(const QString& said) {
     for (QRegularExpressionMatch m = wholeFigure.match(text); m.hasMatch();
          m = wholeFigure.match(text))
         text.replace(m.capturedStart(2), m.capturedLength(2),
-                     QString::number(prose::NumeralValue(m.captured(2)), 'g', 15));
+                     QString::number(numerals::ChineseValue(m.captured(2)), 'g', 15));
     return text;
 }
 

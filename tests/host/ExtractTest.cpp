@@ -148,13 +148,4 @@ TEST(ExtractSeries, comparedPeriodsAreSeriesExceptInALine) {
     EXPECT_EQ(years.labels, (QStringList{u"2023年"_s, u"2024年"_s}));
 }
 
-TEST(ParseNumberText, readsWrittenForms) {
-    EXPECT_EQ(ParseNumberText(u"1,234.5"_s), 1234.5);
-    EXPECT_EQ(ParseNumberText(u"-3"_s), -3);
-    EXPECT_EQ(ParseNumberText(u"负3"_s), -3);
-    EXPECT_EQ(ParseNumberText(u"１２"_s), 12);
-    EXPECT_FALSE(ParseNumberText(u"12a"_s));
-    EXPECT_FALSE(ParseNumberText(u"abc"_s));
-}
-
 }  // namespace
