@@ -71,9 +71,8 @@ bool NamedAfter(const QString& s, qsizetype next, const QString& base, const QSt
 
 // "周一十二毫米", "星期三两百人", "周一百分之五十": the weekday's numeral, then a figure.
 bool WeekdayNumeralAt(const QString& s, qsizetype i) {
-    return numerals::WeekdayDigitAt(s, i) && i + 1 < s.size() &&
-           (In(s[i + 1], u"一二两三四五六七八九十") ||
-            QStringView(s).mid(i + 1).startsWith(u"百分之"));
+    return numerals::WeekdayDigitAt(s, i) &&
+           (numerals::ChineseStartsAt(s, i + 1) || QStringView(s).mid(i + 1).startsWith(u"百分之"));
 }
 
 // Whether the numeral ends at digitsEnd (with its unit), so that it is a figure: a mark,

@@ -1,5 +1,6 @@
 #include "chart/AnswerCheck.h"
 
+#include "codec/Numerals.h"
 #include "session/SessionState.h"
 
 #include <QJsonArray>
@@ -37,32 +38,13 @@ bool AnySame(const std::vector<double>& values, double v) {
     return std::any_of(values.begin(), values.end(), [v](double x) { return Same(x, v); });
 }
 
-// Full-width digits and point as ASCII; the full-width comma stays, it
-// separates items and never groups thousands.
-QString AsciiDigits(QString text) {
-    for (QChar& c : text) {
-        if (c >= QChar(0xFF10) && c <= QChar(0xFF19))
-            c = QChar(char16_t(u'0' + (c.unicode() - 0xFF10)));
-        else if (c == QChar(0xFF0E))
-            c = u'.';
-    }
-    return text;
-}
-
 struct Scale {
     const char16_t* word;
     double factor;
 };
-// Longest first, so that 千万 is not read as 千.
-constexpr Scale kScales[] = {{u"万亿", 1e12}, {u"千万", 1e7}, {u"百万", 1e6}, {u"亿", 1e8},
-                             {u"万", 1e4},    {u"千", 1e3},   {u"w", 1e4},    {u"W", 1e4},
-                             {u"k", 1e3},     {u"K", 1e3}};
-
-std::optional<double> ScaleOf(const QString& word) {
-    for (const Scale& s : kScales)
-        if (word == QStringView(s.word)) return s.factor;
-    return std::nullopt;
-}
+// The scale words a chart's unit may state ("万元", "单位：亿元").
+constexpr Scale kScales[] = {{u"万亿", 1e12}, {u"千万", 1e7}, {u"百万", 1e6},
+                             {u"亿", 1e8},    {u"万", 1e4},   {u"千", 1e3}};
 
 // A figure the user typed: every value it may stand for, and whether it is
 // surely a data value (a year, a date, a rank or a model number is not).
@@ -120,90 +102,28 @@ bool IsNoData(const QString& text, qsizetype begin, qsizetype end, double value,
     return (before == u'(' || before == u'（') && bracketed.match(ahead).hasMatch();
 }
 
-void AddArabicFigures(const QString& text, std::vector<TypedFigure>& out) {
-    static const QRegularExpression number(
-        QStringLiteral("(?<![0-9.])([-−])?(\\d{1,3}(?:,\\d{3})+|\\d+)(?:\\.(\\d+))?\\s*(万亿|千万|"
-                       "百万|亿|万|千|w|W|k|K)?"
-                       "\\s*([%％])?"));
-    for (auto it = number.globalMatch(text); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        QString digits = m.captured(2);
-        const bool grouped = digits.contains(u',');
-        TypedFigure f;
-        f.text = m.captured(0).trimmed();
-        const double mantissa =
-            (QString(digits).remove(u',') + (m.hasCaptured(3) ? u'.' + m.captured(3) : QString()))
-                .toDouble() *
-            (m.hasCaptured(1) ? -1 : 1);
-        const std::optional<double> scale =
-            m.hasCaptured(4) ? ScaleOf(m.captured(4)) : std::nullopt;
-        f.percent = m.hasCaptured(5);
-        f.main = scale ? mantissa * *scale : mantissa;
-        f.values = {mantissa, std::abs(mantissa)};
-        if (scale) f.values.push_back(f.main);
-        if (f.percent) f.values.push_back(mantissa / 100);
-        if (grouped)
-            for (const QString& part : digits.split(u',')) f.parts.push_back(part.toDouble());
-        f.data =
-            !IsNoData(text, m.capturedStart(0), m.capturedStart(0) + m.captured(0).trimmed().size(),
-                      mantissa, !m.hasCaptured(3) && !scale && !f.percent);
-        out.push_back(f);
-    }
-}
-
-// 三十五, 一百二十, 两千, 三成, 二〇二三: the figures typed in words. They are
-// never claimed missing (一年级, 三个产品 are not data), but a chart that draws
-// them has not made them up.
-void AddChineseFigures(const QString& text, std::vector<TypedFigure>& out) {
-    static const QRegularExpression words(
-        QStringLiteral("[零〇一二两三四五六七八九十百千万亿]+(成)?"));
-    static const QString digitChars = QStringLiteral("零一二三四五六七八九");
-    for (auto it = words.globalMatch(text); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        QString w = m.captured(0);
-        const bool tenths = w.endsWith(u'成');
-        if (tenths) w.chop(1);
-        w.replace(u'〇', u'零').replace(u'两', u'二');
-        double total = 0, section = 0, digit = 0;
-        QString plain;  // 二〇二三 read digit by digit
-        bool onlyDigits = true;
-        for (const QChar c : w) {
-            const qsizetype d = digitChars.indexOf(c);
-            if (d >= 0) {
-                digit = double(d);
-                plain += QChar(char16_t(u'0' + d));
-                continue;
-            }
-            onlyDigits = false;
-            if (c == u'十')
-                section += (digit == 0 ? 1 : digit) * 10;
-            else if (c == u'百')
-                section += digit * 100;
-            else if (c == u'千')
-                section += digit * 1000;
-            else if (c == u'万')
-                total = (total + section + digit) * 1e4, section = 0;
-            else if (c == u'亿')
-                total = (total + section + digit) * 1e8, section = 0;
-            digit = 0;
-        }
-        const double value = onlyDigits ? plain.toDouble() : total + section + digit;
-        if (value == 0 && !w.contains(u'零')) continue;
-        TypedFigure f;
-        f.text = m.captured(0);
-        f.main = tenths ? value * 10 : value;
-        f.values = {value, f.main, tenths ? value / 10 : value};
-        f.percent = tenths;
-        f.data = false;
-        out.push_back(f);
-    }
-}
-
+// The figures typed, read as the chart engine reads them ("八千二" is 8200, "三成五" 35%).
+// Those in Chinese numerals are never claimed missing (一年级, 三个产品 are not data),
+// but a chart that draws them has not made them up.
 std::vector<TypedFigure> TypedFigures(const QString& typed) {
+    QString text = typed;
+    for (QChar& c : text) c = numerals::AsciiForm(c);
+    static const QRegularExpression group(QStringLiteral("\\d+"));
     std::vector<TypedFigure> figures;
-    const QString text = AsciiDigits(typed);
-    AddArabicFigures(text, figures);
-    AddChineseFigures(text, figures);
+    for (const numerals::Figure& n : numerals::FiguresIn(text)) {
+        TypedFigure f;
+        f.text = text.mid(n.start, n.end - n.start).trimmed();
+        f.main = n.value;
+        f.percent = n.percent;
+        f.values = {n.written, std::abs(n.written), n.value};
+        if (n.percent) f.values.push_back(n.value / 100);
+        if (n.grouped)  // 120,800 may be two figures
+            for (auto it = group.globalMatch(f.text); it.hasNext();)
+                f.parts.push_back(it.next().captured(0).toDouble());
+        f.data = !n.chinese && !IsNoData(text, n.start, n.start + f.text.size(), n.written,
+                                         !n.fractional && !n.scaled && !n.percent);
+        figures.push_back(f);
+    }
     return figures;
 }
 
@@ -237,11 +157,9 @@ std::vector<double> DerivedValues(const std::vector<std::vector<TypedFigure>>& i
 
 // Scale words in a stated unit ("万元", "单位：亿元"), and 0.01 for a percent.
 void AddScalesOf(const QString& unit, std::vector<double>& scales) {
-    for (const Scale& s : kScales) {
-        if (QStringView(s.word).size() == 1 && IsLatinLetter(QChar(s.word[0]))) continue;
+    for (const Scale& s : kScales)
         if (unit.contains(QStringView(s.word)) && !AnySame(scales, s.factor))
             scales.push_back(s.factor);
-    }
     if (unit.contains(u'%') || unit.contains(u'％') || unit.contains(QStringLiteral("百分")))
         scales.push_back(0.01);
 }

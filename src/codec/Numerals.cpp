@@ -63,8 +63,7 @@ double ScaleAfter(QStringView s, qsizetype& p) {
 std::optional<Figure> ChineseAt(QStringView s, qsizetype i) {
     if (const Tenths t = TenthsAt(s, i); t.percent > 0)
         return Figure{i, i + t.length, double(t.percent), double(t.percent), false, true, true};
-    const bool belowOne = s.mid(i).startsWith(u"零点") && ChineseDigit(At(s, i + 2)) >= 0;
-    if (!In(s[i], kFirst) && !belowOne) return std::nullopt;
+    if (!ChineseStartsAt(s, i)) return std::nullopt;
     qsizetype end = ChineseRunEnd(s, i);
     if (end + 1 < s.size() && s[end] == u'点' && ChineseDigit(s[end + 1]) >= 0) {
         end += 2;
@@ -115,6 +114,11 @@ int ChineseDigit(QChar c) {
 
 bool IsChineseNumeral(QChar c) {
     return In(c, kNumeral);
+}
+
+bool ChineseStartsAt(QStringView s, qsizetype i) {
+    if (i < 0 || i >= s.size()) return false;
+    return In(s[i], kFirst) || (s.mid(i).startsWith(u"零点") && ChineseDigit(At(s, i + 2)) >= 0);
 }
 
 qsizetype ChineseRunEnd(QStringView s, qsizetype start) {
@@ -306,9 +310,10 @@ QList<Figure> FiguresIn(QStringView text) {
                               (s.mid(i).startsWith(u"零下") && In(At(s, i + 2), kFirst));
         const qsizetype at = percent ? i + 3 : negative ? i + (s[i] == u'负' ? 1 : 2) : i;
         std::optional<Figure> f;
-        if (at < s.size() && (at > i || !inNumeral) && !weekday)
-            f = DigitsStartAt(s, at) && (at == 0 || !DigitAt(s, at - 1)) ? DigitsFigureAt(s, at)
-                                                                         : ChineseAt(s, at);
+        if (at < s.size() && DigitsStartAt(s, at) && !DigitAt(s, at - 1))
+            f = DigitsFigureAt(s, at);
+        else if (at < s.size() && (at > i || !inNumeral) && !weekday)
+            f = ChineseAt(s, at);
         if (!f) {
             ++i;
             continue;

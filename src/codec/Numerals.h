@@ -19,6 +19,10 @@ int ChineseDigit(QChar c);
 // A character of a Chinese numeral: a digit, 十, 百, 千, 万 or 亿.
 bool IsChineseNumeral(QChar c);
 
+// A figure in Chinese numerals starts at i: "三…", "十…", "零点五" ("百合", "万达" are
+// words).
+bool ChineseStartsAt(QStringView s, qsizetype i);
+
 // Where the Chinese numeral that starts at start ends; "百分之" opens the next figure
 // ("周一百分之五十" has no "一百").
 qsizetype ChineseRunEnd(QStringView s, qsizetype start);
