@@ -35,7 +35,7 @@ QString OtherNumerals(const QString& name) {
         if (n % 10 || n < 10) words += kDigits[n % 10];
         out.replace(m.capturedStart(1), m.capturedLength(1), words);
     } else if (const QRegularExpressionMatch w = numerals.match(name); w.hasMatch()) {
-        const double n = prose::NumeralValue(w.captured(1));
+        const double n = numerals::ChineseValue(w.captured(1));
         if (n >= 1 && n < 100)
             out.replace(w.capturedStart(1), w.capturedLength(1), QString::number(n));
     }
@@ -100,7 +100,7 @@ void PositionMentions(const ChartData& d, const QString& text, QList<bool>& take
         const QRegularExpressionMatch m = it.next();
         if (!Free(taken, m.capturedStart(), m.capturedLength())) continue;
         const QString n = m.captured(2);
-        const qsizetype k = n[0].isDigit() ? n.toInt() : qsizetype(prose::NumeralValue(n));
+        const qsizetype k = n[0].isDigit() ? n.toInt() : qsizetype(numerals::ChineseValue(n));
         if (k >= d.labels.size()) continue;
         for (qsizetype i = 0; i < k; ++i)
             add(m, m.captured(1) == u"前" ? i : d.labels.size() - k + i);
@@ -112,7 +112,7 @@ void PositionMentions(const ChartData& d, const QString& text, QList<bool>& take
         const QString n = m.captured(2);
         const qsizetype k = n.isEmpty()      ? 1
                             : n[0].isDigit() ? n.toInt()
-                                             : qsizetype(prose::NumeralValue(n));
+                                             : qsizetype(numerals::ChineseValue(n));
         add(m, m.captured(1).isEmpty() && !n.isEmpty() ? k - 1 : d.labels.size() - k);
     }
 }

@@ -116,8 +116,6 @@ struct Unit {
     QString Text() const { return multiplier + base; }
 };
 
-constexpr QStringView kNumeralDigits = u"零一二三四五六七八九";
-
 inline const QStringList kClockWords = Words(u"点 时"_s);
 
 constexpr QStringView kCjkNumerals = u"〇零一二两三四五六七八九十";
