@@ -49,8 +49,11 @@ void HeadingOutOfFirstLabel(ChartData& d) {
     // (A heading cut off before leaves its blank.)
     d.labels.front() = d.labels.front().trimmed();
     const QString firstForm = FormOf(d.labels.front());
-    for (qsizetype i = 1; i < d.labels.size(); ++i)
-        if (FormOf(d.labels[i]) == firstForm) return;
+    QStringList forms{firstForm};  // of every label, computed once
+    for (qsizetype i = 1; i < d.labels.size(); ++i) {
+        forms.append(FormOf(d.labels[i]));
+        if (forms.back() == firstForm) return;
+    }
     // ("三个班的平均分 高一1班 86 …": the heading may have taken the first item into the
     // series' name, leaving its own words as the label.)
     QString* holder = &d.labels.front();
@@ -64,7 +67,8 @@ void HeadingOutOfFirstLabel(ChartData& d) {
         if (item.isEmpty() ||
             std::none_of(d.labels.begin() + 1, d.labels.end(), [&](const QString& other) {
                 const qsizetype shared = std::max(SharedStart(item, other), SharedEnd(item, other));
-                return FormOf(other) == form && shared >= (d.labels.size() >= 3 ? 1 : 2) &&
+                return forms[&other - d.labels.data()] == form &&
+                       shared >= (d.labels.size() >= 3 ? 1 : 2) &&
                        !item.left(shared).trimmed().isEmpty();
             }))
             continue;

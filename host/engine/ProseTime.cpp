@@ -38,7 +38,12 @@ qsizetype TimeTokenAt(const QString& s, qsizetype i) {
         const qsizetype w = s[i] == u'周' ? 1 : 2;
         if (i + w < s.size() && In(s[i + w], u"一二三四五六日天末")) return w + 1;
     }
-    if ((s[i] == u'Q' || s[i] == u'H' || s[i] == u'q') && DigitAt(s, i + 1) && !DigitAt(s, i + 2))
+    // (Quarters run 1 to 4 and halves 1 to 2: "Q5", "H6" are models' names.)
+    if (i + 1 < s.size() &&
+        (s[i] == u'Q' || s[i] == u'q' ? In(s[i + 1], u"1234")
+         : s[i] == u'H'               ? In(s[i + 1], u"12")
+                                      : false) &&
+        !DigitAt(s, i + 2) && (i == 0 || !IsLatin(s[i - 1])))
         return 2;
     // "早8点", "晚10点": the part of the day said with one character before the hour.
     if (In(s[i], u"早晚") && DigitAt(s, i + 1))
