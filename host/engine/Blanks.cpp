@@ -163,7 +163,7 @@ QString NumberedNamesBeforeFigures(const QString& text) {
 // them are clauses.
 QString BlankColonItemsParted(const QString& text) {
     static const QRegularExpression item(
-        uR"([：:]([ \t]*-?(?:\d{1,3}(?:,\d{3})+|\d+)(?:\.\d+)?[ \t]*[^\s\d，,；;。：:、\-]{0,4})[ \x{3000}]+(?=[^，,；;。：:\n]{1,16}[：:]\s*-?\d))"_s);
+        uR"([：:]([ \t]*-?(?:\d{1,3}(?:,\d{3})+|\d+)(?:\.\d+)?[ \t]*+[^\s\d，,；;。：:、\-]{0,4}+)[ \x{3000}]+(?=[^，,、；;。：:\n]{1,16}[：:]\s*-?\d))"_s);
     QList<qsizetype> blanks;
     for (auto it = item.globalMatch(text); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
