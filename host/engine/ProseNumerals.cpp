@@ -118,7 +118,6 @@ bool NoFigure(const QString& s, QStringView run, qsizetype digitsEnd, QChar befo
 // as digits, where a unit or the end of a phrase closes them; "一班", "第三季度", "三个
 // 分店" keep their words.
 QString DigitsForChineseFigures(const QString& s) {
-    constexpr QStringView kFirst = u"一二两三四五六七八九十";
     constexpr QStringView kBody = u"〇零一二两三四五六七八九十百千万亿";
     // (Nothing to do in a text without numerals or 半, most pasted data.)
     if (std::none_of(s.begin(), s.end(),
@@ -144,10 +143,9 @@ QString DigitsForChineseFigures(const QString& s) {
         }
         const bool boundary = afterWeekday;
         afterWeekday = false;
-        // ("零点九": a decimal below one.)
-        const bool belowOne = start + 2 < s.size() && s[start] == u'零' && s[start + 1] == u'点' &&
-                              numeral(s[start + 2]);
-        if (start >= s.size() || (!In(s[start], kFirst) && !belowOne) ||
+        // ("零点九": a decimal below one; "百分之百": all.)
+        const bool all = percent && start < s.size() && s[start] == u'百';
+        if (start >= s.size() || (!numerals::ChineseStartsAt(s, start) && !all) ||
             (In(before, kBody) && !boundary) || In(before, u"第期初拜之目") || IsDigit(before) ||
             (before == u'周' && !HasLargeMagnitude(s, start) &&
              !numerals::OrdinalWeekBefore(s, i))) {

@@ -236,6 +236,7 @@ Tenths TenthsAt(QStringView s, qsizetype i) {
     const int more = ChineseDigit(At(s, i + 2));
     if (more > 0 && (i + 3 >= s.size() || !In(s[i + 3], u"〇零一二两三四五六七八九十百千万亿个")))
         return {tenth * 10 + more, 3};
+    if (At(s, i + 2) == u'半') return {tenth * 10 + 5, 3};  // "七成半"
     return {tenth * 10, 2};
 }
 
@@ -312,6 +313,8 @@ QList<Figure> FiguresIn(QStringView text) {
         std::optional<Figure> f;
         if (at < s.size() && DigitsStartAt(s, at) && !DigitAt(s, at - 1))
             f = DigitsFigureAt(s, at);
+        else if (percent && at < s.size() && s[at] == u'百' && !IsChineseNumeral(At(s, at + 1)))
+            f = Figure{at, at + 1, 100, 100, false, true, true};  // "百分之百"
         else if (at < s.size() && (at > i || !inNumeral) && !weekday)
             f = ChineseAt(s, at);
         if (!f) {

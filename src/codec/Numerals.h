@@ -50,8 +50,8 @@ qsizetype ThousandsEnd(QStringView s, qsizetype runStart, qsizetype i);
 // letter starts a word ("5kg", "4K电视").
 double ScaleLetterAt(QStringView s, qsizetype p);
 
-// "七成" 70, "两成" 20, "三成五" 35, "3成" 30: tenths said as a share, read at their first
-// digit; percent 0 when there are none. Whether 成 is a word ("成绩") is the reader's call.
+// "七成" 70, "两成" 20, "三成五" 35, "七成半" 75, "3成" 30: tenths said as a share, read at their
+// first digit; percent 0 when there are none. Whether 成 is a word ("成绩") is the reader's call.
 struct Tenths {
     int percent = 0;
     qsizetype length = 0;
