@@ -88,7 +88,7 @@ bool StandsAlone(const QString& text, qsizetype at, qsizetype size, const QStrin
 void PositionMentions(const ChartData& d, const QString& text, QList<bool>& taken,
                       QList<Mention>& out) {
     static const QRegularExpression position(
-        uR"((倒数)?第\s*([1-9]\d?|[一二两三四五六七八九十]{1,3})\s*(?:个月|个柱子|根柱子|个|项|条|根|名|位|家|列|组|月|周|天|年|季度)|最后面?[那这]?(?:一|1)?(?:个|项|条|根|名|位|家))"_s);
+        uR"((倒数)?第\s*([1-9]\d?|[一二两三四五六七八九十]{1,3})\s*(?:个月|个柱子|根柱子|个|项|条|根|名|位|家|列|组|月|周|天|年|季度|(?<=倒数第.|倒数第..))|最后面?[那这]?(?:一|1)?(?:个|项|条|根|名|位|家))"_s);
     // ("去掉最后两个", "前三个"): several at an end.
     static const QRegularExpression several(
         uR"((最后|后|前)\s*([两二三四五2-5])\s*(?:个|项|条|根|名|位|家))"_s);
@@ -186,13 +186,19 @@ QStringView WithoutFillers(QStringView rest) {
 
 // "应该是450", "改成两百一", "写错了，其实是49": the figure a name is given in the words after
 // it, up to the next name.
-std::optional<double> NewValue(QStringView rest) {
+// ("改成1.2万": a multiplier the chart's unit does not hold scales the figure.)
+std::optional<double> NewValue(QStringView rest, const QString& unit) {
     static const QRegularExpression setter(
-        uR"(^(?:[^\d，,。；;]{0,6}[，,]?\s*)?(?:改成|改为|改到|调整为|调整成|调成|调到|变成|变为|更新为|修改为|换成|设为|设成|应该是|应该为|应为|应是|其实是|实际是|实际上是|实际为|是|为|有|填|写|=|：|:)\s*(?:了\s*)?([-负]?\d[\d,]*(?:\.\d+)?))"_s);
+        uR"(^(?:[^\d，,。；;]{0,6}[，,]?\s*)?(?:改成|改为|改到|调整为|调整成|调成|调到|变成|变为|更新为|修改为|换成|设为|设成|应该是|应该为|应为|应是|其实是|实际是|实际上是|实际为|是|为|有|填|写|=|：|:)\s*(?:了\s*)?([-负]?\d[\d,]*(?:\.\d+)?)\s*(万|亿|千|[kKwW](?![A-Za-z]))?)"_s);
     const QString words = prose::DigitsForChineseFigures(rest.toString());
     const QRegularExpressionMatch m = setter.match(words);
     if (!m.hasMatch() || StartsWithAny(QStringView(words), RemoveVerbs())) return std::nullopt;
-    return numerals::ParseNumber(m.captured(1));
+    std::optional<double> v = numerals::ParseNumber(m.captured(1));
+    const QString times = m.captured(2).toLower();
+    const QString word = times == u"w" ? u"万"_s : times == u"k" ? u"千"_s : times;
+    if (v && !word.isEmpty() && !unit.startsWith(word))
+        *v *= word == u"万" ? 1e4 : word == u"亿" ? 1e8 : 1e3;
+    return v;
 }
 
 // The series the words name, when the chart has several ("今年三月应该是450").
@@ -228,7 +234,7 @@ bool ChangeNamedItems(ChartData& d, const QString& text) {
         const QStringView before = QStringView(text).mid(start, m.at - start);
         static const QRegularExpression joined(u"^\\s*(?:和|与|跟|及|以及|还有|、|，|,)\\s*$"_s);
         if (k + 1 == mentions.size() || !joined.match(after).hasMatch()) {
-            value = NewValue(WithoutFillers(after));
+            value = NewValue(WithoutFillers(after), d.unit);
             remove = !value && StartsWithAny(WithoutFillers(after), RemoveVerbs());
         }
         if (value && !d.series.isEmpty()) {
@@ -303,16 +309,18 @@ bool AddToEachSeries(ChartData& d, const QString& words) {
 // "再加上橘子 60", "再加一个西北区 260": items appended to the chart.
 bool AddItems(ChartData& d, const QString& text) {
     static const QStringList verbs =
-        u"增加 添加 加上 添上 补上 再加 多加 补充 新增 加入 追加 加一个 加个"_s.split(u' ');
+        u"增加 添加 加上 添上 补上 再加 多加 补充 新增 加入 追加 加进去 加一项 加一个 加个 补一个 补个 忘了加 没加"_s
+            .split(u' ');
+    static const QRegularExpression edges(
+        u"^[\\s：:，,]*(?:一项|一个|一组|个|项)?[\\s：:，,]*|[\\s，,也都还]*$"_s);
+    static const QRegularExpression lead(u"^\\s*(?:还有|再把|把|另外)"_s);
+    static const QRegularExpression digit(u"\\d"_s);
     for (const QString& v : verbs) {
         const qsizetype at = text.indexOf(v);
         if (at < 0) continue;
-        QString words = text.mid(at + v.size()).trimmed();
-        for (const QString& filler : {u"一项"_s, u"一个"_s, u"一组"_s, u"个"_s, u"项"_s})
-            if (words.startsWith(filler) && words.size() > filler.size()) {
-                words = words.mid(filler.size()).trimmed();
-                break;
-            }
+        QString words = text.mid(at + v.size()).remove(edges);
+        // ("六组7个也加上", "还有六组 7 忘了加": the item said before the verb.)
+        if (!words.contains(digit)) words = text.left(at).remove(lead).remove(edges);
         if (AddToEachSeries(d, words)) return true;
         const ChartData extra = ExtractChartData(words);
         if (extra.IsEmpty()) return false;
