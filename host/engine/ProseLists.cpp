@@ -10,7 +10,6 @@
 namespace shb::host::prose {
 
 Count ReadCount(const QString& s, qsizetype i, bool weekday) {
-    constexpr QStringView kDigits = u"零一二三四五六七八九";
     if (DigitAt(s, i)) {
         qsizetype p = i;
         while (DigitAt(s, p)) ++p;
@@ -18,9 +17,7 @@ Count ReadCount(const QString& s, qsizetype i, bool weekday) {
         return {s.mid(i, p - i).toInt(), p - i, false};
     }
     const auto digit = [&](qsizetype k) {
-        if (k >= s.size()) return -1;
-        if (s[k] == u'两') return 2;
-        return int(kDigits.indexOf(s[k]));
+        return k < s.size() ? numerals::ChineseDigit(s[k]) : -1;
     };
     if (weekday && i < s.size() && In(s[i], u"日天")) return {7, 1, true};
     const int a = digit(i);
