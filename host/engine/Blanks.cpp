@@ -1,6 +1,7 @@
 #include "Blanks.h"
 
 #include "Lexicon.h"
+#include "Parallel.h"
 #include "ProseParts.h"
 #include "Records.h"
 
@@ -185,9 +186,34 @@ QString NamesAndFiguresParted(const QString& text) {
     return BlankColonItemsParted(NumberedNamesBeforeFigures(text));
 }
 
-QString BlankPairsAsLines(const QString& text) {
+// "上半年收支 1月 收入8500 支出6200 2月 …": a first piece of words unlike any other, before
+// a word that later pieces are alike in form to, is the heading; it goes on a line of its
+// own. The length of the heading, or 0. (Not a heading that counts: "三台ATM…".)
+qsizetype HeadingApart(const QString& line) {
+    static const QRegularExpression blanks(u"[ \\x{3000}]+"_s);
+    static const QRegularExpression punctuation(u"[，,、；;：:。|\\t]"_s);
+    static const QRegularExpression counted(u"[\\d一二两三四五六七八九十几]"_s);
+    const QStringList tokens = line.trimmed().split(blanks, Qt::SkipEmptyParts);
+    if (tokens.size() < 4 || line.contains(punctuation) || tokens[0].contains(counted) ||
+        IsPeriodText(tokens[0]) || PieceOf(tokens[1]) != Piece::Word)
+        return 0;
+    const QString head = FormOf(tokens[0]);
+    const QString item = FormOf(tokens[1]);
+    qsizetype alike = 0;
+    for (qsizetype i = 1; i < tokens.size(); ++i) {
+        const QString form = FormOf(tokens[i]);
+        if (form == head) return 0;
+        if (i > 1 && form == item) ++alike;
+    }
+    return alike >= 1 ? line.indexOf(tokens[0]) + tokens[0].size() : 0;
+}
+
+QString BlankPairsAsLines(const QString& input) {
+    const bool oneLine = input.trimmed().count(u'\n') == 0;
+    QString text = input;
+    if (const qsizetype head = oneLine ? HeadingApart(text) : 0; head > 0)
+        text = text.left(head) + u'\n' + text.mid(head).trimmed();
     QStringList lines = text.split(u'\n');
-    const bool oneLine = text.trimmed().count(u'\n') == 0;
     for (QString& line : lines) {
         const QList<QStringList> groups = BlankGroups(line.trimmed());
         if (groups.isEmpty() || (groups.size() >= 2 && !oneLine)) continue;

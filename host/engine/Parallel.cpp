@@ -10,6 +10,20 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+qsizetype SharedStart(QStringView a, QStringView b) {
+    qsizetype n = 0;
+    while (n < a.size() && n < b.size() && a[n] == b[n]) ++n;
+    return n;
+}
+
+qsizetype SharedEnd(QStringView a, QStringView b) {
+    qsizetype n = 0;
+    while (n < a.size() && n < b.size() && a[a.size() - 1 - n] == b[b.size() - 1 - n]) ++n;
+    return n;
+}
+
+}  // namespace
+
 // The form of a name: Chinese numerals, other ideographs, runs of digits and of letters
 // each as one mark; blanks and other marks as written.
 QString FormOf(QStringView name) {
@@ -29,20 +43,6 @@ QString FormOf(QStringView name) {
     }
     return form;
 }
-
-qsizetype SharedStart(QStringView a, QStringView b) {
-    qsizetype n = 0;
-    while (n < a.size() && n < b.size() && a[n] == b[n]) ++n;
-    return n;
-}
-
-qsizetype SharedEnd(QStringView a, QStringView b) {
-    qsizetype n = 0;
-    while (n < a.size() && n < b.size() && a[a.size() - 1 - n] == b[b.size() - 1 - n]) ++n;
-    return n;
-}
-
-}  // namespace
 
 void HeadingOutOfFirstLabel(ChartData& d) {
     if (d.labels.size() < 2) return;

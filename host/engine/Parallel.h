@@ -3,7 +3,13 @@
 
 #include "ChartData.h"
 
+#include <QString>
+
 namespace shb::host::engine {
+
+// The form of a name: Chinese numerals, other ideographs, runs of digits and of letters each
+// as one mark ("一组" and "五组" alike, "3日" and "12日" alike).
+QString FormOf(QStringView name);
 
 // "各机房机柜数 机房 1 有24个 机房 2 …": a first label that differs in form from the others,
 // whose part after a blank is like them, carries the heading; the heading goes to the title.
