@@ -1,6 +1,9 @@
 #include "Parallel.h"
 
 #include "ProseParts.h"
+#include "codec/Numerals.h"
+
+#include <QRegularExpression>
 
 #include <algorithm>
 
@@ -44,6 +47,28 @@ QString FormOf(QStringView name) {
     return form;
 }
 
+// "各车间男女工人数 一车间男45女12 二车间…": items counted 二, 三, … after a first label of
+// the same ending but no count lost their first, 一, to the heading.
+bool FirstOfCountedItems(ChartData& d) {
+    static const QRegularExpression counted(
+        u"^([一二三四五六七八九十]{1,2}|\\d{1,2})(\\D{1,4})$"_s);
+    QString ending;
+    for (qsizetype i = 1; i < d.labels.size(); ++i) {
+        const QRegularExpressionMatch m = counted.match(d.labels[i]);
+        const QString n = m.captured(1);
+        if (!m.hasMatch() || (i > 1 && m.captured(2) != ending) ||
+            (n[0].isDigit() ? n.toInt() : int(numerals::ChineseValue(n))) != i + 1)
+            return false;
+        ending = m.captured(2);
+    }
+    QString& first = d.labels.front();
+    if (ending.isEmpty() || !first.endsWith(ending) || first.size() <= ending.size() ||
+        counted.match(first).hasMatch())
+        return false;
+    first = (d.labels[1].front().isDigit() ? u"1"_s : u"一"_s) + ending;
+    return true;
+}
+
 void HeadingOutOfFirstLabel(ChartData& d) {
     if (d.labels.size() < 2) return;
     // (A heading cut off before leaves its blank.)
@@ -54,6 +79,7 @@ void HeadingOutOfFirstLabel(ChartData& d) {
         forms.append(FormOf(d.labels[i]));
         if (forms.back() == firstForm) return;
     }
+    if (FirstOfCountedItems(d)) return;
     // ("三个班的平均分 高一1班 86 …": the heading may have taken the first item into the
     // series' name, leaving its own words as the label.)
     QString* holder = &d.labels.front();
