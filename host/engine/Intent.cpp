@@ -71,6 +71,19 @@ Say SayOf(const QString& clause) {
     return Say::Draw;
 }
 
+// "新增会员" among "流失会员": the name less the end it shares with another.
+QString Stem(const QString& name, const QStringList& others) {
+    qsizetype shared = 0;
+    for (const QString& o : others) {
+        if (o == name) continue;
+        qsizetype n = 0;
+        while (n < name.size() && n < o.size() && name[name.size() - 1 - n] == o[o.size() - 1 - n])
+            ++n;
+        shared = std::max(shared, n);
+    }
+    return shared >= 1 && name.size() - shared >= 2 ? name.chopped(shared) : name;
+}
+
 // Whether a clause names a series or an item (names of one character say too little;
 // "改版前后" names both states).
 bool Names(const QString& clause, const QString& name) {
@@ -81,11 +94,27 @@ bool Names(const QString& clause, const QString& name) {
     return false;
 }
 
+// The words a series is said by: its name, and its name less the end it shares with
+// another ("新增" of "新增会员" beside "流失会员").
+QList<QStringList> SaidBy(const QList<Series>& series) {
+    QStringList bare;
+    for (const Series& s : series) bare.append(NameWithoutUnit(s.name, nullptr));
+    QList<QStringList> out;
+    for (const QString& b : bare) out.append({b, Stem(b, bare)});
+    return out;
+}
+
+bool SaidIn(const QString& clause, const QStringList& words) {
+    return std::any_of(words.begin(), words.end(),
+                       [&](const QString& w) { return Names(clause, w); });
+}
+
 // "看下今年的收入跟每个月存下来的钱": a clause that joins a name to words naming no series
 // says more than its names.
-bool NamesAll(QString clause, const QList<Series>& series) {
-    for (const Series& s : series)
-        if (Names(clause, s.name)) clause.replace(NameWithoutUnit(s.name, nullptr), u"\x01"_s);
+bool NamesAll(QString clause, const QList<QStringList>& said) {
+    for (const QStringList& words : said)
+        for (const QString& w : words)
+            if (Names(clause, w)) clause.replace(w, u"\x01"_s);
     static const QRegularExpression loose(
         u"(?:^|[^\\x01])(?:和|跟|与|及|、|以及|还有|加上)|(?:和|跟|与|及|、|以及|还有|加上)(?!\\x01)"_s);
     return !clause.contains(loose);
@@ -150,8 +179,9 @@ bool HeadsColumn(const QString& input, const QString& name) {
         }
         const bool before =
             at == 0 || cellEdge.match(input.mid(at - 1, 1)).hasMatch() || input[at - 1] == u' ';
+        // ("{序号: 1, 占比: '40%'}": an unquoted key before its colon.)
         const bool after = end == input.size() || cellEdge.match(input.mid(end, 1)).hasMatch() ||
-                           input[end] == u' ';
+                           input[end] == u' ' || input[end] == u':';
         if (before && after) return true;
     }
     return false;
@@ -167,11 +197,13 @@ void ApplyIntent(ChartData& d, const QString& input) {
     // "只画利润", "客单价不用画", "画一下各仓库的出库量": the measures the ask names.
     QStringList asked;
     QStringList leftOut;
+    const QList<QStringList> said = SaidBy(d.series);
     for (const QString& clause : clauses) {
         const Say say = SayOf(clause);
-        if (say == Say::Draw && !NamesAll(clause, d.series)) continue;
-        for (const Series& s : d.series)
-            if (Names(clause, s.name)) (say == Say::Not ? leftOut : asked).append(s.name);
+        if (say == Say::Draw && !NamesAll(clause, said)) continue;
+        for (qsizetype i = 0; i < d.series.size(); ++i)
+            if (SaidIn(clause, said[i]))
+                (say == Say::Not ? leftOut : asked).append(d.series[i].name);
     }
     KeepSeries(d, [&](const Series& s) {
         return !leftOut.contains(s.name) && (asked.isEmpty() || asked.contains(s.name));

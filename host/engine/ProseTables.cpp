@@ -521,6 +521,11 @@ ChartData FromTable(Table t, const Found& found, const QString& titleLine) {
             units.append(t.units[i]);
         }
     const QString cellUnit = UnifyUnits(values, units);
+    // (Their unit goes with their name, for a chart of them alone.)
+    for (qsizetype i = 0; i < t.series.size() && mixed; ++i)
+        if (remark(t.series[i]) && std::all_of(t.units[i].begin(), t.units[i].end(),
+                                               [](const Unit& u) { return u.Text() == u"%"_s; }))
+            t.series[i].name += u"（%）"_s;
     data.series = t.series;
     QString bracketUnit;
     data.title = !found.title.isEmpty() ? found.title : CleanTitle(titleLine, &bracketUnit);

@@ -42,8 +42,14 @@ QStringList TotalClauses(const QString& text) {
         const qsizetype next =
             i + 2 < clauses.size() && clauses[i + 1].contains(growth) ? i + 2 : i + 1;
         const bool among = next < clauses.size() && clauses[next].trimmed().startsWith(u"其中");
-        if (among || !Lexicon::Builtin().FindIn(u"total"_s, clauses[i]).isEmpty() ||
-            clauses[i].contains(together))
+        // ("合计：4050": the word and its figure after the colon.)
+        static const QRegularExpression figureFirst(u"^\\s*\\d"_s);
+        const bool said =
+            IsSumName(clauses[i]) && i + 1 < clauses.size() && clauses[i + 1].contains(figureFirst);
+        if (said)
+            out.append(clauses[i].trimmed() + u'：' + clauses[i + 1].trimmed());
+        else if (among || !Lexicon::Builtin().FindIn(u"total"_s, clauses[i]).isEmpty() ||
+                 clauses[i].contains(together))
             out.append(clauses[i].trimmed());
     }
     return out;
@@ -258,8 +264,9 @@ std::optional<double> StatedTotal(const ChartData& d, const QStringList& clauses
             // ("全园一共220个孩子" over parts in 人: people counted by what they are.)
             static const QStringList people = prose::Words(
                 u"孩子 小朋友 学生 同学 员工 职工 老人 居民 患者 顾客 游客 客户 学员 会员 选手 队员"_s);
+            // ("合计：4050" over parts in 件: a bare figure is in theirs.)
             const bool sameUnit =
-                d.unit.isEmpty() || unit.startsWith(d.unit) ||
+                d.unit.isEmpty() || unit.startsWith(d.unit) || m.captured(2).isEmpty() ||
                 (lex.Is(u"person-unit"_s, d.unit) &&
                  (std::any_of(people.begin(), people.end(),
                               [&](const QString& p) { return unit.startsWith(p); }) ||
