@@ -1,7 +1,8 @@
 // Trying a chart that draws must add little CPU to a turn (about 0.5 s at
-// most): the time reported is the CPU of the whole process tree (the program
-// and its web engine processes) per trial, not the wall time, which is mostly
-// waiting. Pages: the host's reference pages, as a faithful model answers.
+// most), and taking its picture in the same trial at most 100 ms more: the
+// time reported is the CPU of the whole process tree (the program and its web
+// engine processes) per trial, not the wall time, which is mostly waiting.
+// Pages: the host's reference pages, as a faithful model answers, with 20 items.
 #include "Pages.h"
 
 #include "platform/qt/QtChartRenderer.h"
@@ -52,21 +53,38 @@ double TreeCpuSeconds() {
     return total;
 }
 
+const char* const kStyles[] = {"bar", "line", "pie"};
+
+// The style's page drawing 20 items.
+QByteArray TwentyItems(int style) {
+    shb::host::ChartData data;
+    data.type = QString::fromLatin1(kStyles[style]);
+    data.title = QStringLiteral("20个城市的指数");
+    QList<double> values;
+    for (int i = 0; i < 20; ++i) {
+        data.labels << QStringLiteral("城市%1").arg(i + 1);
+        values << 120 + (i * 37) % 90;
+    }
+    data.series = {shb::host::Series{QStringLiteral("指数"), values}};
+    return shb::host::OwnPage(data).toUtf8();
+}
+
 QString StoredPage(const QTemporaryDir& folder, int style) {
     const QString path = folder.filePath(QStringLiteral("chart%1.html").arg(style));
     QFile file(path);
     if (file.open(QIODevice::WriteOnly)) {
         file.write("\xEF\xBB\xBF");
-        file.write(shb::host::ReferencePageUtf8(style));
+        file.write(TwentyItems(style));
     }
     return path;
 }
 
-void Trial(benchmark::State& state, shb::qtport::QtChartRenderer& renderer, const QString& path) {
+void Trial(benchmark::State& state, shb::qtport::QtChartRenderer& renderer, const QString& path,
+           bool picture) {
     QElapsedTimer wall;
     wall.start();
     const double before = TreeCpuSeconds();
-    const shb::ChartTrial trial = renderer.TryChart(path);
+    const shb::ChartTrial trial = renderer.TryChart(path, picture);
     state.SetIterationTime(TreeCpuSeconds() - before);
     benchmark::Counter& wallMs = state.counters["wall_ms"];
     wallMs.flags = benchmark::Counter::kAvgIterations;
@@ -74,17 +92,21 @@ void Trial(benchmark::State& state, shb::qtport::QtChartRenderer& renderer, cons
     if (!trial.Completed || !trial.Drawn || !trial.ScriptErrors.isEmpty() ||
         !trial.FailedScripts.isEmpty())
         state.SkipWithError("the reference page did not pass its trial");
+    if (picture != !trial.Picture.isEmpty())
+        state.SkipWithError("no picture, or one not asked for");
 }
 
-// Every trial has a hidden page and a web engine process of its own.
+// Every trial has a hidden page and a web engine process of its own. Second
+// argument 1: with the picture; its cost is the difference to 0.
 void BM_TryChart(benchmark::State& state) {
     QTemporaryDir folder;
     const QString path = StoredPage(folder, int(state.range(0)));
     shb::qtport::QtChartRenderer renderer;
-    for (auto _ : state) Trial(state, renderer, path);
+    state.SetLabel(kStyles[state.range(0)]);
+    for (auto _ : state) Trial(state, renderer, path, state.range(1) != 0);
 }
 BENCHMARK(BM_TryChart)
-    ->DenseRange(0, 2)
+    ->ArgsProduct({{0, 1, 2}, {0, 1}})
     ->Iterations(6)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);

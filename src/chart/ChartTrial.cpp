@@ -38,15 +38,23 @@ QStringList FaultsOf(const ChartTrial& trial) {
     return faults;
 }
 
-QStringList TryStoredChart(SessionState& s, const Ports& p, const QString& path) {
+bool ChartSettingOn(const Ports& p, const QString& key) {
+    const QString value = p.settings
+                              ->GetSetting(QStringLiteral("Shuhuibao"), QStringLiteral("Chart"),
+                                           key, QStringLiteral("1"))
+                              .trimmed()
+                              .toLower();
+    return value != u"0" && value != u"false" && value != u"off" && value != u"no";
+}
+
+TriedChart TryStoredChart(SessionState& s, const Ports& p, const QString& path) {
     s.Round.CheckGaveUp = false;
     if (p.renderer == nullptr) return {};
     p.window->SetBannerCaption(kCheckingCaption);
-    const ChartTrial trial = p.renderer->TryChart(path);
+    ChartTrial trial = p.renderer->TryChart(path, ChartSettingOn(p, QStringLiteral("SavePicture")));
     s.Round.CheckGaveUp = trial.Completed && trial.GaveUp;
-    const QStringList faults = FaultsOf(trial);
     p.window->SetBannerCaption(s.Round.Repairing ? kRepairingCaption : kBusyCaption);
-    return faults;
+    return {FaultsOf(trial), trial.Drawn ? std::move(trial.Picture) : QByteArray()};
 }
 
 QString TrialNote(const ChartRound& round, const QStringList& faults) {

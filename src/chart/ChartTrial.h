@@ -16,9 +16,18 @@ inline const QString kRepairingCaption = QStringLiteral("数绘宝统计图智�
 // when the chart displays or could not be judged.
 QStringList FaultsOf(const ChartTrial& trial);
 
+// A setting of application "Shuhuibao", section "Chart" that is on unless it
+// reads 0, false, off or no.
+bool ChartSettingOn(const Ports& p, const QString& key);
+
+struct TriedChart {
+    QStringList Faults;  // see FaultsOf
+    QByteArray Picture;  // PNG of a chart that draws, when pictures are on
+};
+
 // Tries the stored chart with the renderer port (none: nothing to say),
 // under the banner caption of the checking.
-QStringList TryStoredChart(SessionState& s, const Ports& p, const QString& path);
+TriedChart TryStoredChart(SessionState& s, const Ports& p, const QString& path);
 
 // The result page's line about the chart at hand, as an HTML fragment (empty
 // when there is nothing to say), given whether this is the repair's answer.

@@ -2,6 +2,7 @@
 
 #include "chart/AnswerCheck.h"
 #include "chart/ChartFiles.h"
+#include "chart/ChartPicture.h"
 #include "chart/ChartTrial.h"
 #include "session/MakerHost.h"
 
@@ -71,6 +72,8 @@ QString ResultPage(const SessionState& s, const QString& path, const QStringList
                    ResultPictureUrl(s.Settings.MakerHost) +
                    QStringLiteral(" width=220 border=0 ><br><br>") +
                    ChartLink(path, QStringLiteral("已经为您生成了统计图，点击这里查看"));
+    if (const QString links = PictureLinks(s); !links.isEmpty())
+        page += QStringLiteral("<br><br>") + links;
     for (const QString& note : notes) page += QStringLiteral("<br><br>") + note;
     return page;
 }
@@ -125,6 +128,7 @@ void ShowText(SessionState& s, const Ports& p, const QString& text, bool truncat
 }  // namespace
 
 void PresentAnswer(SessionState& s, const Ports& p, const QString& text, const AnswerFacts& facts) {
+    s.Shown = {};  // the page goes, and its links with it
     const QString answer = WithoutReasoning(text);
     if (!answer.contains(QStringLiteral("<canvas"))) {
         ShowText(s, p, text, facts.Truncated);
@@ -136,7 +140,8 @@ void PresentAnswer(SessionState& s, const Ports& p, const QString& text, const A
         return;
     }
     const QString path = QDir::toNativeSeparators(chart.Path);
-    const QStringList faults = TryStoredChart(s, p, path);
+    const TriedChart tried = TryStoredChart(s, p, path);
+    const QStringList& faults = tried.Faults;
     if (!faults.isEmpty() && s.Round.RepairAllowed) {
         // The command asks for the repair next; nobody is shown a chart that
         // does not display.
@@ -147,11 +152,14 @@ void PresentAnswer(SessionState& s, const Ports& p, const QString& text, const A
     }
     QStringList notes = ResultPageNotes(s, facts, ChartFileContent(answer));
     if (const QString trial = TrialNote(s.Round, faults); !trial.isEmpty()) notes.prepend(trial);
+    if (const QString picture = ShowChart(s, path, tried.Picture); !picture.isEmpty())
+        notes.prepend(picture);
     p.shell->Open(path);
     Show(p, ResultPage(s, path, notes), PageOrigin::Program);
 }
 
 void PresentNotice(SessionState& s, const Ports& p, const QString& notice) {
+    s.Shown = {};
     ShowText(s, p, notice, false);
 }
 
@@ -161,6 +169,10 @@ void WebOutput_BeforeNavigate2(SessionState& s, const Ports& p, const QString& u
         if (IsWeChatUrl(s, url)) {
             cancel = true;
             if (userStarted) p.shell->Open(url);
+            return;
+        }
+        if (PictureLink_BeforeNavigate(s, p, url, userStarted)) {
+            cancel = true;
             return;
         }
         if (url.contains(kLinkMarker, Qt::CaseInsensitive)) {

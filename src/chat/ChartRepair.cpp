@@ -7,12 +7,7 @@
 namespace shb {
 
 bool AutoRepairOn(const Ports& p) {
-    const QString value = p.settings
-                              ->GetSetting(QStringLiteral("Shuhuibao"), QStringLiteral("Chart"),
-                                           QStringLiteral("AutoRepair"), QStringLiteral("1"))
-                              .trimmed()
-                              .toLower();
-    return value != u"0" && value != u"false" && value != u"off" && value != u"no";
+    return ChartSettingOn(p, QStringLiteral("AutoRepair"));
 }
 
 void BeginChartRound(SessionState& s, const Ports& p) {

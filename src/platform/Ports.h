@@ -101,6 +101,15 @@ class Shell {
     virtual ~Shell() = default;
     // Opens a file path or a URL with its associated program; the result is not examined.
     virtual void Open(const QString& fileOrUrl) = 0;
+    // Shows a local folder in the desktop's file manager; the result is not examined.
+    virtual void OpenFolder(const QString& folder) = 0;
+};
+
+class Clipboard {
+  public:
+    virtual ~Clipboard() = default;
+    // Puts a picture into the clipboard as an image; false when the bytes are no picture.
+    virtual bool SetImage(const QByteArray& png) = 0;
 };
 
 // Who made a page written into the view. A page holding a server's text (an
@@ -130,6 +139,8 @@ struct ChartTrial {
     // The page had not finished loading when the time was up (a huge page):
     // an empty canvas then says nothing about the chart.
     bool GaveUp = false;
+    // When asked for and drawn: the chart as PNG, twice its CSS size, on white.
+    QByteArray Picture;
 };
 
 // Tries chart files before the user sees them.
@@ -138,7 +149,8 @@ class ChartRenderer {
     virtual ~ChartRenderer() = default;
     // Loads the file in a hidden page that may reach no other local file, and
     // judges it about 2 s after its load at the latest. Waits as HTTP requests do.
-    virtual ChartTrial TryChart(const QString& path) = 0;
+    // takePicture: a chart that draws is also taken as a picture from that page.
+    virtual ChartTrial TryChart(const QString& path, bool takePicture) = 0;
 };
 
 enum class TopMenu { CopyRight, Limit, KaFa, Dmx };
@@ -216,6 +228,7 @@ struct Ports {
     MainWindow* window = nullptr;
     ProgramEnv* program = nullptr;
     ChartRenderer* renderer = nullptr;  // none: stored charts are not tried
+    Clipboard* clipboard = nullptr;
 };
 
 }  // namespace shb

@@ -3,6 +3,7 @@
 
 #include "platform/Ports.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -54,6 +55,12 @@ struct ChartRound {
     bool CheckGaveUp = false;    // the last check ran out of time before the page had loaded
 };
 
+// The chart whose result page the view shows, for the page's picture links.
+struct ShownChart {
+    QString Path;        // empty: the view shows no result page
+    QByteArray Picture;  // PNG; empty: the page has no picture links
+};
+
 struct SessionState {
     QString AppFolder;        // program folder, ending in the native separator
     QString ChartFolderUsed;  // where the last ask stores its charts (see ChartFiles.h)
@@ -83,6 +90,7 @@ struct SessionState {
 
     ProgramSettings Settings;
     ChartRound Round;
+    ShownChart Shown;
 };
 
 }  // namespace shb

@@ -74,6 +74,8 @@ FormMain::FormMain(const ProgramSettings& settings, FormMainServices services)
     if (!services_.program) services_.program = std::make_unique<qtport::QtProgramEnv>();
     if (!services_.renderer)
         services_.renderer = std::make_unique<qtport::QtChartRenderer>(&lifetime_);
+    if (!services_.clipboard)
+        services_.clipboard = std::make_unique<qtport::QtClipboard>(&lifetime_);
     state_.Settings = settings;
     setObjectName(QStringLiteral("FormMain"));
     setWindowTitle(QStringLiteral("数绘宝统计图智能助手 2.0"));
@@ -88,7 +90,8 @@ FormMain::FormMain(const ProgramSettings& settings, FormMainServices services)
               webOutput_,
               this,
               services_.program.get(),
-              services_.renderer.get()};
+              services_.renderer.get(),
+              services_.clipboard.get()};
     WireEvents();
 
     // Fixed frame: the client area below the menu bar, never resized.

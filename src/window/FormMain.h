@@ -34,6 +34,7 @@ struct FormMainServices {
     std::unique_ptr<Shell> shell;
     std::unique_ptr<ProgramEnv> program;
     std::unique_ptr<ChartRenderer> renderer;
+    std::unique_ptr<Clipboard> clipboard;
     // False in tests: ending the run must not stop the test's own loops.
     bool quitApplicationOnEnd = true;
 };

@@ -175,7 +175,18 @@ class FakeClock : public Clock {
 class FakeShell : public Shell {
   public:
     void Open(const QString& target) override { opened.push_back(target); }
+    void OpenFolder(const QString& folder) override { foldersOpened.push_back(folder); }
     QStringList opened;
+    QStringList foldersOpened;
+};
+
+class FakeClipboard : public Clipboard {
+  public:
+    bool SetImage(const QByteArray& png) override {
+        images.push_back(png);
+        return true;
+    }
+    std::vector<QByteArray> images;
 };
 
 class FakeWebView : public WebView {
@@ -303,11 +314,15 @@ class FakeProgramEnv : public ProgramEnv {
 // Answers trials from a queue; a chart that draws when the queue is empty.
 class FakeChartRenderer : public ChartRenderer {
   public:
-    ChartTrial TryChart(const QString& path) override {
+    ChartTrial TryChart(const QString& path, bool takePicture) override {
         tried.push_back(path);
-        if (trials.empty()) return Drawn();
-        const ChartTrial trial = trials.front();
-        trials.pop_front();
+        picturesAsked.push_back(takePicture);
+        ChartTrial trial = Drawn();
+        if (!trials.empty()) {
+            trial = trials.front();
+            trials.pop_front();
+        }
+        if (takePicture && trial.Drawn) trial.Picture = picture;
         return trial;
     }
     static ChartTrial Drawn() {
@@ -318,6 +333,8 @@ class FakeChartRenderer : public ChartRenderer {
     }
     std::deque<ChartTrial> trials;
     QStringList tried;
+    std::vector<bool> picturesAsked;
+    QByteArray picture;  // what a drawn chart gives when asked; none unless a test sets it
 };
 
 // All fakes together, with Ports pointing at them.
@@ -331,6 +348,7 @@ struct FakePlatform {
     FakeMainWindow window;
     FakeProgramEnv program;
     FakeChartRenderer renderer;
+    FakeClipboard clipboard;
 
     Ports ports() {
         Ports p;
@@ -343,6 +361,7 @@ struct FakePlatform {
         p.window = &window;
         p.program = &program;
         p.renderer = &renderer;
+        p.clipboard = &clipboard;
         return p;
     }
 };

@@ -6,9 +6,12 @@
 #include "HostTestPrint.h"
 #include "Pages.h"
 #include "WebViewTestSupport.h"
+#include "platform/qt/QtChartRenderer.h"
 
 #include <QDir>
 #include <QImage>
+#include <QPainter>
+#include <QTemporaryDir>
 #include <QJsonDocument>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
@@ -367,5 +370,72 @@ INSTANTIATE_TEST_SUITE_P(Pages, ChartPicture, testing::ValuesIn(kCases),
                              std::replace(name.begin(), name.end(), '-', '_');
                              return name;
                          });
+
+}  // namespace
+
+namespace {
+
+// The canvas of a page as it draws itself at devicePixelRatio 2, on white.
+QImage CanvasAtTwice(const QString& html) {
+    QWebEngineView view;
+    QWebEngineScript scale;
+    scale.setSourceCode(
+        u"Object.defineProperty(window, 'devicePixelRatio', { get: () => 2 });"_s);
+    scale.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    scale.setWorldId(QWebEngineScript::MainWorld);
+    view.page()->scripts().insert(scale);
+    view.resize(1280, 800);
+    view.show();
+    EXPECT_TRUE(WaitForLoad(view, [&] { view.setHtml(html, QUrl(u"http://chart.test/"_s)); }));
+    const QString url = RunJs(view, u"document.querySelector('canvas').toDataURL()"_s).toString();
+    const QImage canvas = QImage::fromData(
+        QByteArray::fromBase64(url.mid(url.indexOf(u',') + 1).toLatin1()), "PNG");
+    QImage out(canvas.size(), QImage::Format_RGB32);
+    out.fill(Qt::white);
+    QPainter(&out).drawImage(0, 0, canvas);
+    return out;
+}
+
+// Share of the pixels whose channels differ by at most a few levels.
+double Alike(const QImage& a, const QImage& b) {
+    if (a.size() != b.size()) return 0;
+    qint64 alike = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            alike += std::abs(qRed(p) - qRed(q)) <= 8 && std::abs(qGreen(p) - qGreen(q)) <= 8 &&
+                     std::abs(qBlue(p) - qBlue(q)) <= 8;
+        }
+    }
+    return double(alike) / (double(a.width()) * a.height());
+}
+
+// The picture the program keeps beside a stored chart, taken by the hidden page
+// that tries it: the whole chart (a canvas of 960×600 CSS pixels) at twice the size,
+// as the page drew it.
+TEST(ChartPagePicture, referencePages_areTakenAtTwiceTheChartsSizeAsTheyDrew) {
+    QTemporaryDir folder;
+    shb::qtport::QtChartRenderer renderer;
+    for (const QString& type : {u"bar"_s, u"line"_s, u"pie"_s}) {
+        SCOPED_TRACE(type.toStdString());
+        const QString html = AsStored(ReferencePage(type));
+        const QString path = folder.filePath(type + u".html"_s);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("\xEF\xBB\xBF" + html.toUtf8());
+        file.close();
+
+        const shb::ChartTrial trial = renderer.TryChart(path, true);
+        ASSERT_TRUE(trial.Drawn);
+        const QImage picture = QImage::fromData(trial.Picture, "PNG");
+        picture.save(QStringLiteral(SHB_ARTIFACT_DIR) + u"/picture-"_s + type + u".png"_s);
+        EXPECT_EQ(picture.size(), QSize(1920, 1200));
+        std::set<QRgb> colours;
+        for (int y = 0; y < picture.height(); y += 4)
+            for (int x = 0; x < picture.width(); x += 4) colours.insert(picture.pixel(x, y));
+        EXPECT_GT(colours.size(), 20u) << "blank, or nearly";
+        EXPECT_GT(Alike(picture, CanvasAtTwice(html)), 0.995);
+    }
+}
 
 }  // namespace

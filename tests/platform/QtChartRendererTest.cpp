@@ -5,6 +5,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
@@ -73,7 +74,7 @@ class QtChartRendererTest : public testing::Test {
         return path;
     }
 
-    ChartTrial Try(const QString& html) { return renderer_.TryChart(Store(html)); }
+    ChartTrial Try(const QString& html) { return renderer_.TryChart(Store(html), false); }
 
     QTemporaryDir folder_;
     LoopbackServer server_;
@@ -199,7 +200,8 @@ TEST_F(QtChartRendererTest, pageReachesNoLocalFile) {
 }
 
 TEST_F(QtChartRendererTest, missingFile_isNotJudged) {
-    const ChartTrial trial = renderer_.TryChart(folder_.filePath(QStringLiteral("gone.html")));
+    const ChartTrial trial =
+        renderer_.TryChart(folder_.filePath(QStringLiteral("gone.html")), false);
     EXPECT_FALSE(trial.Completed);
 }
 
@@ -213,10 +215,11 @@ TEST_F(QtChartRendererTest, runEnding_endsATrialAtOnce) {
     QTimer::singleShot(300, &lifetime, [&] { lifetime.End(); });
     QElapsedTimer clock;
     clock.start();
-    const ChartTrial trial = renderer.TryChart(path);
+    const ChartTrial trial = renderer.TryChart(path, false);
     EXPECT_FALSE(trial.Completed);
     EXPECT_LT(clock.elapsed(), 4000);
-    EXPECT_FALSE(renderer.TryChart(Store(Page(kBars))).Completed);  // nothing more once ending
+    EXPECT_FALSE(
+        renderer.TryChart(Store(Page(kBars)), false).Completed);  // nothing more once ending
 }
 
 TEST_F(QtChartRendererTest, scriptHostThatNeverAnswers_countsAsNotLoaded) {
@@ -228,3 +231,73 @@ TEST_F(QtChartRendererTest, scriptHostThatNeverAnswers_countsAsNotLoaded) {
 }
 
 }  // namespace
+
+namespace {
+
+// A canvas of 400×300 CSS pixels (drawn at the page's devicePixelRatio) with
+// two bars on a transparent ground; extra goes before it.
+QString Bars(const QString& extra = {}, const QString& script = {}) {
+    return QStringLiteral(
+               "<!DOCTYPE html><html><body style=\"margin:40px\">%1"
+               "<canvas id=\"c\" style=\"width:400px;height:300px;display:block\"></canvas>"
+               "<script>const c = document.getElementById('c'), r = devicePixelRatio;"
+               "c.width = 400 * r; c.height = 300 * r; const g = c.getContext('2d'); g.scale(r, r);"
+               "%2</script></body></html>")
+        .arg(extra, script.isEmpty()
+                        ? QStringLiteral("g.fillStyle = '#4e79a7'; g.fillRect(20, 40, 60, 200);"
+                                         "g.fillStyle = '#f28e2b'; g.fillRect(100, 90, 60, 150);")
+                        : script);
+}
+
+QImage PictureOf(const ChartTrial& trial) {
+    return QImage::fromData(trial.Picture, "PNG");
+}
+
+}  // namespace
+
+TEST_F(QtChartRendererTest, picture_isTheDrawingAtTwiceItsCssSizeOnWhite) {
+    const ChartTrial trial = renderer_.TryChart(Store(Bars()), true);
+    ASSERT_TRUE(trial.Drawn);
+    const QImage picture = PictureOf(trial);
+    ASSERT_EQ(picture.size(), QSize(800, 600));
+    // What the page drew, where it drew it, at twice the scale; white where it drew nothing.
+    EXPECT_EQ(picture.pixelColor(2 * 50, 2 * 140).name(), QStringLiteral("#4e79a7"));
+    EXPECT_EQ(picture.pixelColor(2 * 130, 2 * 200).name(), QStringLiteral("#f28e2b"));
+    EXPECT_EQ(picture.pixelColor(2 * 130, 2 * 60).name(), QStringLiteral("#ffffff"));
+    EXPECT_EQ(picture.pixelColor(799, 599).name(), QStringLiteral("#ffffff"));
+    // Sharp: the edge of a bar goes from white to its colour within two pixels.
+    EXPECT_EQ(picture.pixelColor(2 * 20 - 1, 2 * 140).name(), QStringLiteral("#ffffff"));
+    EXPECT_EQ(picture.pixelColor(2 * 20 + 1, 2 * 140).name(), QStringLiteral("#4e79a7"));
+}
+
+TEST_F(QtChartRendererTest, picture_takesTheWholeContentAndTheEndOfAnAnimation) {
+    // A title above the chart, the chart far below the window, a bar that grows for 600 ms.
+    const QString grow = QStringLiteral(
+        "const start = performance.now(); (function step(now) {"
+        "const k = Math.min(1, (now - start) / 600); g.clearRect(0, 0, 400, 300);"
+        "g.fillStyle = '#59a14f'; g.fillRect(20, 280 - 240 * k, 60, 240 * k);"
+        "if (k < 1) requestAnimationFrame(step); })(start);");
+    const ChartTrial trial = renderer_.TryChart(
+        Store(Bars(QStringLiteral("<h1 style=\"margin:0 0 1200px\">各门店销售额</h1>"), grow)),
+        true);
+    ASSERT_TRUE(trial.Drawn);
+    const QImage picture = PictureOf(trial);
+    // From the title's top to the canvas's bottom, 16 CSS pixels of room around.
+    EXPECT_GT(picture.height(), 2 * (1200 + 300));
+    EXPECT_LT(picture.height(), 2 * (1200 + 300 + 100));
+    EXPECT_EQ(picture.width(), 2 * (400 + 2 * 16));
+    // The bar as it stands at the end: its top 40 CSS pixels below the canvas's.
+    const auto at = [&](int x, int y) {  // canvas coordinates
+        return picture.pixelColor(2 * (16 + x), picture.height() - 2 * (16 + 300 - y)).name();
+    };
+    EXPECT_EQ(at(50, 45), QStringLiteral("#59a14f"));
+    EXPECT_EQ(at(50, 35), QStringLiteral("#ffffff"));
+}
+
+TEST_F(QtChartRendererTest, picture_onlyWhenAskedAndDrawn) {
+    EXPECT_TRUE(renderer_.TryChart(Store(Bars()), false).Picture.isEmpty());
+    const ChartTrial empty = renderer_.TryChart(
+        Store(Page(QStringLiteral("<script>const data = [120, 80, 95];</script>"))), true);
+    EXPECT_FALSE(empty.Drawn);
+    EXPECT_TRUE(empty.Picture.isEmpty());
+}

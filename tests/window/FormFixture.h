@@ -3,7 +3,15 @@
 
 #include "fakes/FakePorts.h"
 
+#include "WebViewTestSupport.h"
+#include "chart/AnswerCheck.h"
+#include "chart/OutputView.h"
+#include "platform/qt/QtWebView.h"
 #include "window/FormMain.h"
+
+#include <QDir>
+#include <QTest>
+#include <QWebEngineLoadingInfo>
 
 #include <QTemporaryDir>
 
@@ -39,6 +47,31 @@ class FormFixture : public testing::Test {
                                            QStringLiteral("weixin.qq.com")};
         form_ = std::make_unique<shb::FormMain>(settingsOfRun, std::move(services));
         form_->State().AppFolder = folder_.path() + u'/';
+    }
+
+    // Shows the window and an answer of the chart kind "Bar" in it, with a
+    // chart folder; a chart is tried when facts are given. True once the
+    // written page, not the blank one before it, is in the view.
+    bool ShowAnswer(const QString& answer, const shb::AnswerFacts* facts) {
+        form_->show();
+        if (!QTest::qWaitForWindowExposed(form_.get())) return false;
+        QDir(folder_.path()).mkdir(QStringLiteral("Chart"));
+        shb::SessionState& s = form_->State();
+        s.ChartKind = QStringLiteral("Bar");
+        QWebEngineView& view = *form_->WebOutput();
+        bool written = false;
+        QObject::connect(
+            view.page(), &QWebEnginePage::loadingChanged, &view,
+            [&](const QWebEngineLoadingInfo& info) {
+                written = written || (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus &&
+                                      info.url().scheme() == QStringLiteral("shbpage"));
+            });
+        if (facts != nullptr) {
+            shb::PresentAnswer(s, form_->PortsOfRun(), answer, *facts);
+        } else {
+            shb::PresentAnswer(s, form_->PortsOfRun(), answer);
+        }
+        return testsupport::WaitUntil([&] { return written; });
     }
 
     bool windowDialogs_ = false;  // the window's own message boxes instead of the fake

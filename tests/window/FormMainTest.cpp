@@ -2,6 +2,7 @@
 #include "LoopbackServer.h"
 #include "WebViewTestSupport.h"
 
+#include "chart/AnswerCheck.h"
 #include "chart/OutputView.h"
 #include "codec/Mybas.h"
 #include "platform/qt/QtWebView.h"
@@ -10,7 +11,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDir>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -303,22 +306,7 @@ TEST(FormMainBusy, banner_coversTheWindowWhileTheAskWaitsAndHidesAfter) {
 }
 
 TEST_F(FormFixture, chartAnswer_showsTheResultPageWhoseLinkReachesTheShell) {
-    form_->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form_.get()));
-    QDir(folder_.path()).mkdir(QStringLiteral("Chart"));
-    SessionState& s = form_->State();
-    s.ChartKind = QStringLiteral("Bar");
-    // The blank page loads first; wait for the written one.
-    qtport::QtWebView& view = *form_->WebOutput();
-    bool written = false;
-    QObject::connect(view.page(), &QWebEnginePage::loadingChanged, &view,
-                     [&](const QWebEngineLoadingInfo& info) {
-                         written = written ||
-                                   (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus &&
-                                    info.url().scheme() == QStringLiteral("shbpage"));
-                     });
-    PresentAnswer(s, form_->PortsOfRun(), QStringLiteral("<html><canvas id=c></canvas></html>"));
-    ASSERT_TRUE(WaitUntil([&] { return written; }));
+    ASSERT_TRUE(ShowAnswer(QStringLiteral("<html><canvas id=c></canvas></html>"), nullptr));
     ASSERT_EQ(shell_->opened.size(), 1);
     const QString stored = shell_->opened[0];
     EXPECT_TRUE(stored.startsWith(QDir::toNativeSeparators(folder_.path())));
@@ -329,6 +317,35 @@ TEST_F(FormFixture, chartAnswer_showsTheResultPageWhoseLinkReachesTheShell) {
     EXPECT_EQ(
         RunJs(*form_->WebOutput(), QStringLiteral("document.body.innerText")).toString().trimmed(),
         QStringLiteral("已经为您生成了统计图，点击这里查看"));
+}
+
+// The real hidden page takes the picture, the real clipboard gets it.
+TEST_F(FormFixture, chartPicture_isSavedAndItsLinksReachTheClipboardAndTheFolder) {
+    QGuiApplication::clipboard()->clear();
+    const AnswerFacts facts;
+    ASSERT_TRUE(ShowAnswer(
+        QStringLiteral("<html><body><canvas id=c style=\"width:300px;height:200px\"></canvas>"
+                       "<script>const c = document.getElementById('c'), r = devicePixelRatio;"
+                       "c.width = 300 * r; c.height = 200 * r; const g = c.getContext('2d');"
+                       "g.scale(r, r); g.fillStyle = '#4e79a7'; g.fillRect(20, 20, 80, 160);"
+                       "</script></body></html>"),
+        &facts));
+    qtport::QtWebView& view = *form_->WebOutput();
+    ASSERT_EQ(shell_->opened.size(), 1);
+    const QString chart = shell_->opened[0];
+    const QString png = chart.chopped(5) + QStringLiteral(".png");
+    EXPECT_EQ(QImage(png).size(), QSize(600, 400));
+    EXPECT_EQ(RunJs(view, QStringLiteral("document.body.innerText")).toString().simplified(),
+              QStringLiteral("已经为您生成了统计图，点击这里查看 复制图片 打开图表文件夹"));
+    form_->grab().save(QStringLiteral(SHB_ARTIFACT_DIR "/result-page-picture-links.png"));
+
+    ASSERT_TRUE(ClickElement(view, QStringLiteral("a[href*='picture.copy']")));
+    ASSERT_TRUE(WaitUntil([] { return !QGuiApplication::clipboard()->image().isNull(); }));
+    EXPECT_EQ(QGuiApplication::clipboard()->image().size(), QSize(600, 400));
+    ASSERT_TRUE(ClickElement(view, QStringLiteral("a[href*='folder.open']")));
+    ASSERT_TRUE(WaitUntil([&] { return !shell_->foldersOpened.isEmpty(); }));
+    EXPECT_EQ(shell_->foldersOpened, QStringList{QFileInfo(chart).absolutePath()});
+    EXPECT_EQ(shell_->opened.size(), 1) << "the links open nothing else";
 }
 
 TEST(FormMainUnload, closingWhileARequestWaits_abortsItAndSilencesThePorts) {

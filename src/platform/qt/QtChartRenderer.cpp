@@ -3,8 +3,12 @@
 #include "platform/qt/Lifetime.h"
 #include "platform/qt/QtWebView.h"
 
+#include <QBuffer>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QTimer>
 #include <QWebEngineLoadingInfo>
 #include <QWebEngineProfile>
@@ -21,8 +25,23 @@ constexpr int kPollMs = 100;
 // A page whose script never ends answers no question; past this it is given up.
 constexpr int kHardCapMs = kLoadCapMs + kSettleMs + 1000;
 constexpr int kMaxErrors = 20;
-constexpr int kStageWidth = 800;
-constexpr int kStageHeight = 600;
+// CSS pixels: a desktop browser window of a common size.
+constexpr int kStageWidth = 1280;
+constexpr int kStageHeight = 800;
+
+// The picture: twice the CSS size, so that it stays sharp on slides and
+// high-DPI screens. A page that draws for itself reads the scale from
+// devicePixelRatio, so it draws at that scale from the start.
+constexpr int kPictureScale = 2;
+// The largest picture, in CSS pixels: a page longer than that is cut.
+constexpr int kPictureMaxWidth = 1920;
+constexpr int kPictureMaxHeight = 2400;
+// A chart may still be moving (an opening animation, commonly 1 s from its
+// load): frames are compared from then on until two in a row are alike, for
+// at most this long.
+constexpr int kMotionMs = 1000;
+constexpr int kStillFrameMs = 120;
+constexpr int kStillCapMs = 2500;
 
 // Runs in a world of its own, before the page's scripts: which external
 // scripts loaded and which failed. Load and error events of elements reach
@@ -80,6 +99,44 @@ constexpr char kJudge[] = R"JS(
       .filter((s) => !seen.loaded.has(s) && !seen.failedElements.has(s))
       .map((s) => s.src);
   return { drawn, failed: seen.failed, pending };
+})()
+)JS";
+
+// What the picture takes, in CSS pixels of the document: the drawing areas
+// (canvas, svg, pictures) and every visible text, the page's own margins
+// left out; a little room around it unless it is one drawing alone. The
+// page is scrolled to its top left.
+constexpr char kPictureArea[] = R"JS(
+(() => {
+  scrollTo(0, 0);
+  const boxes = [];
+  let drawings = 0;
+  const add = (r) => { if (r.width >= 1 && r.height >= 1) boxes.push(r); };
+  const shown = (e) => { const s = getComputedStyle(e); return s.visibility !== 'hidden' && +s.opacity !== 0; };
+  for (const e of document.querySelectorAll('canvas,svg,img,video')) {
+    if (e.parentElement && e.parentElement.closest('svg')) continue;
+    if (!shown(e)) continue;
+    const before = boxes.length;
+    add(e.getBoundingClientRect());
+    drawings += boxes.length - before;
+  }
+  const range = document.createRange();
+  const walker = document.createTreeWalker(document.body || document.documentElement, NodeFilter.SHOW_TEXT);
+  for (let n; (n = walker.nextNode());) {
+    const p = n.parentElement;
+    if (!n.textContent.trim() || !p || p.closest('svg,script,style,noscript,template') || !shown(p)) continue;
+    range.selectNodeContents(n);
+    add(range.getBoundingClientRect());
+  }
+  const doc = document.documentElement;
+  const width = Math.max(doc.scrollWidth, innerWidth), height = Math.max(doc.scrollHeight, innerHeight);
+  if (!boxes.length) return { x: 0, y: 0, width: innerWidth, height: innerHeight };
+  const pad = boxes.length === 1 && drawings === 1 ? 0 : 16;
+  const left = Math.max(0, Math.floor(Math.min(...boxes.map((r) => r.left)) - pad));
+  const top = Math.max(0, Math.floor(Math.min(...boxes.map((r) => r.top)) - pad));
+  const right = Math.min(width, Math.ceil(Math.max(...boxes.map((r) => r.right)) + pad));
+  const bottom = Math.min(height, Math.ceil(Math.max(...boxes.map((r) => r.bottom)) + pad));
+  return { x: left, y: top, width: Math.max(1, right - left), height: Math.max(1, bottom - top) };
 })()
 )JS";
 
@@ -141,7 +198,8 @@ struct Findings {
 // about as much CPU as a kept one (bench_chart).
 class Stage {
   public:
-    Stage()
+    // picture: the page is drawn at the picture's scale, to be taken after the trial.
+    explicit Stage(bool picture)
         : profile_(new QWebEngineProfile),  // off the record: nothing kept on disk
           handler_(new PageSchemeHandler),
           page_(new TrialPage(profile_)),
@@ -160,6 +218,22 @@ class Stage {
         // no size and no animation frames), but never on screen.
         view_->setAttribute(Qt::WA_DontShowOnScreen);
         view_->setPage(page_);
+        if (picture) {
+            // A page that draws for itself reads its scale from
+            // devicePixelRatio: it draws at the picture's scale from the
+            // start. (A zoom set before the load reaches the page only after
+            // its first scripts have run.)
+            QWebEngineScript scale;
+            scale.setName(QStringLiteral("shb-picture-scale"));
+            scale.setSourceCode(QStringLiteral("Object.defineProperty(window, 'devicePixelRatio', "
+                                               "{ get: () => %1, configurable: true });")
+                                    .arg(kPictureScale));
+            scale.setInjectionPoint(QWebEngineScript::DocumentCreation);
+            scale.setWorldId(QWebEngineScript::MainWorld);
+            scale.setRunsOnSubFrames(false);
+            page_->scripts().insert(scale);
+        }
+        picture_ = picture;
         view_->resize(kStageWidth, kStageHeight);
     }
 
@@ -174,7 +248,16 @@ class Stage {
     Stage(const Stage&) = delete;
     Stage& operator=(const Stage&) = delete;
 
+    // The trial, and its picture when the stage was made for one and the chart draws.
     ChartTrial Try(const QByteArray& page, const Lifetime* lifetime) {
+        ChartTrial trial = Judge(page, lifetime);
+        if (picture_ && trial.Drawn && !IsEnding(lifetime)) trial.Picture = Picture(lifetime);
+        view_->hide();
+        return trial;
+    }
+
+  private:
+    ChartTrial Judge(const QByteArray& page, const Lifetime* lifetime) {
         ChartTrial trial;
         auto findings = std::make_shared<Findings>();
         page_->errors.clear();
@@ -194,6 +277,7 @@ class Stage {
         const auto startJudging = [&] {
             if (findings->loaded) return;
             findings->loaded = true;
+            sinceLoad_.start();
             loadCap.stop();
             poll.start();
             settle.start(kSettleMs);
@@ -207,11 +291,11 @@ class Stage {
                              }
                          });
         QObject::connect(&loadCap, &QTimer::timeout, &loop, startJudging);
-        QObject::connect(&poll, &QTimer::timeout, &loop, [&] { Judge(findings); });
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] { Ask(findings); });
         QObject::connect(&settle, &QTimer::timeout, &loop, [&] {
             findings->settled = true;
             poll.stop();
-            Judge(findings);
+            Ask(findings);
         });
         QObject::connect(&hardCap, &QTimer::timeout, &loop, &QEventLoop::quit);
         if (lifetime != nullptr) {
@@ -225,7 +309,6 @@ class Stage {
         if (!IsEnding(lifetime)) loop.exec();
         findings->loop = nullptr;
         findings->done = true;  // an answer still on its way is of no more use
-        view_->hide();
 
         if (IsEnding(lifetime)) return trial;  // not judged
         trial.Completed = true;
@@ -245,10 +328,9 @@ class Stage {
         return trial;
     }
 
-  private:
     // One question at a time; the answer that comes after the settling time
     // is the last word, whatever it says.
-    void Judge(const std::shared_ptr<Findings>& findings) {
+    void Ask(const std::shared_ptr<Findings>& findings) {
         if (findings->judging || findings->done) return;
         findings->judging = true;
         page_->runJavaScript(QString::fromLatin1(kJudge), QWebEngineScript::ApplicationWorld,
@@ -265,10 +347,120 @@ class Stage {
                              });
     }
 
+    // The view's size for a CSS size of the page.
+    void ResizeTo(const QSize& css) { view_->resize((QSizeF(css) * zoom_).toSize()); }
+
+    // The area to take, in CSS pixels of the document (see kPictureArea).
+    QRect PictureArea(const Lifetime* lifetime) {
+        const QVariantMap area = Evaluate(kPictureArea, lifetime).toMap();
+        const auto value = [&](const char* key) {
+            return area.value(QString::fromLatin1(key)).toInt();
+        };
+        return QRect(value("x"), value("y"), value("width"), value("height"));
+    }
+
+    // The picture of the page as it stands: the view is made large enough
+    // for the whole area, and the frames are taken until the chart stands still.
+    QByteArray Picture(const Lifetime* lifetime) {
+        // Zoomed to the picture's scale, the page keeps its CSS size.
+        const QSize stage(kStageWidth, kStageHeight);
+        zoom_ = kPictureScale / std::max(1.0, view_->devicePixelRatioF());
+        page_->setZoomFactor(zoom_);
+        ResizeTo(stage);
+        QRect area = PictureArea(lifetime);
+        if (area.isEmpty()) return {};
+        const QRect cap(0, 0, kPictureMaxWidth, kPictureMaxHeight);
+        const QRect within = area & cap;
+        const QSize css =
+            stage.expandedTo(QSize(within.right() + 1, within.bottom() + 1)).boundedTo(cap.size());
+        if (css != stage) {
+            ResizeTo(css);
+            area = PictureArea(lifetime);  // a page that fits itself to the window moved
+        }
+        area &= QRect(QPoint(0, 0), css);
+        const QImage frame = StillFrame(lifetime);
+        if (frame.isNull() || area.isEmpty()) return {};
+
+        // Pixels of the frame per CSS pixel, whatever the screen's scale.
+        const double scale = double(frame.width()) / css.width();
+        const QRect source(QPoint(qRound(area.x() * scale), qRound(area.y() * scale)),
+                           QSize(qRound(area.width() * scale), qRound(area.height() * scale)));
+        QImage picture(area.size() * kPictureScale, QImage::Format_RGB32);
+        picture.fill(Qt::white);  // under a page that leaves its background transparent
+        {
+            QPainter painter(&picture);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawImage(QRect(QPoint(0, 0), picture.size()), frame, source);
+        }
+        QByteArray png;
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        if (!picture.save(&buffer, "PNG")) return {};
+        return png;
+    }
+
+    // Frames of the view until two in a row are alike (an opening animation
+    // has ended), or the last one after a while.
+    QImage StillFrame(const Lifetime* lifetime) {
+        QImage last;
+        bool still = false;
+        QEventLoop loop;
+        QTimer frames;
+        frames.setInterval(kStillFrameMs);
+        QTimer cap;
+        cap.setSingleShot(true);
+        const QSize expected = view_->size() * view_->devicePixelRatioF();
+        QObject::connect(&frames, &QTimer::timeout, &loop, [&] {
+            QImage frame = view_->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            if (frame.size() != expected) return;  // the resized page is not painted yet
+            still = frame == last;
+            last = std::move(frame);
+            if (still && sinceLoad_.isValid() && sinceLoad_.elapsed() >= kMotionMs) loop.quit();
+        });
+        QObject::connect(&cap, &QTimer::timeout, &loop, &QEventLoop::quit);
+        if (lifetime != nullptr) {
+            QObject::connect(lifetime, &Lifetime::ending, &loop, &QEventLoop::quit);
+        }
+        frames.start();
+        cap.start(kStillCapMs);
+        if (!IsEnding(lifetime)) loop.exec();
+        return IsEnding(lifetime) ? QImage() : last;
+    }
+
+    // The answer of a script in the program's own world; none when the page
+    // does not give one within the load's cap.
+    QVariant Evaluate(const char* script, const Lifetime* lifetime) {
+        struct Answer {
+            QEventLoop* loop = nullptr;
+            QVariant value;
+        };
+        auto answer = std::make_shared<Answer>();  // the callback may come after the wait
+        QEventLoop loop;
+        answer->loop = &loop;
+        QTimer cap;
+        cap.setSingleShot(true);
+        QObject::connect(&cap, &QTimer::timeout, &loop, &QEventLoop::quit);
+        if (lifetime != nullptr) {
+            QObject::connect(lifetime, &Lifetime::ending, &loop, &QEventLoop::quit);
+        }
+        page_->runJavaScript(QString::fromLatin1(script), QWebEngineScript::ApplicationWorld,
+                             [answer](const QVariant& result) {
+                                 answer->value = result;
+                                 if (answer->loop != nullptr) answer->loop->quit();
+                             });
+        cap.start(kLoadCapMs);
+        if (!IsEnding(lifetime)) loop.exec();
+        answer->loop = nullptr;
+        return answer->value;
+    }
+
     QWebEngineProfile* profile_;
     PageSchemeHandler* handler_;
     TrialPage* page_;
     QWebEngineView* view_;
+    bool picture_ = false;
+    QElapsedTimer sinceLoad_;
+    double zoom_ = 1;  // the page's zoom: 1 for the trial, the picture's scale for the picture
 };
 
 }  // namespace
@@ -277,10 +469,10 @@ QtChartRenderer::QtChartRenderer(const Lifetime* lifetime) : lifetime_(lifetime)
 
 QtChartRenderer::~QtChartRenderer() = default;
 
-ChartTrial QtChartRenderer::TryChart(const QString& path) {
+ChartTrial QtChartRenderer::TryChart(const QString& path, bool takePicture) {
     QFile file(path);
     if (IsEnding(lifetime_) || !file.open(QIODevice::ReadOnly)) return {};  // not judged
-    return Stage().Try(file.readAll(), lifetime_);
+    return Stage(takePicture).Try(file.readAll(), lifetime_);
 }
 
 }  // namespace shb::qtport

@@ -2,9 +2,13 @@
 
 #include "platform/qt/Lifetime.h"
 
+#include <QClipboard>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
 #include <QMessageBox>
 #include <QRegularExpression>
 #include <QSettings>
@@ -74,6 +78,20 @@ QUrl QtShell::UrlFor(const QString& fileOrUrl) {
 void QtShell::Open(const QString& fileOrUrl) {
     if (IsEnding(lifetime_) || fileOrUrl.isEmpty()) return;
     QDesktopServices::openUrl(UrlFor(fileOrUrl));
+}
+
+void QtShell::OpenFolder(const QString& folder) {
+    if (IsEnding(lifetime_) || folder.isEmpty() || !QFileInfo(folder).isDir()) return;
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QDir::fromNativeSeparators(folder)));
+}
+
+bool QtClipboard::SetImage(const QByteArray& png) {
+    if (IsEnding(lifetime_)) return false;
+    const QImage image = QImage::fromData(png, "PNG");
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (image.isNull() || clipboard == nullptr) return false;
+    clipboard->setImage(image);
+    return true;
 }
 
 QString QtProgramEnv::ProgramFolder() {

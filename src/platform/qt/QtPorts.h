@@ -1,5 +1,5 @@
-// The small Qt ports: settings store, message boxes, clock, desktop shell and
-// the program's folder.
+// The small Qt ports: settings store, message boxes, clock, desktop shell,
+// clipboard and the program's folder.
 #pragma once
 
 #include "platform/Ports.h"
@@ -51,7 +51,19 @@ class QtShell : public Shell {
   public:
     explicit QtShell(const Lifetime* lifetime = nullptr) : lifetime_(lifetime) {}
     void Open(const QString& fileOrUrl) override;
+    // Only a folder that is there, always as a local path.
+    void OpenFolder(const QString& folder) override;
     static QUrl UrlFor(const QString& fileOrUrl);
+
+  private:
+    const Lifetime* lifetime_;
+};
+
+// The system clipboard of this process (QGuiApplication::clipboard).
+class QtClipboard : public Clipboard {
+  public:
+    explicit QtClipboard(const Lifetime* lifetime = nullptr) : lifetime_(lifetime) {}
+    bool SetImage(const QByteArray& png) override;
 
   private:
     const Lifetime* lifetime_;
