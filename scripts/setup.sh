@@ -7,7 +7,7 @@ set -euo pipefail
 RUNTIME_PACKAGES=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-webengine-dev libqt6opengl6-dev qt6-translations-l10n
-  libcpp-httplib-dev
+  libcpp-httplib-dev zlib1g-dev
   fonts-wqy-microhei fonts-arphic-uming fontconfig
   xvfb xauth
 )

@@ -10,9 +10,9 @@
 
 #include <QDir>
 #include <QImage>
+#include <QJsonDocument>
 #include <QPainter>
 #include <QTemporaryDir>
-#include <QJsonDocument>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 
@@ -379,8 +379,7 @@ namespace {
 QImage CanvasAtTwice(const QString& html) {
     QWebEngineView view;
     QWebEngineScript scale;
-    scale.setSourceCode(
-        u"Object.defineProperty(window, 'devicePixelRatio', { get: () => 2 });"_s);
+    scale.setSourceCode(u"Object.defineProperty(window, 'devicePixelRatio', { get: () => 2 });"_s);
     scale.setInjectionPoint(QWebEngineScript::DocumentCreation);
     scale.setWorldId(QWebEngineScript::MainWorld);
     view.page()->scripts().insert(scale);
@@ -388,8 +387,8 @@ QImage CanvasAtTwice(const QString& html) {
     view.show();
     EXPECT_TRUE(WaitForLoad(view, [&] { view.setHtml(html, QUrl(u"http://chart.test/"_s)); }));
     const QString url = RunJs(view, u"document.querySelector('canvas').toDataURL()"_s).toString();
-    const QImage canvas = QImage::fromData(
-        QByteArray::fromBase64(url.mid(url.indexOf(u',') + 1).toLatin1()), "PNG");
+    const QImage canvas =
+        QImage::fromData(QByteArray::fromBase64(url.mid(url.indexOf(u',') + 1).toLatin1()), "PNG");
     QImage out(canvas.size(), QImage::Format_RGB32);
     out.fill(Qt::white);
     QPainter(&out).drawImage(0, 0, canvas);

@@ -1,11 +1,13 @@
 #include "LoopbackServer.h"
 
+#include "platform/qt/FastPng.h"
 #include "platform/qt/Lifetime.h"
 #include "platform/qt/QtChartRenderer.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
@@ -300,4 +302,13 @@ TEST_F(QtChartRendererTest, picture_onlyWhenAskedAndDrawn) {
         Store(Page(QStringLiteral("<script>const data = [120, 80, 95];</script>"))), true);
     EXPECT_FALSE(empty.Drawn);
     EXPECT_TRUE(empty.Picture.isEmpty());
+}
+
+TEST(FastPng, decodesToTheSamePixels) {
+    QImage image(301, 97, QImage::Format_RGB32);  // odd sizes: no row padding assumed
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, qRgb(x, y * 2, (x * y) % 256));
+    QPainter(&image).fillRect(20, 10, 100, 50, QColor(QStringLiteral("#4e79a7")));
+    const QImage decoded = QImage::fromData(shb::qtport::EncodePng(image), "PNG");
+    EXPECT_EQ(decoded.convertToFormat(QImage::Format_RGB32), image);
 }

@@ -1,9 +1,9 @@
 #include "platform/qt/QtChartRenderer.h"
 
+#include "platform/qt/FastPng.h"
 #include "platform/qt/Lifetime.h"
 #include "platform/qt/QtWebView.h"
 
-#include <QBuffer>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -110,7 +110,7 @@ constexpr char kPictureArea[] = R"JS(
 (() => {
   scrollTo(0, 0);
   const boxes = [];
-  let drawings = 0;
+  let drawings = 0, lastDrawing = null;
   const add = (r) => { if (r.width >= 1 && r.height >= 1) boxes.push(r); };
   const shown = (e) => { const s = getComputedStyle(e); return s.visibility !== 'hidden' && +s.opacity !== 0; };
   for (const e of document.querySelectorAll('canvas,svg,img,video')) {
@@ -118,7 +118,7 @@ constexpr char kPictureArea[] = R"JS(
     if (!shown(e)) continue;
     const before = boxes.length;
     add(e.getBoundingClientRect());
-    drawings += boxes.length - before;
+    if (boxes.length > before) { drawings++; lastDrawing = e; }
   }
   const range = document.createRange();
   const walker = document.createTreeWalker(document.body || document.documentElement, NodeFilter.SHOW_TEXT);
@@ -131,14 +131,29 @@ constexpr char kPictureArea[] = R"JS(
   const doc = document.documentElement;
   const width = Math.max(doc.scrollWidth, innerWidth), height = Math.max(doc.scrollHeight, innerHeight);
   if (!boxes.length) return { x: 0, y: 0, width: innerWidth, height: innerHeight };
-  const pad = boxes.length === 1 && drawings === 1 ? 0 : 16;
+  const alone = boxes.length === 1 && drawings === 1;
+  const pad = alone ? 0 : 16;
+  window.shbPictureCanvas = alone && lastDrawing.tagName === 'CANVAS' ? lastDrawing : null;
   const left = Math.max(0, Math.floor(Math.min(...boxes.map((r) => r.left)) - pad));
   const top = Math.max(0, Math.floor(Math.min(...boxes.map((r) => r.top)) - pad));
   const right = Math.min(width, Math.ceil(Math.max(...boxes.map((r) => r.right)) + pad));
   const bottom = Math.min(height, Math.ceil(Math.max(...boxes.map((r) => r.bottom)) + pad));
-  return { x: left, y: top, width: Math.max(1, right - left), height: Math.max(1, bottom - top) };
+  return { x: left, y: top, width: Math.max(1, right - left), height: Math.max(1, bottom - top),
+           canvas: !!window.shbPictureCanvas };
 })()
 )JS";
+
+// The bitmap of the canvas that is the whole picture; empty when it cannot be
+// read (a picture from elsewhere drawn on it).
+constexpr char kCanvasBitmap[] = R"JS(
+(() => { try { return window.shbPictureCanvas.toDataURL('image/png'); } catch (e) { return ''; } })()
+)JS";
+
+// Set two animation frames after it runs: a frame of the page as it stands
+// now has been painted.
+constexpr char kMarkPainted[] =
+    "window.shbPainted = false;"
+    "requestAnimationFrame(() => requestAnimationFrame(() => { window.shbPainted = true; }));";
 
 QStringList Strings(const QVariant& list) {
     QStringList out;
@@ -351,8 +366,9 @@ class Stage {
     void ResizeTo(const QSize& css) { view_->resize((QSizeF(css) * zoom_).toSize()); }
 
     // The area to take, in CSS pixels of the document (see kPictureArea).
-    QRect PictureArea(const Lifetime* lifetime) {
+    QRect PictureArea(const Lifetime* lifetime, bool* oneCanvas = nullptr) {
         const QVariantMap area = Evaluate(kPictureArea, lifetime).toMap();
+        if (oneCanvas != nullptr) *oneCanvas = area.value(QStringLiteral("canvas")).toBool();
         const auto value = [&](const char* key) {
             return area.value(QString::fromLatin1(key)).toInt();
         };
@@ -362,6 +378,13 @@ class Stage {
     // The picture of the page as it stands: the view is made large enough
     // for the whole area, and the frames are taken until the chart stands still.
     QByteArray Picture(const Lifetime* lifetime) {
+        bool oneCanvas = false;
+        if (const QRect area = PictureArea(lifetime, &oneCanvas); oneCanvas && !area.isEmpty()) {
+            // The chart is one canvas and nothing else: its bitmap, drawn at
+            // the picture's scale, is the picture, without drawing the page anew.
+            if (const QByteArray png = CanvasPicture(area.size(), lifetime); !png.isEmpty())
+                return png;
+        }
         // Zoomed to the picture's scale, the page keeps its CSS size.
         const QSize stage(kStageWidth, kStageHeight);
         zoom_ = kPictureScale / std::max(1.0, view_->devicePixelRatioF());
@@ -378,53 +401,101 @@ class Stage {
             area = PictureArea(lifetime);  // a page that fits itself to the window moved
         }
         area &= QRect(QPoint(0, 0), css);
-        const QImage frame = StillFrame(lifetime);
-        if (frame.isNull() || area.isEmpty()) return {};
+        if (area.isEmpty()) return {};
+        const QImage frame = StillFrame(
+            QRectF(QPointF(area.topLeft()) * zoom_, QSizeF(area.size()) * zoom_).toRect(),
+            lifetime);
+        if (frame.isNull()) return {};
 
-        // Pixels of the frame per CSS pixel, whatever the screen's scale.
-        const double scale = double(frame.width()) / css.width();
-        const QRect source(QPoint(qRound(area.x() * scale), qRound(area.y() * scale)),
-                           QSize(qRound(area.width() * scale), qRound(area.height() * scale)));
-        QImage picture(area.size() * kPictureScale, QImage::Format_RGB32);
-        picture.fill(Qt::white);  // under a page that leaves its background transparent
+        return OnWhite(frame, area.size());
+    }
+
+    // The picture of a CSS size from an image of it: at the picture's scale
+    // (the image is, unless the screen's or the page's own scale is odd),
+    // on white where the page left it transparent.
+    static QByteArray OnWhite(const QImage& image, const QSize& css) {
+        QImage picture(css * kPictureScale, QImage::Format_RGB32);
+        picture.fill(Qt::white);
         {
             QPainter painter(&picture);
             painter.setRenderHint(QPainter::SmoothPixmapTransform);
-            painter.drawImage(QRect(QPoint(0, 0), picture.size()), frame, source);
+            painter.drawImage(QRect(QPoint(0, 0), picture.size()), image);
         }
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        if (!picture.save(&buffer, "PNG")) return {};
-        return png;
+        return EncodePng(picture);
     }
 
-    // Frames of the view until two in a row are alike (an opening animation
-    // has ended), or the last one after a while.
-    QImage StillFrame(const Lifetime* lifetime) {
+    // The canvas's bitmap once it stands still: read after an opening
+    // animation's time, and again until two readings agree.
+    QByteArray CanvasPicture(const QSize& css, const Lifetime* lifetime) {
+        QString bitmap;
+        const qint64 moving = sinceLoad_.isValid() ? kMotionMs - sinceLoad_.elapsed() : 0;
+        for (qint64 wait = moving; wait < kStillCapMs; wait = kStillFrameMs) {
+            Wait(int(std::max<qint64>(0, wait)), lifetime);
+            const QString reading = Evaluate(kCanvasBitmap, lifetime).toString();
+            if (reading.isEmpty()) return {};
+            if (reading == bitmap) break;
+            bitmap = reading;
+        }
+        const qsizetype comma = bitmap.indexOf(u',');
+        const QImage image = QImage::fromData(
+            QByteArray::fromBase64(QStringView(bitmap).mid(comma + 1).toLatin1()), "PNG");
+        return image.isNull() ? QByteArray() : OnWhite(image, css);
+    }
+
+    void Wait(int ms, const Lifetime* lifetime) {
+        if (ms <= 0 || IsEnding(lifetime)) return;
+        QEventLoop loop;
+        QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+        if (lifetime != nullptr) {
+            QObject::connect(lifetime, &Lifetime::ending, &loop, &QEventLoop::quit);
+        }
+        loop.exec();
+    }
+
+    // The view's rectangle once the zoomed page is painted (two animation
+    // frames after the zoom: the view may still show the old scale before),
+    // then once two frames in a row are alike (an opening animation has
+    // ended), or the last one after a while.
+    QImage StillFrame(const QRect& rect, const Lifetime* lifetime) {
+        struct State {
+            bool painted = false;
+            bool asking = false;
+        };
+        auto state = std::make_shared<State>();  // an answer may come after the wait
+        page_->runJavaScript(QString::fromLatin1(kMarkPainted), QWebEngineScript::ApplicationWorld);
         QImage last;
-        bool still = false;
         QEventLoop loop;
         QTimer frames;
-        frames.setInterval(kStillFrameMs);
         QTimer cap;
         cap.setSingleShot(true);
-        const QSize expected = view_->size() * view_->devicePixelRatioF();
         QObject::connect(&frames, &QTimer::timeout, &loop, [&] {
-            QImage frame = view_->grab().toImage().convertToFormat(QImage::Format_RGB32);
-            if (frame.size() != expected) return;  // the resized page is not painted yet
-            still = frame == last;
+            frames.start(kStillFrameMs);
+            if (!state->painted) {
+                if (state->asking) return;
+                state->asking = true;
+                page_->runJavaScript(QStringLiteral("window.shbPainted === true"),
+                                     QWebEngineScript::ApplicationWorld,
+                                     [state](const QVariant& painted) {
+                                         state->asking = false;
+                                         state->painted = painted.toBool();
+                                     });
+                return;
+            }
+            QImage frame = view_->grab(rect).toImage();
+            const bool still = !last.isNull() && frame == last;
             last = std::move(frame);
-            if (still && sinceLoad_.isValid() && sinceLoad_.elapsed() >= kMotionMs) loop.quit();
+            if (still) loop.quit();
         });
         QObject::connect(&cap, &QTimer::timeout, &loop, &QEventLoop::quit);
         if (lifetime != nullptr) {
             QObject::connect(lifetime, &Lifetime::ending, &loop, &QEventLoop::quit);
         }
-        frames.start();
+        const qint64 moving = sinceLoad_.isValid() ? kMotionMs - sinceLoad_.elapsed() : 0;
+        frames.start(int(std::max<qint64>(kStillFrameMs, moving)));
         cap.start(kStillCapMs);
         if (!IsEnding(lifetime)) loop.exec();
-        return IsEnding(lifetime) ? QImage() : last;
+        if (IsEnding(lifetime)) return QImage();
+        return last.isNull() ? view_->grab(rect).toImage() : last;
     }
 
     // The answer of a script in the program's own world; none when the page
