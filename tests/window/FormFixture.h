@@ -4,7 +4,6 @@
 #include "fakes/FakePorts.h"
 
 #include "WebViewTestSupport.h"
-#include "chart/AnswerCheck.h"
 #include "chart/OutputView.h"
 #include "platform/qt/QtWebView.h"
 #include "window/FormMain.h"
@@ -50,9 +49,9 @@ class FormFixture : public testing::Test {
     }
 
     // Shows the window and an answer of the chart kind "Bar" in it, with a
-    // chart folder; a chart is tried when facts are given. True once the
-    // written page, not the blank one before it, is in the view.
-    bool ShowAnswer(const QString& answer, const shb::AnswerFacts* facts) {
+    // chart folder. True once the written page, not the blank one before it,
+    // is in the view.
+    bool ShowAnswer(const QString& answer) {
         form_->show();
         if (!QTest::qWaitForWindowExposed(form_.get())) return false;
         QDir(folder_.path()).mkdir(QStringLiteral("Chart"));
@@ -66,11 +65,7 @@ class FormFixture : public testing::Test {
                 written = written || (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus &&
                                       info.url().scheme() == QStringLiteral("shbpage"));
             });
-        if (facts != nullptr) {
-            shb::PresentAnswer(s, form_->PortsOfRun(), answer, *facts);
-        } else {
-            shb::PresentAnswer(s, form_->PortsOfRun(), answer);
-        }
+        shb::PresentAnswer(s, form_->PortsOfRun(), answer);
         return testsupport::WaitUntil([&] { return written; });
     }
 

@@ -2,7 +2,6 @@
 #include "LoopbackServer.h"
 #include "WebViewTestSupport.h"
 
-#include "chart/AnswerCheck.h"
 #include "chart/OutputView.h"
 #include "codec/Mybas.h"
 #include "platform/qt/QtWebView.h"
@@ -306,7 +305,7 @@ TEST(FormMainBusy, banner_coversTheWindowWhileTheAskWaitsAndHidesAfter) {
 }
 
 TEST_F(FormFixture, chartAnswer_showsTheResultPageWhoseLinkReachesTheShell) {
-    ASSERT_TRUE(ShowAnswer(QStringLiteral("<html><canvas id=c></canvas></html>"), nullptr));
+    ASSERT_TRUE(ShowAnswer(QStringLiteral("<html><canvas id=c></canvas></html>")));
     ASSERT_EQ(shell_->opened.size(), 1);
     const QString stored = shell_->opened[0];
     EXPECT_TRUE(stored.startsWith(QDir::toNativeSeparators(folder_.path())));
@@ -314,22 +313,22 @@ TEST_F(FormFixture, chartAnswer_showsTheResultPageWhoseLinkReachesTheShell) {
     ASSERT_TRUE(ClickElement(*form_->WebOutput(), QStringLiteral("a")));
     ASSERT_TRUE(WaitUntil([&] { return shell_->opened.size() == 2; }));
     EXPECT_EQ(shell_->opened[1], stored);
-    EXPECT_EQ(
-        RunJs(*form_->WebOutput(), QStringLiteral("document.body.innerText")).toString().trimmed(),
-        QStringLiteral("已经为您生成了统计图，点击这里查看"));
+    // The empty canvas adds the check's line below the link.
+    EXPECT_TRUE(RunJs(*form_->WebOutput(), QStringLiteral("document.body.innerText"))
+                    .toString()
+                    .trimmed()
+                    .startsWith(QStringLiteral("已经为您生成了统计图，点击这里查看")));
 }
 
 // The real hidden page takes the picture, the real clipboard gets it.
 TEST_F(FormFixture, chartPicture_isSavedAndItsLinksReachTheClipboardAndTheFolder) {
     QGuiApplication::clipboard()->clear();
-    const AnswerFacts facts;
     ASSERT_TRUE(ShowAnswer(
         QStringLiteral("<html><body><canvas id=c style=\"width:300px;height:200px\"></canvas>"
                        "<script>const c = document.getElementById('c'), r = devicePixelRatio;"
                        "c.width = 300 * r; c.height = 200 * r; const g = c.getContext('2d');"
                        "g.scale(r, r); g.fillStyle = '#4e79a7'; g.fillRect(20, 20, 80, 160);"
-                       "</script></body></html>"),
-        &facts));
+                       "</script></body></html>")));
     qtport::QtWebView& view = *form_->WebOutput();
     ASSERT_EQ(shell_->opened.size(), 1);
     const QString chart = shell_->opened[0];
