@@ -1,22 +1,18 @@
 
 const all = series.flatMap(s => s.values);
-const band = (W - 110) / labels.length, x = i => 80 + band * (i + 0.5);
-// Value labels if asked for, or if they fit in w.
+const band = (W - 110) / labels.length, x = i => 80 + band * (i + .5);
 const show = w => data.showValues ?? all.every(v => ctx.measureText(num(v)).width < w);
 const tag = (v, s) => data.showPercent ? (v / sum(s.values) * 100).toFixed(1) + '%' : num(v);
 
-// Legend for several series.
 if (series[1]) {
-  series.forEach((s, k) => text('■ ' + s.name, 80 + k * 150, yTop, 14, 'left', color(k)));
-  yTop += 26;
+  series.forEach((s, k) => text('■ ' + s.name, 80, yTop + k * 20, 14, 'left', color(k)));
+  yTop += series.length * 20 + 6;
 }
 
-// Grid of about 5 round steps.
 function axes(lo, hi) {
   const raw = (hi - lo || 1) / 5;
   const step = [1, 2, 5, 10].map(m => m * 10 ** Math.floor(Math.log10(raw))).find(s => s >= raw);
   const min = Math.floor(lo / step) * step, max = min + Math.ceil((hi - min) / step || 1) * step;
-  // Crowded item labels tilt.
   const tilt = labels.some(l => l.length * 12 > band), bottom = tilt ? 520 : 560;
   const y = v => bottom - (v - min) / (max - min) * (bottom - 40 - yTop);
   if (unit) text('单位：' + unit, 20, yTop + 6, 12, 'left');

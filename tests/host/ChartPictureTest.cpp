@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QJsonDocument>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
@@ -44,10 +45,21 @@ class RecordingPage : public QWebEnginePage {
 // Runs before the page's own script: notes every text drawn and every colour filled.
 const QString kSpy =
     uR"(
-window.drawn = { texts: [], fills: [] };
+window.drawn = { texts: [], fills: [], boxes: [], path: [] };
 const proto = CanvasRenderingContext2D.prototype, fillText = proto.fillText, fill = proto.fill;
-proto.fillText = function (t, ...rest) { drawn.texts.push(String(t)); return fillText.call(this, t, ...rest); };
+const lineTo = proto.lineTo, beginPath = proto.beginPath;
+proto.fillText = function (t, x, y, ...rest) {
+  drawn.texts.push(String(t));
+  const m = this.getTransform();
+  if (!m.b && !m.c && !m.e && !m.f) {
+    drawn.boxes.push({ text: String(t), x, y, width: this.measureText(t).width,
+                       height: parseFloat(this.font.match(/([\d.]+)px/)[1]), align: this.textAlign });
+  }
+  return fillText.call(this, t, x, y, ...rest);
+};
 proto.fill = function (...rest) { drawn.fills.push(this.fillStyle); return fill.apply(this, rest); };
+proto.lineTo = function (x, y) { drawn.path.push([x, y]); return lineTo.call(this, x, y); };
+proto.beginPath = function () { drawn.path.push(null); return beginPath.call(this); };
 )"_s;
 
 // Share of the canvas's pixels that hold some paint.
@@ -59,9 +71,17 @@ const QString kPainted =
   return n / (c.width * c.height);
 })())"_s;
 
+// A text drawn without a transform but the page's scale, in CSS pixels.
+struct TextBox {
+    QString text;
+    QRectF box;
+};
+
 struct Drawn {
     QStringList texts;
-    QStringList fills;  // as #rrggbb
+    QStringList fills;  // as the canvas gives them back: #rrggbb, or rgba(…) when translucent
+    QList<TextBox> boxes;
+    QList<QLineF> segments;  // of the paths drawn with lineTo
     QStringList errors;
     double painted = 0;
 };
@@ -98,6 +118,28 @@ Drawn Render(const QString& html, const QString& name) {
     d.painted = RunJs(view, kPainted).toDouble();
     d.texts = RunJs(view, u"drawn.texts"_s).toStringList();
     d.fills = RunJs(view, u"drawn.fills"_s).toStringList();
+    for (const QVariant& item : RunJs(view, u"drawn.boxes"_s).toList()) {
+        const QVariantMap b = item.toMap();
+        const double w = b[u"width"_s].toDouble(), h = b[u"height"_s].toDouble();
+        const QString align = b[u"align"_s].toString();
+        const double left = b[u"x"_s].toDouble() - (align == u"center"  ? w / 2
+                                                    : align == u"right" ? w
+                                                                        : 0);
+        d.boxes.append({b[u"text"_s].toString(), QRectF(left, b[u"y"_s].toDouble() - h / 2, w, h)});
+    }
+    QPointF from;
+    bool open = false;
+    for (const QVariant& point : RunJs(view, u"drawn.path"_s).toList()) {
+        const QVariantList xy = point.toList();
+        if (xy.size() != 2) {
+            open = false;
+            continue;
+        }
+        const QPointF to(xy[0].toDouble(), xy[1].toDouble());
+        if (open) d.segments.append(QLineF(from, to));
+        from = to;
+        open = true;
+    }
     // The compositor shows the first frame a moment after the load.
     QImage shot;
     WaitUntil(
@@ -171,6 +213,25 @@ struct Case {
 QString Own(const ChartData& data) {
     return OwnPage(data);
 }
+
+// A fill colour as it shows on white.
+QColor OnWhite(const QString& fill) {
+    static const QRegularExpression rgba(u"rgba\\((\\d+), (\\d+), (\\d+), ([\\d.]+)\\)"_s);
+    const QRegularExpressionMatch m = rgba.match(fill);
+    if (!m.hasMatch()) return QColor::fromString(fill);
+    const double a = m.captured(4).toDouble();
+    const auto mix = [&](int i) { return qRound(255 - a * (255 - m.captured(i).toInt())); };
+    return QColor(mix(1), mix(2), mix(3));
+}
+
+double Distance(const QColor& p, const QColor& q) {
+    return std::hypot(p.red() - q.red(), p.green() - q.green(), p.blue() - q.blue());
+}
+
+// Three names of 20 characters each.
+const QStringList kLongNames{u"华东区域线上渠道新客户月度成交金额合计"_s + u"值"_s,
+                             u"华南区域线下门店老客户季度复购金额合计"_s + u"值"_s,
+                             u"西北区域直播带货渠道单月退货金额统计表"_s + u"值"_s};
 
 const Case kCases[] = {
     {"reference-bar", [] { return ReferencePage(u"bar"_s); },
@@ -329,6 +390,71 @@ const Case kCases[] = {
      [](const Drawn& d) {
          EXPECT_TRUE(HasText(d, u"全班共45人"_s));
          EXPECT_TRUE(HasText(d, u"优秀 26.7%"_s)) << Texts(d);
+     }},
+    // A colour wish for a pie of six: six colours of that hue, neighbours clearly apart.
+    {"pie-one-colour-wish",
+     [] {
+         ChartData d =
+             Data(u"pie"_s, u"各部门人数"_s, u"人"_s, Split(u"研发 市场 销售 行政 财务 客服"_s),
+                  {{u"人数"_s, {30, 22, 18, 12, 10, 8}}});
+         d.colors = {u"#1e88e5"_s};
+         return Own(d);
+     },
+     [](const Drawn& d) {
+         ASSERT_EQ(d.fills.size(), 6) << d.fills.join(u' ').toStdString();
+         const int hue = QColor(u"#1e88e5"_s).hsvHue();
+         for (int i = 0; i < 6; ++i) {
+             const QColor c = OnWhite(d.fills[i]);
+             EXPECT_NEAR(c.hsvHue(), hue, 4) << d.fills[i].toStdString();
+             EXPECT_GT(Distance(c, OnWhite(d.fills[(i + 1) % 6])), 50) << "neighbours " << i;
+             for (int j = 0; j < i; ++j)
+                 EXPECT_GT(Distance(c, OnWhite(d.fills[j])), 25) << i << " and " << j;
+         }
+     }},
+    // Values on a zig-zag: the line crosses no label, at a peak nor in a trough.
+    {"line-zigzag-values",
+     [] {
+         ChartData d = Data(u"line"_s, u"每日访问量"_s, u"次"_s,
+                            Split(u"周一 周二 周三 周四 周五 周六 周日"_s),
+                            {{u"访问量"_s, {120, 480, 150, 520, 100, 460, 210}}});
+         d.showValues = true;
+         return Own(d);
+     },
+     [](const Drawn& d) {
+         int labels = 0;
+         for (const TextBox& label : d.boxes) {
+             if (!QStringList{u"120"_s, u"480"_s, u"150"_s, u"520"_s, u"100"_s, u"460"_s, u"210"_s}
+                      .contains(label.text) ||
+                 label.box.left() < 80)
+                 continue;  // the axis's own figures stand left of the plot
+             ++labels;
+             const QRectF clear = label.box.adjusted(-1.5, -1.5, 1.5, 1.5);  // the line's width
+             for (const QLineF& segment : d.segments) {
+                 for (double t = 0; t <= 1; t += 1 / std::max(1.0, segment.length()))
+                     EXPECT_FALSE(clear.contains(segment.pointAt(t)))
+                         << label.text.toStdString() << " crossed";
+             }
+         }
+         EXPECT_EQ(labels, 7);
+     }},
+    // Three series with names of 20 characters: their legend entries do not overlap.
+    {"line-long-series-names",
+     [] {
+         return Own(Data(u"line"_s, u"各渠道月度金额"_s, u"万元"_s, Split(u"1月 2月 3月 4月"_s),
+                         {{kLongNames[0], {120, 135, 150, 160}},
+                          {kLongNames[1], {80, 95, 90, 110}},
+                          {kLongNames[2], {20, 25, 18, 30}}}));
+     },
+     [](const Drawn& d) {
+         QList<QRectF> legend;
+         for (const TextBox& t : d.boxes)
+             if (t.text.startsWith(u"■ "_s)) legend.append(t.box);
+         ASSERT_EQ(legend.size(), 3);
+         for (int i = 0; i < 3; ++i) {
+             EXPECT_EQ(kLongNames[i].size(), 20);
+             EXPECT_TRUE(QRectF(0, 0, 960, 600).contains(legend[i])) << i;
+             for (int j = 0; j < i; ++j) EXPECT_FALSE(legend[i].intersects(legend[j])) << i << j;
+         }
      }},
     // The stored file, indented by the program after every line break.
     {"stored-bar",
