@@ -22,9 +22,7 @@ namespace {
 
 // "个半" before a unit of time: half as much again ("一个半月", "6个半小时").
 qsizetype HalfAt(const QString& s, qsizetype p) {
-    static const QStringList units = Words(u"小时 钟头 月 星期 礼拜 钟"_s);
-    if (!QStringView(s).mid(p).startsWith(u"个半")) return 0;
-    return MatchAny(s, p + 2, units) ? 2 : 0;
+    return QStringView(s).mid(p).startsWith(u"个半") ? numerals::HalfAfter(s, p) : 0;
 }
 
 // "6个半小时", "周五半小时": a figure with a half; the characters it takes, or 0.

@@ -240,6 +240,16 @@ Tenths TenthsAt(QStringView s, qsizetype i) {
     return {tenth * 10, 2};
 }
 
+qsizetype HalfAfter(QStringView s, qsizetype p) {
+    static constexpr QStringView kTimes[] = {u"小时", u"钟头", u"月", u"星期", u"礼拜", u"钟"};
+    if (s.mid(p).startsWith(u"个半"))
+        return std::any_of(std::begin(kTimes), std::end(kTimes),
+                           [&](QStringView t) { return s.mid(p + 2).startsWith(t); })
+                   ? 2
+                   : 0;
+    return s.mid(p).startsWith(u"分半") && At(s, p + 2) != u'钟' ? 2 : 0;
+}
+
 bool DigitsStartAt(QStringView s, qsizetype i) {
     const QChar c = s[i];
     if (IsDigit(c)) return true;
@@ -317,6 +327,10 @@ QList<Figure> FiguresIn(QStringView text) {
             f = Figure{at, at + 1, 100, 100, false, true, true};  // "百分之百"
         else if (at < s.size() && (at > i || !inNumeral) && !weekday)
             f = ChineseAt(s, at);
+        // ("半小时": half an hour alone.)
+        if (!f && s[i] == u'半' && !inNumeral && !DigitAt(s, i - 1) &&
+            (s.mid(i + 1).startsWith(u"小时") || s.mid(i + 1).startsWith(u"个小时")))
+            f = Figure{i, i + 1, 0.5, 0.5, false, false, true};
         if (!f) {
             ++i;
             continue;
@@ -327,6 +341,11 @@ QList<Figure> FiguresIn(QStringView text) {
             f->written = -f->written;
         }
         f->percent = f->percent || percent;
+        if (const qsizetype half = f->percent || f->scaled ? 0 : HalfAfter(s, f->end)) {
+            f->value += f->value < 0 ? -0.5 : 0.5;
+            f->written = f->value;
+            f->end += half;
+        }
         out.append(*f);
         i = f->end;
     }

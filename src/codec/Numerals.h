@@ -58,6 +58,10 @@ struct Tenths {
 };
 Tenths TenthsAt(QStringView s, qsizetype i);
 
+// "六个半小时", "5个半月": half as much again before a unit of time, and "两分半" (minutes);
+// the characters of the half at p ("个半", "分半"), 0 when there is none.
+qsizetype HalfAfter(QStringView s, qsizetype p);
+
 // A number in digits at i, its sign included ("-", "+", "负", "零下"): "1,234.5", "-3",
 // "9.8k" (value 9800). Versions ("3.1.0", "v2") are no number.
 struct Digits {

@@ -46,6 +46,8 @@ TEST(Numerals, readsOneFigureInEveryForm) {
                            {u"三成五", 35},
                            {u"两成", 20},
                            {u"七成半", 75},
+                           {u"两分半", 2.5},
+                           {u"3分半", 3.5},
                            {u"负两万", -20000},
                            {u"零下七", -7},
                            {u"零下12", -12},
@@ -73,6 +75,8 @@ TEST(Numerals, findsTheFiguresOfAText) {
     EXPECT_EQ(Values(u"1日5 2日-3 3日-12"_s), (QList<double>{1, 5, 2, -3, 3, -12}));
     EXPECT_EQ(Values(u"1-3月 120"_s), (QList<double>{1, 3, 120}));
     EXPECT_EQ(Values(u"哈尔滨零下七度，利润负两万"_s), (QList<double>{-7, -20000}));
+    // Half as much again before a unit of time; half an hour alone.
+    EXPECT_EQ(Values(u"小王六个半小时 小李5个半月 小张半小时"_s), (QList<double>{6.5, 5.5, 0.5}));
     // "第一周五场": after an ordinal week the numeral is a figure.
     EXPECT_EQ(Values(u"第一周五场"_s), (QList<double>{1, 5}));
     // Commas typed between figures list them; groups of three make one figure.
