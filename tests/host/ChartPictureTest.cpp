@@ -537,14 +537,17 @@ double Alike(const QImage& a, const QImage& b) {
 
 // The picture the program keeps beside a stored chart, taken by the hidden page
 // that tries it: the whole chart (a canvas of 960×600 CSS pixels) at twice the size,
-// as the page drew it.
-TEST(ChartPagePicture, referencePages_areTakenAtTwiceTheChartsSizeAsTheyDrew) {
+// as the page drew it. The reference pages, and a bar chart of 20 items.
+TEST(ChartPagePicture, chartsAreTakenAtTwiceTheirSizeAsTheyDrew) {
     QTemporaryDir folder;
     shb::qtport::QtChartRenderer renderer;
-    for (const QString& type : {u"bar"_s, u"line"_s, u"pie"_s}) {
-        SCOPED_TRACE(type.toStdString());
-        const QString html = AsStored(ReferencePage(type));
-        const QString path = folder.filePath(type + u".html"_s);
+    for (const std::string name :
+         {"reference-bar", "reference-line", "reference-pie", "bar-20-provinces"}) {
+        SCOPED_TRACE(name);
+        const Case& chart = *std::find_if(std::begin(kCases), std::end(kCases),
+                                          [&](const Case& c) { return c.name == name; });
+        const QString html = AsStored(chart.page());
+        const QString path = folder.filePath(QString::fromStdString(name) + u".html"_s);
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("\xEF\xBB\xBF" + html.toUtf8());
@@ -553,7 +556,8 @@ TEST(ChartPagePicture, referencePages_areTakenAtTwiceTheChartsSizeAsTheyDrew) {
         const shb::ChartTrial trial = renderer.TryChart(path, true);
         ASSERT_TRUE(trial.Drawn);
         const QImage picture = QImage::fromData(trial.Picture, "PNG");
-        picture.save(QStringLiteral(SHB_ARTIFACT_DIR) + u"/picture-"_s + type + u".png"_s);
+        picture.save(QStringLiteral(SHB_ARTIFACT_DIR "/picture-") + QString::fromStdString(name) +
+                     u".png"_s);
         EXPECT_EQ(picture.size(), QSize(1920, 1200));
         std::set<QRgb> colours;
         for (int y = 0; y < picture.height(); y += 4)
