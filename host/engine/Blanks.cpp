@@ -145,9 +145,20 @@ QString NumberedNamesBeforeFigures(const QString& text) {
         const bool apart = afterName && text[start] == u' ';
         const bool glued = afterName && prose::In(m.captured(1).front(), u"有是为") &&
                            run.size() <= 3 && !run.contains(u'.');
+        // ("小组 1 完成 18 单": with a verb that could be a key, only a name that opens its
+        // clause and is no state; "城关厅 指标 1200 完成 1350", "小王目标 30 完成 34.5" pair
+        // two keys.)
+        qsizetype word = start;
+        while (word > 0 && prose::IsIdeograph(text[word - 1])) --word;
+        static const QStringList states = Lexicon::Builtin().Words(u"state"_s);
+        const QStringView name = QStringView(text).mid(word, start - word);
+        const bool opens = (word == 0 || prose::In(text[word - 1], u"，,；;。\n、：:")) &&
+                           std::none_of(states.begin(), states.end(), [&](const QString& w) {
+                               return w.size() >= 2 && name.endsWith(w);
+                           });
         const bool keyVerb = !plainVerbs.contains(m.captured(1));
         if (std::none_of(run.begin(), run.end(), [](QChar c) { return c.isDigit(); }) ||
-            !(letters || ((apart || glued) && !keyVerb)))
+            !(letters || ((apart || glued) && (!keyVerb || (apart && opens)))))
             continue;
         links.append({m.capturedStart(), m.capturedLength()});
     }
