@@ -152,7 +152,9 @@ QString NumberedNamesBeforeFigures(const QString& text) {
         while (word > 0 && prose::IsIdeograph(text[word - 1])) --word;
         static const QStringList states = Lexicon::Builtin().Words(u"state"_s);
         const QStringView name = QStringView(text).mid(word, start - word);
-        const bool opens = (word == 0 || prose::In(text[word - 1], u"，,；;。\n、：:")) &&
+        qsizetype before = word;
+        while (before > 0 && prose::IsBlank(text[before - 1])) --before;
+        const bool opens = (before == 0 || prose::In(text[before - 1], u"，,；;。\n、：:")) &&
                            std::none_of(states.begin(), states.end(), [&](const QString& w) {
                                return w.size() >= 2 && name.endsWith(w);
                            });
