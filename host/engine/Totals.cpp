@@ -122,7 +122,8 @@ std::optional<QString> RestSharedOrCounted(const QString& clause) {
     // "其他品牌占剩下的部分": the name before a share of the rest.
     static const QRegularExpression restShare(
         u"^\\s*(\\S{1,10}?)(?:占了?|是|为|拿走?了?|分走?了?)(?:剩下|剩余|其余|余下)"_s);
-    static const QRegularExpression restWordFirst(u"^(?:剩下|剩余|余下|其余)"_s);
+    // ("其余线路占剩下的": a kind named with 其余 is a name.)
+    static const QRegularExpression restWordFirst(u"^(?:剩下|剩余|余下|其余的?$)"_s);
     // "剩下的8%是去香格里拉的": the rest with its figure, then its name.
     static const QRegularExpression restFigure(
         uR"(^\s*(?:剩下|剩余|其余|余下)的?\s*[\d.]+\s*[%％]?\s*(?:都是|是|为|选了|选择了|选|报了|去了|买了)(?:去|在|用于|给|选)?(\S{1,10}?)的?\s*$)"_s);
@@ -188,6 +189,12 @@ std::optional<QString> NamedRest(const QString& text) {
         if (const qsizetype said = name.indexOf(saidOf);
             said >= 2 && (word == u"其他" || word == u"其它"))
             name.truncate(said);
+        // "其余品牌合计", "其余科室的都算在一起": the kind of the rest, all added up.
+        static const QRegularExpression together(
+            u"^(\\p{Han}{1,4}?)的?(?:都|全)?(?:算在一起|加在一起|放在一起|合计|加起来|合起来)$"_s);
+        if (const QRegularExpressionMatch m = together.match(name);
+            m.hasMatch() && !joined.match(name).hasMatch())
+            return word + m.captured(1);
         if ((word == u"其他" || word == u"其它") && glued.match(name).hasMatch() &&
             !joined.match(name).hasMatch() && name.size() <= 6 &&
             !lex.FindIn(u"choice-verb"_s, name).size())
