@@ -18,6 +18,7 @@ struct ItemChange {
     double from = 0;
     double to = 0;
     QString unit;
+    QStringList points;  // said in the clause ("从春季班的42%提高到秋季班的68%"), or none
 };
 
 // "首页从62%降到48%", "小张从65分到82分", "数学从82到90": an item and its two figures, with no
@@ -25,15 +26,20 @@ struct ItemChange {
 std::optional<ItemChange> ChangeOf(const QString& clause) {
     static const QRegularExpression re(
         uR"(^\s*([^\d\s，,从：:]{1,12}?|[^\d，,从：:]{0,12}?[A-Za-z\d][^\d，,从：:]{0,6}?)\s*(?:的[^\d，,从]{0,4})?从\s*)"
-        uR"((-?\d+(?:\.\d+)?)\s*(%|[^\d\s，,到至增降上下提减涨跌升]{0,3}?)\s*)"
+        uR"((?:(\p{Han}{1,5})的)?(-?\d+(?:\.\d+)?)\s*(%|[^\d\s，,到至增降上下提减涨跌升]{0,3}?)\s*)"
         u"(?:"_s +
         ChangeVerbs() +
         uR"()?了?(?:到|至)了?\s*)"
-        uR"((-?\d+(?:\.\d+)?)\s*(%|[^\d\s，,。；;]{0,3}?)\s*$)"_s);
+        uR"((?:(\p{Han}{1,5})的)?(-?\d+(?:\.\d+)?)\s*(%|[^\d\s，,。；;]{0,3}?)\s*$)"_s);
     const QRegularExpressionMatch m = re.match(clause);
-    if (!m.hasMatch()) return std::nullopt;
-    return ItemChange{m.captured(1).trimmed(), m.captured(2).toDouble(), m.captured(4).toDouble(),
-                      m.captured(5).isEmpty() ? m.captured(3) : m.captured(5)};
+    if (!m.hasMatch() || m.captured(2).isEmpty() != m.captured(5).isEmpty()) return std::nullopt;
+    ItemChange c{m.captured(1).trimmed(),
+                 m.captured(3).toDouble(),
+                 m.captured(6).toDouble(),
+                 m.captured(7).isEmpty() ? m.captured(4) : m.captured(7),
+                 {}};
+    if (!m.captured(2).isEmpty()) c.points = QStringList{m.captured(2), m.captured(5)};
+    return c;
 }
 
 // The two points a heading names: "改版前后" → 改版前, 改版后; "上月到本月", "去年和今年";
@@ -82,7 +88,7 @@ std::optional<ChartData> ReadChangesPerItem(const QString& text) {
     // Clauses parted by punctuation, or by blanks only (typed on a phone): a blank before a
     // name that changes "从…" starts a clause.
     static const QRegularExpression blankClause(
-        uR"([ \t\x{3000}]+(?=[^\s，,；;。：:从]{1,12}从\s*-?\d))"_s);
+        uR"([ \t\x{3000}]+(?=[^\s，,；;。：:从]{1,12}从\s*(?:\p{Han}{1,5}的)?-?\d))"_s);
     QString body = text;
     body.replace(blankClause, u"，"_s);
     static const QRegularExpression stop(u"[，,；;。\\n]"_s);
@@ -113,7 +119,14 @@ std::optional<ChartData> ReadChangesPerItem(const QString& text) {
     if (heading.isEmpty())
         std::tie(heading, changes.front().item) =
             HeadingAndItem(changes.front().item, changes.mid(1));
-    QStringList points = PointsIn(heading);
+    // (Points said in a clause, the same wherever said, win over the heading's.)
+    QStringList points;
+    for (const ItemChange& c : changes) {
+        if (c.points.isEmpty()) continue;
+        if (!points.isEmpty() && points != c.points) return std::nullopt;
+        points = c.points;
+    }
+    if (points.isEmpty()) points = PointsIn(heading);
     // (No points named: before and after.)
     if (points.isEmpty()) points = QStringList{u"之前"_s, u"之后"_s};
     ChartData d;
