@@ -334,20 +334,22 @@ void DropSharedTails(QList<Fact>& facts) {
 }
 
 // "北京周一到周五最高气温：31…\n上海：34…", "大宝这个月的花费：…；二宝：…": the first
-// figures' subject is the heading's name like the later subjects, not its period or metric.
+// figures' subject is the heading's name like the later subjects, not its period or metric;
+// "2023年各季度用电量：…。2024年…": its period, when the later subjects are periods.
 void FirstSubjectLikeOthers(QList<Fact>& facts, const Names& heading) {
     if (facts.isEmpty() || heading.size() < 2) return;
-    const int first = facts.front().clause;
     const QString s0 = Text(facts.front().subject);
+    // ("张三这周每天步数：周一8200，周二9100。李四：…": the heading's figures may run over
+    // several clauses.)
+    qsizetype firstEnd = 0;
+    while (firstEnd < facts.size() && Text(facts[firstEnd].subject) == s0) ++firstEnd;
     QStringList later;
-    for (const Fact& f : facts) {
-        if (f.clause == first) {
-            if (Text(f.subject) != s0) return;
-        } else if (f.subject.isEmpty() || IsPeriod(f.subject)) {
-            return;
-        } else if (!later.contains(Text(f.subject))) {
-            later.append(Text(f.subject));
-        }
+    bool periods = true;
+    for (qsizetype i = firstEnd; i < facts.size(); ++i) {
+        const Fact& f = facts[i];
+        if (f.subject.isEmpty()) return;
+        periods = periods && f.subject.size() == 1 && IsPeriod(f.subject);
+        if (!later.contains(Text(f.subject))) later.append(Text(f.subject));
     }
     // (Only a subject the heading gave: "湖滨店分别为…" after the heading has its own.)
     // ("民宿1-6月收入：…\n支出：…": a metric heads them as the later metrics do.)
@@ -359,10 +361,11 @@ void FirstSubjectLikeOthers(QList<Fact>& facts, const Names& heading) {
         !(s0.isEmpty() || std::any_of(heading.begin(), heading.end(),
                                       [&](const Token& t) { return t.text == s0; })))
         return;
+    const Token::Kind kind = periods ? Token::Key : Token::Word;
     const auto pick = [&](const auto& alike) -> std::optional<Token> {
         std::optional<Token> found;
         for (const Token& t : heading) {
-            if (t.kind != Token::Word || t.text == s0 || t.text.size() < 2 ||
+            if (t.kind != kind || t.text == s0 || t.text.size() < 2 || later.contains(t.text) ||
                 prose::MatchSuffixAny(t.text, prose::kMetricWords) ||
                 std::none_of(later.begin(), later.end(),
                              [&](const QString& o) { return alike(t.text, o); }))
@@ -376,11 +379,10 @@ void FirstSubjectLikeOthers(QList<Fact>& facts, const Names& heading) {
         pick([](const QString& a, const QString& b) { return a.back() == b.back(); });
     if (!name) name = pick([](const QString& a, const QString& b) { return a.size() == b.size(); });
     if (!name) return;
-    for (Fact& f : facts)
-        if (f.clause == first) {
-            f.subject = {*name};
-            f.headed = true;
-        }
+    for (qsizetype i = 0; i < firstEnd; ++i) {
+        facts[i].subject = {*name};
+        facts[i].headed = true;
+    }
 }
 
 bool Resolve(QList<Fact>& facts, const Names& pendingList, const QString& title,
