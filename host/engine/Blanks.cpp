@@ -193,10 +193,59 @@ QString BlankColonItemsParted(const QString& text) {
     return out;
 }
 
+// "行政 上半年 32000 下半年 28500 销售 上半年 86000 下半年 91000": groups, each a name
+// and then the same keys in the same order with a figure each, as clauses of their own
+// ("行政 上半年32000，下半年28500；销售 …"); the line unchanged when it is no such line.
+QString RepeatedKeysAsGroups(const QString& line) {
+    static const QRegularExpression blanks(u"[ \\x{3000}]+"_s);
+    const QStringList tokens = line.split(blanks, Qt::SkipEmptyParts);
+    const auto word = [&](qsizetype i) {
+        return i < tokens.size() && PieceOf(tokens[i]) == Piece::Word;
+    };
+    const auto figure = [&](qsizetype i) {
+        return i < tokens.size() && PieceOf(tokens[i]) == Piece::Figure;
+    };
+    QStringList groups;
+    QStringList keys;
+    qsizetype i = 0;
+    while (i + 2 < tokens.size() && word(i) && word(i + 1)) {
+        QString group = tokens[i] + u' ';
+        QStringList own;
+        for (++i; word(i) && figure(i + 1); i += 2) {
+            own.append(tokens[i]);
+            group += (own.size() > 1 ? u"，"_s : QString()) + tokens[i] + tokens[i + 1];
+        }
+        if (own.size() < 2 || (!keys.isEmpty() && own != keys) || own.contains(tokens[0]))
+            return line;
+        keys = own;
+        groups.append(group);
+    }
+    // (Words after the groups, "画柱状图", stay as a sentence of their own.)
+    for (qsizetype k = i; k < tokens.size(); ++k)
+        if (!word(k)) return line;
+    if (groups.size() < 2) return line;
+    const QString rest = tokens.mid(i).join(u' ');
+    return groups.join(u'；') + (rest.isEmpty() ? QString() : u'。' + rest);
+}
+
+QString GroupsOfPairsParted(const QString& text) {
+    QStringList lines = text.split(u'\n');
+    for (QString& line : lines) {
+        // ("各部门费用：行政 上半年 32000 …": a heading before a colon stays.)
+        const qsizetype colon = std::max(line.lastIndexOf(u'：'), line.lastIndexOf(u':'));
+        static const QRegularExpression punctuation(u"[，,、；;。|\\t]"_s);
+        const QString body = line.mid(colon + 1).trimmed();
+        if (body.contains(punctuation)) continue;
+        if (const QString groups = RepeatedKeysAsGroups(body); groups != body)
+            line = line.left(colon + 1) + groups;
+    }
+    return lines.join(u'\n');
+}
+
 }  // namespace
 
 QString NamesAndFiguresParted(const QString& text) {
-    return BlankColonItemsParted(NumberedNamesBeforeFigures(text));
+    return GroupsOfPairsParted(BlankColonItemsParted(NumberedNamesBeforeFigures(text)));
 }
 
 // "上半年收支 1月 收入8500 支出6200 2月 …": a first piece of words unlike any other, before

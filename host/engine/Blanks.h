@@ -11,7 +11,9 @@ QString BlankPairsAsLines(const QString& text);
 // "型号 15 有320台，型号 16 有410台", "机房1有24个": a number after a name and before a verb
 // and a figure is part of the name (no figure has a figure right after it); the verb becomes
 // a colon. "苹果：320台 香蕉：410台": items of a colon each, parted by blanks only, become
-// clauses. Only when items alike say so twice or more.
+// clauses. Only when items alike say so twice or more. "行政 上半年 32000 下半年 28500 销售
+// 上半年 86000 下半年 91000": groups of a name and the same keys in the same order, a figure
+// each, become sentences ("行政 上半年32000，下半年28500；销售 …").
 QString NamesAndFiguresParted(const QString& text);
 // "上月各渠道引流：百度2300…；本月百度2100…": a period that opens a heading of "各…" is the
 // first sentence's subject: "各渠道引流，上月百度2300…".
