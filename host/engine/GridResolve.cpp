@@ -2,6 +2,7 @@
 
 #include "Lexicon.h"
 #include "ProseParts.h"
+#include "Shape.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -375,8 +376,12 @@ void FirstSubjectLikeOthers(QList<Fact>& facts, const Names& heading) {
         }
         return found;
     };
-    std::optional<Token> name =
-        pick([](const QString& a, const QString& b) { return a.back() == b.back(); });
+    // ("北区仓库本月各类出库：…。南区仓库：…": a name one character apart from a later one
+    // first, then one that ends alike, then one as long.)
+    std::optional<Token> name = pick([](const QString& a, const QString& b) {
+        return a.size() == b.size() && CharsApart(a, b) == 1;
+    });
+    if (!name) name = pick([](const QString& a, const QString& b) { return a.back() == b.back(); });
     if (!name) name = pick([](const QString& a, const QString& b) { return a.size() == b.size(); });
     if (!name) return;
     for (qsizetype i = 0; i < firstEnd; ++i) {

@@ -125,4 +125,39 @@ void SharedWordOutOfLabels(ChartData& d) {
         d.series.front().name = word.trimmed();
 }
 
+namespace {
+
+// The words every name ends with, from a word that starts a heading ("每个月存钱", "各科成绩",
+// "这周步数"), with something left of each name; empty when there are none.
+QString HeadingTail(const QStringList& names) {
+    if (names.size() < 2) return {};
+    qsizetype shared = 0;
+    const QString& first = names.front();
+    while (shared < first.size() && std::all_of(names.begin(), names.end(), [&](const QString& n) {
+               return n.size() > shared + 1 &&
+                      n[n.size() - 1 - shared] == first[first.size() - 1 - shared];
+           }))
+        ++shared;
+    // (The longest such tail that starts with a heading's word.)
+    for (qsizetype n = shared; n >= 3; --n)
+        if (prose::In(first[first.size() - n], u"每各这近本")) return first.right(n);
+    return {};
+}
+
+}  // namespace
+
+void HeadingTailOutOfNames(ChartData& d) {
+    QStringList names;
+    for (const Series& s : d.series) names.append(s.name);
+    for (const bool labels : {true, false}) {
+        const QString tail = HeadingTail(labels ? d.labels : names);
+        if (tail.isEmpty()) continue;
+        if (labels)
+            for (QString& l : d.labels) l.chop(tail.size());
+        else
+            for (Series& s : d.series) s.name.chop(tail.size());
+        if (d.title.isEmpty()) d.title = tail.mid(1);
+    }
+}
+
 }  // namespace shb::host::engine

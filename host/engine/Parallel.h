@@ -17,5 +17,8 @@ void HeadingOutOfFirstLabel(ChartData& d);
 // "服务器 A 负载 72%，服务器 B 负载 55%": a word every label ends with, after a blank, is what
 // is measured, no part of the names.
 void SharedWordOutOfLabels(ChartData& d);
+// "哥哥每个月存钱：1月500…；弟弟每个月存钱：…", "小明各科成绩：…": words of a heading every
+// label or every series name ends with go to the title.
+void HeadingTailOutOfNames(ChartData& d);
 
 }  // namespace shb::host::engine

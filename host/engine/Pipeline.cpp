@@ -581,6 +581,7 @@ ChartData ExtractChartData(const QString& input) {
         engine::HeadingOutOfSeriesNames(d);
     }
     engine::SharedWordOutOfLabels(d);
+    if (!structured) engine::HeadingTailOutOfNames(d);
     engine::HeadingOutOfFirstLabel(d);
     engine::SetTotalAside(d, text);
     // (A cell left blank and drawn after all shows as none.)
