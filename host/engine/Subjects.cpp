@@ -546,10 +546,13 @@ void FirstSubjectOfLists(ChartData& d, const QString& words) {
 // 华为分别为1160、1080、1220万台，苹果分别为…": one list a series, named by the words before
 // it, over the items the heading lists.
 std::optional<ChartData> ListsPerSubject(const QString& text) {
-    const qsizetype at = text.indexOf(u"分别"_s);
+    qsizetype at = text.indexOf(u"分别"_s);
+    // "2020、2021、2022这三年的升学率，一中是45.2%、…，二中是…": without 分别, a first clause
+    // that lists the labels heads the lists after it.
+    static const QRegularExpression clauseEnd(u"[，,：:；;\\n]"_s);
+    if (at < 0 && (at = text.indexOf(clauseEnd) + 1) <= 0) return std::nullopt;
     // The heading lists the labels: periods or items joined by 、.
-    if (at < 0 ||
-        (!text.left(at).contains(u'、') && !PeriodStart().match(text.left(at)).hasMatch()))
+    if (!text.left(at).contains(u'、') && !PeriodStart().match(text.left(at)).hasMatch())
         return std::nullopt;
     const QList<ListClause> lists = ListsAfter(text, at);
     if (lists.size() < 2 || lists.first().values.size() < 2) return std::nullopt;
