@@ -468,8 +468,7 @@ QString PlainText(const QString& input) {
     static const QRegularExpression joinedFigures(
         uR"(((?:分别|依次)(?:是|为)?\s*-?\d[\d.]*%?[^\d，,。；;、\s和与及]{0,3})\s*(?:和|与|及)\s*(?=-?\d))"_s);
     plain.replace(joinedFigures, u"\\1、"_s);
-    // "对应5、6、7、8月", "2021、2022、2023年": the unit after the last of numbers listed is
-    // every one's.
+    // "对应5、6、7、8月", "2021、2022、2023年": the unit after the last listed is every one's.
     // ("2日-3、3日-12", "1日 5、2日 -3": a figure with its sign or after a day is no day.)
     static const QRegularExpression listedDays(
         uR"((?<![\d.月日号年周季+\-−－])(?<![月日号] )(?|((?:\d{1,2}、)+)(\d{1,2})(月|日|号)|((?:(?:19|20)\d\d、)+)((?:19|20)\d\d)(年))(?!\d))"_s);
