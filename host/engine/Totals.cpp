@@ -353,8 +353,9 @@ QString FiguresInDigits(const QString& said) {
                        ? prose::DigitsForChineseFigures(prose::TenthsAsPercent(said))
                        : said;
     // "全班四十五人投票…": the figure of a whole, whatever follows its unit.
+    // ("抽了一百个会员问口味：": people counted by what they are, after any verb.)
     static const QRegularExpression wholeFigure(
-        u"(全班|全校|全年级|一共|总共|共有|共)([〇零一二两三四五六七八九十百千万]+)(?=[个名位人元份票次件台])"_s);
+        u"(全班|全校|全年级|一共|总共|共有|共|(?<=[了过]))([〇零一二两三四五六七八九十百千万]+)(?=[个名位人元份票次件台])"_s);
     for (QRegularExpressionMatch m = wholeFigure.match(text); m.hasMatch();
          m = wholeFigure.match(text))
         text.replace(m.capturedStart(2), m.capturedLength(2),
