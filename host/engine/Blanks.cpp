@@ -193,12 +193,23 @@ QString BlankColonItemsParted(const QString& text) {
     return out;
 }
 
-// "行政 上半年 32000 下半年 28500 销售 上半年 86000 下半年 91000": groups, each a name
-// and then the same keys in the same order with a figure each, as clauses of their own
-// ("行政 上半年32000，下半年28500；销售 …"); the line unchanged when it is no such line.
+// "行政 上半年 32000 下半年 28500 销售 上半年 86000 下半年 91000", "我 周一6.5 周二7 老婆
+// 周一8 周二7.5": groups, each a name and then the same keys in the same order with a
+// figure each, as clauses of their own ("行政 上半年32000，下半年28500；销售 …"); the line
+// unchanged when it is no such line.
 QString RepeatedKeysAsGroups(const QString& line) {
     static const QRegularExpression blanks(u"[ \\x{3000}]+"_s);
-    const QStringList tokens = line.split(blanks, Qt::SkipEmptyParts);
+    static const QRegularExpression glued(
+        uR"(^(\D\S*?|(?:19|20)\d\d年|\d{1,2}月)(-?\d[\d.]*\S{0,3})$)"_s);
+    QStringList tokens = line.split(blanks, Qt::SkipEmptyParts);
+    // ("周一6.5": a key glued to its figure is said as a key and a figure.)
+    for (qsizetype i = tokens.size() - 1; i >= 0; --i)
+        if (const QRegularExpressionMatch m = glued.match(tokens[i]);
+            PieceOf(tokens[i]) == Piece::Glued && NamedFigure(tokens[i]) && m.hasMatch() &&
+            PieceOf(m.captured(2)) == Piece::Figure) {
+            tokens[i] = m.captured(2);
+            tokens.insert(i, m.captured(1));
+        }
     const auto word = [&](qsizetype i) {
         return i < tokens.size() && PieceOf(tokens[i]) == Piece::Word;
     };
