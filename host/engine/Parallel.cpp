@@ -158,6 +158,19 @@ void HeadingTailOutOfNames(ChartData& d) {
             for (Series& s : d.series) s.name.chop(tail.size());
         if (d.title.isEmpty()) d.title = tail.mid(1);
     }
+    // "我家每月电费：…；邻居家：…": words of a heading only the first name carries, after a
+    // name as long as the others.
+    static const QRegularExpression heading(u"(?:每[天日周月年个次季]|这[周个几次月年]|各|近)"_s);
+    if (d.series.size() < 2) return;
+    QString& first = d.series.front().name;
+    const qsizetype at = first.indexOf(heading);
+    if (at < 1 || first.size() - at < 3 ||
+        std::any_of(d.series.begin() + 1, d.series.end(), [&](const Series& s) {
+            return s.name.contains(heading) || s.name.size() < at - 1 || s.name.size() > at + 1;
+        }))
+        return;
+    if (d.title.isEmpty()) d.title = first.mid(at);
+    first.truncate(at);
 }
 
 }  // namespace shb::host::engine

@@ -18,7 +18,8 @@ void HeadingOutOfFirstLabel(ChartData& d);
 // is measured, no part of the names.
 void SharedWordOutOfLabels(ChartData& d);
 // "哥哥每个月存钱：1月500…；弟弟每个月存钱：…", "小明各科成绩：…": words of a heading every
-// label or every series name ends with go to the title.
+// label or every series name ends with go to the title, and those only the first series
+// name carries ("我家每月电费：…；邻居家：…").
 void HeadingTailOutOfNames(ChartData& d);
 
 }  // namespace shb::host::engine
