@@ -201,15 +201,16 @@ QString RepeatedKeysAsGroups(const QString& line) {
     static const QRegularExpression blanks(u"[ \\x{3000}]+"_s);
     static const QRegularExpression glued(
         uR"(^(\D\S*?|(?:19|20)\d\d年|\d{1,2}月)(-?\d[\d.]*\S{0,3})$)"_s);
-    QStringList tokens = line.split(blanks, Qt::SkipEmptyParts);
+    QStringList tokens;
     // ("周一6.5": a key glued to its figure is said as a key and a figure.)
-    for (qsizetype i = tokens.size() - 1; i >= 0; --i)
-        if (const QRegularExpressionMatch m = glued.match(tokens[i]);
-            PieceOf(tokens[i]) == Piece::Glued && NamedFigure(tokens[i]) && m.hasMatch() &&
-            PieceOf(m.captured(2)) == Piece::Figure) {
-            tokens[i] = m.captured(2);
-            tokens.insert(i, m.captured(1));
-        }
+    for (const QString& t : line.split(blanks, Qt::SkipEmptyParts)) {
+        const QRegularExpressionMatch m = glued.match(t);
+        if (PieceOf(t) == Piece::Glued && NamedFigure(t) && m.hasMatch() &&
+            PieceOf(m.captured(2)) == Piece::Figure)
+            tokens << m.captured(1) << m.captured(2);
+        else
+            tokens << t;
+    }
     const auto word = [&](qsizetype i) {
         return i < tokens.size() && PieceOf(tokens[i]) == Piece::Word;
     };
