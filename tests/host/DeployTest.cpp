@@ -1,5 +1,6 @@
 // The nginx deployment of host/deploy with two hosts: both serve, slow clients at the
-// front leave others served, and a host that stops is routed around. Skipped without nginx.
+// front leave others served, a host that stops is routed around, the chat API's errors
+// are JSON also when nginx makes them, and no log holds a query. Skipped without nginx.
 #include "RawSocket.h"
 #include "codec/Mybas.h"
 #include "fakes/FakePorts.h"
@@ -76,12 +77,14 @@ class Deployment {
     }
     int Port() const { return port_; }
     const std::vector<Host>& Hosts() const { return hosts_; }
-    std::string AccessLog() const {
-        QFile log(dir_.path() + u"/access.log"_s);
-        return log.open(QIODevice::ReadOnly) ? log.readAll().toStdString() : std::string();
-    }
+    std::string AccessLog() const { return Read(u"/access.log"_s); }
+    std::string Logs() const { return AccessLog() + Read(u"/error.log"_s); }
 
   private:
+    std::string Read(const QString& name) const {
+        QFile log(dir_.path() + name);
+        return log.open(QIODevice::ReadOnly) ? log.readAll().toStdString() : std::string();
+    }
     QTemporaryDir dir_;
     int port_;
     QProcess process_;
@@ -91,6 +94,33 @@ class Deployment {
 
 int Status(const httplib::Result& res) {
     return res ? res->status : -1;
+}
+
+constexpr char kConfigurationQuery[] = "/AI/Agent/?AG=Chart&PC=SECRETPC&UK=SECRETUK&TM=1&V=2.0";
+
+// One raw request to the front and its answer, for requests no client library sends.
+std::string Exchange(int port, const std::string& request) {
+    RawSocket socket(port);
+    socket.Send(request);
+    return socket.ReadResponse();
+}
+
+std::string Body(const std::string& response) {
+    return response.substr(response.find("\r\n\r\n") + 4);
+}
+
+void ExpectNoQueryInLogs(const Deployment& d) {
+    const std::string logs = d.Logs();
+    for (const char* secret : {"SECRET", "PC=", "UK="})
+        EXPECT_EQ(logs.find(secret), std::string::npos) << secret << " in the logs:\n" << logs;
+}
+
+// nginx's own errors on the chat API in OpenAI's shape; elsewhere its HTML pages.
+void ExpectJsonError(const std::string& response, const char* status, const char* code) {
+    EXPECT_EQ(StatusLine(response).substr(0, 12), std::string("HTTP/1.1 ") + status) << response;
+    EXPECT_NE(response.find("Content-Type: application/json"), std::string::npos) << response;
+    EXPECT_EQ(Body(response).rfind("{\"error\":{\"message\":", 0), 0u) << response;
+    EXPECT_NE(Body(response).find(std::string("\"code\":\"") + code + '"'), std::string::npos);
 }
 
 TEST(NginxDeployment, twoHostsServeSurviveSlowClientsAndAStoppedHost) {
@@ -106,7 +136,7 @@ TEST(NginxDeployment, twoHostsServeSurviveSlowClientsAndAStoppedHost) {
         EXPECT_EQ(Status(httplib::Client("127.0.0.1", h.port).Get(kPage)), 200);
     for (int i = 0; i < 8; ++i) EXPECT_EQ(Status(front.Get(kPage)), 200) << i;
     // The configuration reply names the front, not a host behind it.
-    const auto reply = front.Get("/AI/Agent/?AG=Chart&PC=SECRETPC&UK=SECRETUK&TM=1&V=2.0");
+    const auto reply = front.Get(kConfigurationQuery);
     ASSERT_EQ(Status(reply), 200);
     shb::fakes::FakeDialogs dialogs;
     const QString table =
@@ -117,6 +147,20 @@ TEST(NginxDeployment, twoHostsServeSurviveSlowClientsAndAStoppedHost) {
     for (const Host& h : d.Hosts())
         EXPECT_NE(log.find("upstream=127.0.0.1:" + std::to_string(h.port)), std::string::npos);
     EXPECT_EQ(log.find("SECRET"), std::string::npos) << "query values in the access log";
+
+    // Oversize bodies and headers stop at nginx: JSON on the chat API, HTML elsewhere.
+    ExpectJsonError(Exchange(d.Port(),
+                             "POST /v1/chat/completions HTTP/1.1\r\nHost: x\r\n"
+                             "Content-Type: application/json\r\nContent-Length: 9000000\r\n\r\n"),
+                    "413", "request_too_large");
+    const std::string bigHeader = "X-Big: " + std::string(9000, 'a') + "\r\n";
+    ExpectJsonError(
+        Exchange(d.Port(), "GET /v1/models HTTP/1.1\r\nHost: x\r\n" + bigHeader + "\r\n"), "400",
+        "request_headers_too_large");
+    const std::string page = Exchange(
+        d.Port(), std::string("GET ") + kPage + " HTTP/1.1\r\nHost: x\r\n" + bigHeader + "\r\n");
+    EXPECT_EQ(StatusLine(page), "HTTP/1.1 400 Bad Request");
+    EXPECT_NE(page.find("Content-Type: text/html"), std::string::npos) << page;
 
     // Forty slow and forty idle clients at the front; fresh clients are served.
     {
@@ -138,7 +182,24 @@ TEST(NginxDeployment, twoHostsServeSurviveSlowClientsAndAStoppedHost) {
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(Status(front.Get(kPage)), 200) << i;
         EXPECT_EQ(Status(front.Post("/v1/chat/completions", chat, "application/json")), 200) << i;
+        EXPECT_EQ(Status(front.Get(kConfigurationQuery)), 200) << i;
     }
+    ExpectNoQueryInLogs(d);
+
+    // No host left: 502, as JSON on the chat API; the failed requests log no query.
+    const Host last = d.Hosts().back();
+    ASSERT_EQ(kill(last.pid, SIGKILL), 0);
+    const auto lastGone = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (RawSocket(last.port).Connected() && std::chrono::steady_clock::now() < lastGone) {
+    }
+    ASSERT_FALSE(RawSocket(last.port).Connected());
+    ExpectJsonError(Exchange(d.Port(), "GET /v1/models HTTP/1.1\r\nHost: x\r\n\r\n"), "502",
+                    "bad_gateway");
+    const std::string noHost = Exchange(
+        d.Port(), std::string("GET ") + kConfigurationQuery + " HTTP/1.1\r\nHost: x\r\n\r\n");
+    EXPECT_EQ(StatusLine(noHost), "HTTP/1.1 502 Bad Gateway");
+    EXPECT_NE(noHost.find("Content-Type: text/html"), std::string::npos) << noHost;
+    ExpectNoQueryInLogs(d);
 }
 
 }  // namespace
