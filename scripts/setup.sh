@@ -16,6 +16,7 @@ TEST_PACKAGES=(
   rapidjson-dev clang libclang-rt-14-dev
   dpkg-dev file clang-format
   nginx
+  lintian desktop-file-utils iproute2 procps
 )
 
 PACKAGES=("${RUNTIME_PACKAGES[@]}")

@@ -25,7 +25,7 @@ done
 for size in 16 24 32 48 64 128 256; do
   [ -f "$prefix/share/icons/hicolor/${size}x${size}/apps/shuhuibao.png" ] || fail "icon $size missing"
 done
-grep -qx 'Categories=Office;Graphics;' "$prefix/share/applications/shuhuibao.desktop" || fail "desktop categories"
+grep -qx 'Categories=Office;Chart;' "$prefix/share/applications/shuhuibao.desktop" || fail "desktop categories"
 
 nodisplay=(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM)
 [ "$("${nodisplay[@]}" "$prefix/bin/shuhuibao" --version)" = "shuhuibao 2.0" ] || fail "--version"
