@@ -1,13 +1,16 @@
 // shuhuibao-host: the maker's web host with the offline chart engine.
 // Prints the listening address as its first line; SIGINT or SIGTERM stop it.
+#include "Background.h"
 #include "HostConfig.h"
 #include "HostServer.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFileInfo>
 
 #include <pthread.h>
 #include <sys/resource.h>
+#include <unistd.h>
 #include <csignal>
 #include <cstdio>
 #include <thread>
@@ -59,9 +62,9 @@ int main(int argc, char** argv) {
     QCommandLineParser parser;
     parser.setApplicationDescription(
         u"The maker's web host of 数绘宝: configuration service, reference pages and an "
-        u"offline chart engine (see README.md)."_s);
+        u"offline chart engine (see shuhuibao-host(1))."_s);
     const QCommandLineOption configOption(
-        u"config"_s, u"Server table, prompt and settings (see README.md)."_s, u"FILE"_s);
+        u"config"_s, u"Server table, prompt and settings (see shuhuibao-host(1))."_s, u"FILE"_s);
     const QCommandLineOption listenOption(
         u"listen"_s,
         u"Address to serve on; port 0 picks a free port. Default: the file's "
@@ -72,7 +75,16 @@ int main(int argc, char** argv) {
         u"Address clients reach this host by, when a front server stands before it "
         u"(e.g. http://charts.example.com); it goes into the configuration reply."_s,
         u"URL"_s);
-    parser.addOptions({configOption, listenOption, publicOption});
+    const QCommandLineOption detachOption(
+        u"detach"_s,
+        u"Once listening, print the address and go on serving in the background (the "
+        u"command returns)."_s);
+    const QCommandLineOption usersLockOption(
+        u"users-lock"_s,
+        u"End once no program holds a shared lock on FILE; the desktop program starts "
+        u"its host this way."_s,
+        u"FILE"_s);
+    parser.addOptions({configOption, listenOption, publicOption, detachOption, usersLockOption});
     const QCommandLineOption helpOption = parser.addHelpOption();
     const QCommandLineOption versionOption = parser.addVersionOption();
     if (!parser.parse(QCoreApplication::arguments())) return Usage(parser, parser.errorText());
@@ -107,6 +119,13 @@ int main(int argc, char** argv) {
         !publicUrl.startsWith(u"https://"_s))
         return Usage(parser, u"--public-url must start with http:// or https://"_s);
 
+    const QString usersLock = parser.isSet(usersLockOption)
+                                  ? QFileInfo(parser.value(usersLockOption)).absoluteFilePath()
+                                  : QString();
+    // Before any thread exists: only the calling thread lives on in the child.
+    const int readyFd = parser.isSet(detachOption) ? DetachIntoBackground() : -1;
+    if (readyFd >= 0 && chdir("/") != 0) return 1;
+
     // Signals go to one waiting thread, which stops the server cleanly.
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
@@ -122,8 +141,17 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "shuhuibao-host: cannot listen on %s\n", qPrintable(listen));
         return 1;
     }
-    std::printf("%s\n", qPrintable(server.SelfUrl()));
-    std::fflush(stdout);
+    if (readyFd >= 0) {
+        ReportListening(readyFd, server.SelfUrl());
+    } else {
+        std::printf("%s\n", qPrintable(server.SelfUrl()));
+        std::fflush(stdout);
+    }
+    if (!usersLock.isEmpty()) {
+        std::thread([usersLock] {
+            if (WaitUntilUnused(usersLock)) kill(getpid(), SIGTERM);
+        }).detach();
+    }
 
     std::thread waiter([&] {
         int signal = 0;

@@ -1,6 +1,7 @@
 // shuhuibao: the chart assistant's window.
 #include "platform/qt/CjkFonts.h"
 #include "platform/qt/Language.h"
+#include "platform/qt/QtLocalHost.h"
 #include "platform/qt/QtPorts.h"
 #include "platform/qt/QtWebView.h"
 #include "session/MakerHost.h"
@@ -81,16 +82,22 @@ int main(int argc, char** argv) {
 
     shb::qtport::QtSettingsStore settings;
     shb::ProgramSettings programSettings;
-    programSettings.MakerHost =
-        shb::ResolveMakerHost(options.parser.value(options.makerHost),
-                              qEnvironmentVariable(shb::kMakerHostEnv), settings);
+    const shb::MakerHostChoice makerHost =
+        shb::ChooseMakerHost(options.parser.value(options.makerHost),
+                             qEnvironmentVariable(shb::kMakerHostEnv), settings);
+    programSettings.MakerHost = makerHost.Host;
+    programSettings.MakerHostBuiltIn = makerHost.BuiltIn;
     programSettings.WeChatDomain = shb::ResolveWeChatDomain(settings);
 
-    shb::FormMain form(programSettings);
+    shb::FormMainServices services;
+    services.localHost = std::make_unique<shb::qtport::QtLocalHost>();
+    shb::FormMain form(programSettings, std::move(services));
 #ifdef SHB_DEV_HOOKS
     shb::ArmDevHooks(form);
 #endif
     form.Load();
+    // No host could run on the built-in address: the user has been told.
+    if (form.RunLifetime().Ending()) return 1;
     form.show();
     return app.exec();
 }

@@ -1,6 +1,7 @@
 #include "config/Startup.h"
 
 #include "config/ClientIdentity.h"
+#include "config/LocalHost.h"
 #include "config/SettingKeys.h"
 #include "config/TopMenus.h"
 #include "session/MakerHost.h"
@@ -32,9 +33,12 @@ QString WithTrailingSeparator(QString folder) {
 void Form_Load(SessionState& s, const Ports& p) {
     s.AppFolder = WithTrailingSeparator(p.program->ProgramFolder());
     SettingsStore& settings = *p.settings;
-    if (s.Settings.MakerHost.isEmpty())
-        s.Settings.MakerHost = ResolveMakerHost(
+    if (s.Settings.MakerHost.isEmpty()) {
+        const MakerHostChoice choice = ChooseMakerHost(
             QString(), p.program->Environment(QLatin1String(kMakerHostEnv)), settings);
+        s.Settings.MakerHost = choice.Host;
+        s.Settings.MakerHostBuiltIn = choice.BuiltIn;
+    }
     if (s.Settings.WeChatDomain.isEmpty()) s.Settings.WeChatDomain = ResolveWeChatDomain(settings);
 
     using namespace settingkeys;
@@ -49,6 +53,9 @@ void Form_Load(SessionState& s, const Ports& p) {
     s.UserKey = settings.GetSetting(kUserKeyApp, kUserKeySection, kUserKeyKey, QString());
     s.FailureCount = 0;
     s.ActiveServer = StoredServerRow(settings);
+
+    // The welcome page below is the host's first use.
+    if (!StartLocalMakerHost(s, p)) return;
 
     MainWindow& window = *p.window;
     window.SetInputColor(kHintColor);

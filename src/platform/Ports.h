@@ -217,6 +217,37 @@ class ProgramEnv {
     virtual QString Environment(const QString& name) = 0;
 };
 
+// What answers at the maker's host address on this machine.
+enum class LocalAnswer {
+    Nothing,    // the connection is refused
+    MakerHost,  // it serves the reference pages
+    Other,      // something that is no maker's host holds the port
+};
+
+struct LocalHostStart {
+    enum class Outcome {
+        NotInstalled,  // no host program beside this one
+        Listening,     // started; it serves until the last run that joined it ends
+        AddressInUse,  // it could not listen there
+        Failed,
+    };
+    Outcome Result = Outcome::NotInstalled;
+    QString Problem;  // Failed, AddressInUse: the host's own words
+};
+
+// The maker's host installed with the program (beside it), run by the program
+// itself when nothing serves the built-in local address.
+class LocalHost {
+  public:
+    virtual ~LocalHost() = default;
+    // Counts this run among the users of a host that some run starts on address:
+    // such a host ends with the last of them. Waits while such a host is ending.
+    virtual void Join(const QString& address) = 0;
+    virtual LocalAnswer Probe(const QString& address) = 0;
+    // Starts the installed host on address and waits until it listens.
+    virtual LocalHostStart Start(const QString& address) = 0;
+};
+
 // Every port the logic uses, handed to its operations.
 struct Ports {
     HttpClient* http = nullptr;
@@ -229,6 +260,7 @@ struct Ports {
     ProgramEnv* program = nullptr;
     ChartRenderer* renderer = nullptr;  // none: stored charts are not tried
     Clipboard* clipboard = nullptr;
+    LocalHost* localHost = nullptr;  // none: no host is started by the program
 };
 
 }  // namespace shb

@@ -48,15 +48,21 @@ QString QueryValue(const QString& value) {
 
 }  // namespace
 
-QString ResolveMakerHost(const QString& commandLineValue, const QString& environmentValue,
-                         SettingsStore& settings) {
+MakerHostChoice ChooseMakerHost(const QString& commandLineValue, const QString& environmentValue,
+                                SettingsStore& settings) {
     for (const QString& value : {commandLineValue, environmentValue}) {
         const QString host = PlainHost(value);
-        if (!host.isEmpty()) return host;
+        if (!host.isEmpty()) return {host, false};
     }
     const QString stored = PlainHost(settings.GetSetting(kHostApplication, kHostSection,
                                                          QStringLiteral("MakerHost"), QString()));
-    return stored.isEmpty() ? QLatin1String(kDefaultMakerHost) : stored;
+    if (stored.isEmpty()) return {QLatin1String(kDefaultMakerHost), true};
+    return {stored, false};
+}
+
+QString ResolveMakerHost(const QString& commandLineValue, const QString& environmentValue,
+                         SettingsStore& settings) {
+    return ChooseMakerHost(commandLineValue, environmentValue, settings).Host;
 }
 
 QString ResolveWeChatDomain(SettingsStore& settings) {

@@ -15,6 +15,12 @@ inline constexpr char kDefaultWeChatDomain[] = "weixin.qq.com";
 // (application "Shuhuibao", section "Host", key "MakerHost"), then the default.
 QString ResolveMakerHost(const QString& commandLineValue, const QString& environmentValue,
                          SettingsStore& settings);
+struct MakerHostChoice {
+    QString Host;
+    bool BuiltIn = false;  // none of the three named one
+};
+MakerHostChoice ChooseMakerHost(const QString& commandLineValue, const QString& environmentValue,
+                                SettingsStore& settings);
 // The WeChat web domain (settings store "Shuhuibao"/"Host"/"WeChatDomain", default above).
 QString ResolveWeChatDomain(SettingsStore& settings);
 

@@ -40,8 +40,9 @@ struct ChatRequestSettings {
 
 // Values that are settings rather than literals (resolved at start, see MakerHost.h).
 struct ProgramSettings {
-    QString MakerHost;     // host[:port] of the maker's web host
-    QString WeChatDomain;  // links to this domain open outside the view
+    QString MakerHost;              // host[:port] of the maker's web host
+    bool MakerHostBuiltIn = false;  // MakerHost is the built-in default, set nowhere
+    QString WeChatDomain;           // links to this domain open outside the view
 };
 
 // The charts one command stores are tried before the user sees them; one that

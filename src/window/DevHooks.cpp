@@ -1,5 +1,6 @@
 #include "window/DevHooks.h"
 
+#include "platform/qt/QtWebView.h"
 #include "window/FormMain.h"
 
 #include <QAction>
@@ -8,14 +9,17 @@
 #include <QContextMenuEvent>
 #include <QDateTime>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QWebEnginePage>
 #include <QWindow>
 
 #include <functional>
+#include <memory>
 
 namespace shb {
 namespace {
@@ -27,16 +31,35 @@ QString BesidePath(const QString& path, const char* suffix) {
 
 // The window, an open box, and on a real display the whole screen as the user
 // sees it (with menus that open over the window).
-void Grab(FormMain& form, const QString& path) {
+void GrabNow(FormMain& form, const QString& path) {
     form.grab().save(path);
-    if (QWidget* box = QApplication::activeModalWidget())
+    if (QWidget* box = QApplication::activeModalWidget()) {
         box->grab().save(BesidePath(path, "-box.png"));
+        if (const auto* message = qobject_cast<QMessageBox*>(box))
+            fprintf(stderr, "SHB_BOX %s\n", qPrintable(message->text()));
+    }
     if (QGuiApplication::platformName() != QLatin1String("offscreen")) {
         if (QScreen* screen = form.screen())
             screen->grabWindow(0).save(BesidePath(path, "-screen.png"));
     }
     if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
     form.close();
+}
+
+// The view's text goes to stderr first (scripts check what the user read); a view
+// that does not give it within 2 s leaves the shot as it is.
+void Grab(FormMain& form, const QString& path) {
+    auto done = std::make_shared<bool>(false);
+    const auto once = [&form, path, done] {
+        if (*done) return;
+        *done = true;
+        GrabNow(form, path);
+    };
+    form.WebOutput()->page()->toPlainText([once](const QString& text) {
+        fprintf(stderr, "SHB_VIEW %s\n", qPrintable(QString(text).replace(u'\n', u' ')));
+        once();
+    });
+    QTimer::singleShot(2000, &form, once);
 }
 
 void Stamp(const char* moment) {

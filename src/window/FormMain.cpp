@@ -21,6 +21,7 @@
 #include <QCloseEvent>
 #include <QFocusEvent>
 #include <QIcon>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -91,7 +92,8 @@ FormMain::FormMain(const ProgramSettings& settings, FormMainServices services)
               this,
               services_.program.get(),
               services_.renderer.get(),
-              services_.clipboard.get()};
+              services_.clipboard.get(),
+              services_.localHost.get()};
     WireEvents();
 
     // Fixed frame: the client area below the menu bar, never resized.
@@ -191,6 +193,11 @@ void FormMain::BuildMenus() {
     menuLimit_->setObjectName(QStringLiteral("Menu_Limit"));
     menuKaFa_ = menuBar()->addAction(QStringLiteral("【 定制开发 】"));
     menuKaFa_->setObjectName(QStringLiteral("Menu_KaFa"));
+
+    startupNote_ = new QLabel(QStringLiteral("　正在连接服务器，请稍候…"), menuBar());
+    startupNote_->setObjectName(QStringLiteral("StartupNote"));
+    startupNote_->setEnabled(false);  // greyed: a state, not a command
+    menuBar()->setCornerWidget(startupNote_, Qt::TopLeftCorner);
 }
 
 QAction* FormMain::NewServerAction(const QString& caption) {
@@ -364,16 +371,15 @@ void FormMain::SetTopMenuVisible(shb::TopMenu menu, bool visible) {
     FitMenuBar();
 }
 
-// With all top menus hidden the window shows no menu bar, not an empty strip;
-// the client area keeps its size either way.
+// The menu bar keeps its place while every top menu is hidden, so that nothing
+// moves when they return; a note of what the program does fills it meanwhile.
 void FormMain::FitMenuBar() {
     bool anyShown = false;
     for (shb::TopMenu menu :
          {shb::TopMenu::CopyRight, shb::TopMenu::Limit, shb::TopMenu::KaFa, shb::TopMenu::Dmx})
         anyShown = anyShown || TopMenuAction(menu)->isVisible();
-    menuBar()->setVisible(anyShown);
-    setFixedSize(TwipsToPixels(kClientWidth),
-                 TwipsToPixels(kClientHeight) + (anyShown ? menuBar()->height() : 0));
+    startupNote_->setVisible(!anyShown);
+    setFixedSize(TwipsToPixels(kClientWidth), TwipsToPixels(kClientHeight) + menuBar()->height());
 }
 
 void FormMain::SetSendEnabled(bool enabled) {

@@ -14,6 +14,7 @@
 
 class QAction;
 class QCheckBox;
+class QLabel;
 class QMenu;
 class QPlainTextEdit;
 class QPushButton;
@@ -35,6 +36,7 @@ struct FormMainServices {
     std::unique_ptr<ProgramEnv> program;
     std::unique_ptr<ChartRenderer> renderer;
     std::unique_ptr<Clipboard> clipboard;
+    std::unique_ptr<LocalHost> localHost;  // none: the program starts no host of its own
     // False in tests: ending the run must not stop the test's own loops.
     bool quitApplicationOnEnd = true;
 };
@@ -63,6 +65,7 @@ class FormMain : public QMainWindow, public MainWindow {
     QWidget* ClientArea() const { return centralWidget(); }
     QMenu* Menu_Dmx() const { return menuDmx_; }
     QAction* TopMenuAction(shb::TopMenu menu) const;
+    QLabel* StartupNote() const { return startupNote_; }
     QAction* Menu_AI(int index) const { return menuAi_.at(static_cast<size_t>(index)); }
 
     // MainWindow
@@ -133,6 +136,7 @@ class FormMain : public QMainWindow, public MainWindow {
     QAction* menuCopyRight_ = nullptr;
     QAction* menuLimit_ = nullptr;
     QAction* menuKaFa_ = nullptr;
+    QLabel* startupNote_ = nullptr;  // in the menu bar while the top menus are hidden
 
     quint32 inputColor_ = 0;
     bool busyPointer_ = false;

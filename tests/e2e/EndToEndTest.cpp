@@ -205,7 +205,8 @@ class EndToEnd : public testing::Test {
         services.program = std::move(program);
         services.quitApplicationOnEnd = false;
 
-        form_ = std::make_unique<FormMain>(ProgramSettings{makerHost_, {}}, std::move(services));
+        form_ = std::make_unique<FormMain>(
+            ProgramSettings{.MakerHost = makerHost_, .WeChatDomain = {}}, std::move(services));
         QObject::connect(form_->WebOutput()->page(), &QWebEnginePage::loadingChanged, form_.get(),
                          [this](const QWebEngineLoadingInfo& info) {
                              if (info.status() == QWebEngineLoadingInfo::LoadSucceededStatus &&

@@ -42,8 +42,8 @@ class FormFixture : public testing::Test {
         program->folder = folder_.path();
         services.program = std::move(program);
         services.quitApplicationOnEnd = false;
-        shb::ProgramSettings settingsOfRun{QStringLiteral("127.0.0.1:9"),
-                                           QStringLiteral("weixin.qq.com")};
+        shb::ProgramSettings settingsOfRun{.MakerHost = QStringLiteral("127.0.0.1:9"),
+                                           .WeChatDomain = QStringLiteral("weixin.qq.com")};
         form_ = std::make_unique<shb::FormMain>(settingsOfRun, std::move(services));
         form_->State().AppFolder = folder_.path() + u'/';
     }

@@ -16,6 +16,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -276,7 +277,8 @@ TEST(FormMainBusy, banner_coversTheWindowWhileTheAskWaitsAndHidesAfter) {
     services.dialogs = std::move(dialogs);
     services.settings = std::make_unique<fakes::FakeSettings>();
     services.quitApplicationOnEnd = false;
-    FormMain form(ProgramSettings{QStringLiteral("127.0.0.1:9"), {}}, std::move(services));
+    FormMain form(ProgramSettings{.MakerHost = QStringLiteral("127.0.0.1:9"), .WeChatDomain = {}},
+                  std::move(services));
     form.State().AppFolder = folder.path() + u'/';
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
@@ -467,14 +469,18 @@ TEST_F(StartedForm, startUp_fillsTheServerMenuAndShowsTheMenusAgain) {
     EXPECT_FALSE(form_->TopMenuAction(TopMenu::Dmx)->isVisible());
     EXPECT_FALSE(form_->cmdSend()->isEnabled());
     EXPECT_EQ(form_->InputText(), PlaceholderText());
-    // No empty strip while every menu is hidden; the client area keeps its size.
+    // While every menu is hidden a note fills the menu bar (no empty strip); the window
+    // and its client area keep their sizes and places when the menus return.
     const QSize client = form_->ClientArea()->size();
-    EXPECT_FALSE(form_->menuBar()->isVisible());
-    EXPECT_EQ(form_->height(), client.height());
-    ASSERT_TRUE(WaitUntil([&] { return form_->cmdSend()->isEnabled(); }));
-    EXPECT_TRUE(form_->menuBar()->isVisible());
+    const QRect window = form_->geometry();
+    EXPECT_GT(form_->menuBar()->height(), 0);
+    EXPECT_TRUE(form_->StartupNote()->isVisible());
     EXPECT_EQ(form_->height(), client.height() + form_->menuBar()->height());
+    ASSERT_TRUE(WaitUntil([&] { return form_->cmdSend()->isEnabled(); }));
+    EXPECT_FALSE(form_->StartupNote()->isVisible());
+    EXPECT_EQ(form_->geometry(), window);
     EXPECT_EQ(form_->ClientArea()->size(), client);
+    EXPECT_EQ(form_->ClientArea()->y(), form_->menuBar()->height());
     for (TopMenu menu : {TopMenu::CopyRight, TopMenu::Limit, TopMenu::KaFa, TopMenu::Dmx}) {
         EXPECT_TRUE(form_->TopMenuAction(menu)->isVisible());
     }
