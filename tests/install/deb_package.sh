@@ -10,7 +10,7 @@ set -euo pipefail
 build=$1
 work=$(mktemp -d)
 chmod 755 "$work"
-trap 'rm -rf "$work"' EXIT
+trap 'chmod -R u+w "$work" 2>/dev/null; rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 (cd "$work" && cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/out" >/dev/null) || fail "cpack"
@@ -61,10 +61,13 @@ elif (exec 3<>/dev/tcp/127.0.0.1/8930) 2>/dev/null; then
 fi
 home=$work/home
 mkdir -p "$home"
+# A user who cannot write the program's folder, as after apt-get install.
 as_user=()
 if [ "$(id -u)" -eq 0 ]; then
   chown 65534:65534 "$home"
   as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups --)
+else
+  chmod a-w "$root/usr/bin"
 fi
 run() {  # run NAME [program options...]: the installed program with a screenshot NAME
   local name=$1
