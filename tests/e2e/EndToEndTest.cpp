@@ -276,7 +276,13 @@ class EndToEnd : public testing::Test {
     }
 
     QDir ChartDir() const { return QDir(folder_.filePath(QStringLiteral("Chart"))); }
-    QStringList ChartFiles() const { return ChartDir().entryList(QDir::Files, QDir::Name); }
+    // The chart files; a chart that draws has its picture beside it.
+    QStringList ChartFiles() const {
+        return ChartDir().entryList({QStringLiteral("*.html")}, QDir::Files, QDir::Name);
+    }
+    QStringList Pictures() const {
+        return ChartDir().entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name);
+    }
 
     QTemporaryDir folder_;
     QProcess host_;
@@ -343,6 +349,10 @@ TEST_F(EndToEnd, barAsk_storesTheChartOpensItAndShowsTheResultPage) {
 
     EXPECT_EQ(shell_->opened, QStringList{path});
     EXPECT_TRUE(page.contains(kResultLink)) << page.toStdString();
+    // The picture beside it, and the links to it.
+    EXPECT_EQ(Pictures(), QStringList{name.captured(0).replace(QStringLiteral(".html"),
+                                                               QStringLiteral(".png"))});
+    EXPECT_TRUE(page.contains(QStringLiteral("复制图片"))) << page.toStdString();
     EXPECT_TRUE(form_->cmdNext()->isEnabled());
     EXPECT_TRUE(form_->CmdG()->isHidden());
 }
@@ -450,7 +460,9 @@ QString ResultLines(const QString& page) {
     if (at < 0) return QString();
     QString rest = page.mid(at + kResultLink.size());
     static const QRegularExpression tags(QStringLiteral("<[^>]*>"));
-    return rest.replace(QStringLiteral("<br><br>"), QStringLiteral("|")).remove(tags).trimmed();
+    rest.replace(QStringLiteral("<br><br>"), QStringLiteral("|")).remove(tags);
+    // The picture's links, under a chart that draws, are no line of the check.
+    return rest.remove(QStringLiteral("|复制图片　　打开图表文件夹")).trimmed();
 }
 
 // With SHB_E2E_SHOTS set to a folder, the window as the user sees it there,
