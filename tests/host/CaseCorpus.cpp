@@ -35,7 +35,8 @@ std::optional<ExtractCase> CaseFrom(const QJsonObject& o) {
     c.unit = OptionalText(o, u"unit"_s);
     c.title = OptionalText(o, u"title"_s);
     c.subtitle = OptionalText(o, u"subtitle"_s);
-    if (c.id.empty() || c.series.isEmpty()) return std::nullopt;
+    // A text with nothing to chart has no labels and no series.
+    if (c.id.empty() || (c.series.isEmpty() && !c.labels.isEmpty())) return std::nullopt;
     return c;
 }
 
