@@ -143,10 +143,35 @@ constexpr char kPictureArea[] = R"JS(
 })()
 )JS";
 
-// The bitmap of the canvas that is the whole picture; empty when it cannot be
-// read (a picture from elsewhere drawn on it).
-constexpr char kCanvasBitmap[] = R"JS(
-(() => { try { return window.shbPictureCanvas.toDataURL('image/png'); } catch (e) { return ''; } })()
+// The canvas that is the whole picture, drawn on white at the picture's size
+// (%1 × %2) and encoded once; empty when it cannot be read (a picture from
+// elsewhere drawn on it).
+constexpr char kCanvasOnWhite[] = R"JS(
+(() => { try {
+  const c = window.shbPictureCanvas, s = document.createElement('canvas');
+  s.width = %1; s.height = %2;
+  const g = s.getContext('2d');
+  g.fillStyle = '#fff';
+  g.fillRect(0, 0, s.width, s.height);
+  g.imageSmoothingQuality = 'high';
+  g.drawImage(c, 0, 0, s.width, s.height);
+  return s.toDataURL('image/png');
+} catch (e) { return ''; } })()
+)JS";
+
+// A small print of that canvas, to tell whether it still moves without
+// encoding the whole bitmap each time; empty when it cannot be read.
+constexpr char kCanvasPrint[] = R"JS(
+(() => { try {
+  const c = window.shbPictureCanvas, s = document.createElement('canvas');
+  s.width = 96; s.height = 64;
+  const g = s.getContext('2d');
+  g.drawImage(c, 0, 0, s.width, s.height);
+  const d = g.getImageData(0, 0, s.width, s.height).data;
+  let h = 0;
+  for (let i = 0; i < d.length; ++i) h = (Math.imul(h, 31) + d[i]) | 0;
+  return c.width + 'x' + c.height + ':' + h;
+} catch (e) { return ''; } })()
 )JS";
 
 // Set two animation frames after it runs: a frame of the page as it stands
@@ -427,19 +452,27 @@ class Stage {
     // The canvas's bitmap once it stands still: read after an opening
     // animation's time, and again until two readings agree.
     QByteArray CanvasPicture(const QSize& css, const Lifetime* lifetime) {
-        QString bitmap;
+        QString print;
         const qint64 moving = sinceLoad_.isValid() ? kMotionMs - sinceLoad_.elapsed() : 0;
         for (qint64 wait = moving; wait < kStillCapMs; wait = kStillFrameMs) {
             Wait(int(std::max<qint64>(0, wait)), lifetime);
-            const QString reading = Evaluate(kCanvasBitmap, lifetime).toString();
+            const QString reading = Evaluate(kCanvasPrint, lifetime).toString();
             if (reading.isEmpty()) return {};
-            if (reading == bitmap) break;
-            bitmap = reading;
+            if (reading == print) break;
+            print = reading;
         }
-        const qsizetype comma = bitmap.indexOf(u',');
-        const QImage image = QImage::fromData(
-            QByteArray::fromBase64(QStringView(bitmap).mid(comma + 1).toLatin1()), "PNG");
-        return image.isNull() ? QByteArray() : OnWhite(image, css);
+        // The picture once, when it stands still: the page's own encoder
+        // spares decoding and encoding it again here.
+        const QSize size = css * kPictureScale;
+        const QByteArray script = QString::fromLatin1(kCanvasOnWhite)
+                                      .arg(size.width())
+                                      .arg(size.height())
+                                      .toLatin1();
+        const QString url = Evaluate(script.constData(), lifetime).toString();
+        const qsizetype comma = url.indexOf(u',');
+        if (comma < 0) return {};
+        const QByteArray png = QByteArray::fromBase64(QStringView(url).mid(comma + 1).toLatin1());
+        return png.startsWith("\x89PNG\r\n\x1a\n") ? png : QByteArray();
     }
 
     void Wait(int ms, const Lifetime* lifetime) {
