@@ -464,10 +464,8 @@ class Stage {
         // The picture once, when it stands still: the page's own encoder
         // spares decoding and encoding it again here.
         const QSize size = css * kPictureScale;
-        const QByteArray script = QString::fromLatin1(kCanvasOnWhite)
-                                      .arg(size.width())
-                                      .arg(size.height())
-                                      .toLatin1();
+        const QByteArray script =
+            QString::fromLatin1(kCanvasOnWhite).arg(size.width()).arg(size.height()).toLatin1();
         const QString url = Evaluate(script.constData(), lifetime).toString();
         const qsizetype comma = url.indexOf(u',');
         if (comma < 0) return {};
