@@ -29,7 +29,7 @@ std::optional<ItemChange> ChangeOf(const QString& clause) {
         uR"((?:(\p{Han}{1,5})的)?(-?\d+(?:\.\d+)?)\s*(%|[^\d\s，,到至增降上下提减涨跌升]{0,3}?)\s*)"
         u"(?:"_s +
         ChangeVerbs() +
-        uR"()?了?(?:到|至)了?\s*)"
+        uR"()?了?(?:到|至|成)了?\s*)"
         uR"((?:(\p{Han}{1,5})的)?(-?\d+(?:\.\d+)?)\s*(%|[^\d\s，,。；;]{0,3}?)\s*$)"_s);
     const QRegularExpressionMatch m = re.match(clause);
     if (!m.hasMatch() || m.captured(2).isEmpty() != m.captured(5).isEmpty()) return std::nullopt;
@@ -79,7 +79,7 @@ std::pair<QString, QString> HeadingAndItem(const QString& first, const QList<Ite
 
 const QString& ChangeVerbs() {
     static const QString verbs =
-        u"增长|上升|下降|提高|提升|攀升|下滑|回落|减少|降低|增加|上涨|下跌|升|降|涨|跌|变化|变"_s;
+        u"增长|上升|下降|提高|提升|攀升|下滑|回落|减少|降低|增加|上涨|下跌|升|降|涨|跌|提|掉|变化|变"_s;
     return verbs;
 }
 
