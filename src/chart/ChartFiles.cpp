@@ -32,14 +32,6 @@ bool ReportSaveError(const Ports& p, const QString& description) {
     return false;
 }
 
-// Qt says "Unknown error" for a write that a full disk cut short: name the
-// cause when the disk has no room for the file.
-QString WriteFailure(const QString& path, qint64 bytes, const QString& description) {
-    const QStorageInfo disk(QFileInfo(path).absolutePath());
-    if (disk.isValid() && disk.bytesAvailable() < bytes) return QStringLiteral("磁盘空间不足");
-    return description;
-}
-
 // Fills a claimed (empty) file. The content goes to a temporary file beside it
 // that replaces the claimed one only when complete, so the name never holds a
 // half-written chart; on failure the claimed name is given up again.
@@ -62,7 +54,9 @@ bool FillClaimed(const Ports& p, const QString& content, const QString& path) {
     if (written) return true;
     out.cancelWriting();
     QFile::remove(path);
-    return ReportSaveError(p, WriteFailure(path, bom.size() + utf8.size(), description));
+    return ReportSaveError(p, NoRoomFor(path, bom.size() + utf8.size())
+                                  ? QStringLiteral("磁盘空间不足")
+                                  : description);
 }
 
 // A folder there and writable, or made now.
@@ -121,6 +115,11 @@ StoredChart StoreChartFile(const SessionState& s, const Ports& p, const QString&
                 break;
         }
     }
+}
+
+bool NoRoomFor(const QString& path, qint64 bytes) {
+    const QStorageInfo disk(QFileInfo(path).absolutePath());
+    return disk.isValid() && disk.bytesAvailable() < bytes;
 }
 
 bool SaveTextFile(const Ports& p, const QString& content, const QString& path) {

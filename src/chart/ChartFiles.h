@@ -21,4 +21,8 @@ StoredChart StoreChartFile(const SessionState& s, const Ports& p, const QString&
 // Writes UTF-8 with BOM; creates the file exclusively (never overwrites).
 bool SaveTextFile(const Ports& p, const QString& content, const QString& path);
 
+// Whether the disk under a file that failed to be written has less room than
+// it needed: Qt then says only "Unknown error", and "磁盘空间不足" is the cause.
+bool NoRoomFor(const QString& path, qint64 bytes);
+
 }  // namespace shb

@@ -1,5 +1,7 @@
 #include "chart/ChartPicture.h"
 
+#include "chart/ChartFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -35,9 +37,8 @@ QString Link(const QString& marker, const QString& chartPath, const QString& cap
 // What the user can do about it, rather than the system's English text.
 QString WhyNotWritten(const QFile& file, const QString& path, qint64 size) {
     const QString folder = QFileInfo(path).absolutePath();
-    const QStorageInfo disk(folder);
-    if (disk.isValid() && disk.bytesAvailable() < size) return QStringLiteral("磁盘空间不足");
-    if (disk.isReadOnly() || !QFileInfo(folder).isWritable())
+    if (NoRoomFor(path, size)) return QStringLiteral("磁盘空间不足");
+    if (QStorageInfo(folder).isReadOnly() || !QFileInfo(folder).isWritable())
         return QStringLiteral("文件夹不允许写入");
     return file.errorString();
 }
