@@ -47,22 +47,22 @@ bool ChartSettingOn(const Ports& p, const QString& key) {
     return value != u"0" && value != u"false" && value != u"off" && value != u"no";
 }
 
-TriedChart TryStoredChart(SessionState& s, const Ports& p, const QString& path) {
-    s.Round.CheckGaveUp = false;
+TriedChart TryStoredChart(const SessionState& s, const Ports& p, const QString& path) {
     if (p.renderer == nullptr) return {};
     p.window->SetBannerCaption(kCheckingCaption);
     ChartTrial trial = p.renderer->TryChart(path, ChartSettingOn(p, QStringLiteral("SavePicture")));
-    s.Round.CheckGaveUp = trial.Completed && trial.GaveUp;
     p.window->SetBannerCaption(s.Round.Repairing ? kRepairingCaption : kBusyCaption);
-    return {FaultsOf(trial), trial.Drawn ? std::move(trial.Picture) : QByteArray()};
+    return {FaultsOf(trial), trial.Drawn ? std::move(trial.Picture) : QByteArray(),
+            trial.Completed && trial.GaveUp};
 }
 
-QString TrialNote(const ChartRound& round, const QStringList& faults) {
+QString TrialNote(const ChartRound& round, const TriedChart& tried) {
+    const QStringList& faults = tried.Faults;
     if (round.Repairing && faults.isEmpty()) {
         return QStringLiteral("<font color=#666666>第一次生成的统计图未能正常显示（") +
                FaultsForPage(round.BrokenFaults) + QStringLiteral("），已自动修复。</font>");
     }
-    if (faults.isEmpty() && round.CheckGaveUp) {
+    if (faults.isEmpty() && tried.GaveUp) {
         return QStringLiteral(
             "<font color=#666666>这张统计图的页面很大，程序没能在规定时间内检查完它能否正常显示。"
             "</font>");

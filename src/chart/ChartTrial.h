@@ -21,17 +21,18 @@ QStringList FaultsOf(const ChartTrial& trial);
 bool ChartSettingOn(const Ports& p, const QString& key);
 
 struct TriedChart {
-    QStringList Faults;  // see FaultsOf
-    QByteArray Picture;  // PNG of a chart that draws, when pictures are on
+    QStringList Faults;   // see FaultsOf
+    QByteArray Picture;   // PNG of a chart that draws, when pictures are on
+    bool GaveUp = false;  // the page had not loaded when the check's time was up
 };
 
 // Tries the stored chart with the renderer port (none: nothing to say),
 // under the banner caption of the checking.
-TriedChart TryStoredChart(SessionState& s, const Ports& p, const QString& path);
+TriedChart TryStoredChart(const SessionState& s, const Ports& p, const QString& path);
 
 // The result page's line about the chart at hand, as an HTML fragment (empty
 // when there is nothing to say), given whether this is the repair's answer.
-QString TrialNote(const ChartRound& round, const QStringList& faults);
+QString TrialNote(const ChartRound& round, const TriedChart& tried);
 // The line when the repair brought no chart at all.
 QString UnrepairedNote(const ChartRound& round);
 

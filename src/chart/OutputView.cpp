@@ -151,7 +151,7 @@ void PresentAnswer(SessionState& s, const Ports& p, const QString& text, const A
         return;
     }
     QStringList notes = ResultPageNotes(s, facts, ChartFileContent(answer));
-    if (const QString trial = TrialNote(s.Round, faults); !trial.isEmpty()) notes.prepend(trial);
+    if (const QString trial = TrialNote(s.Round, tried); !trial.isEmpty()) notes.prepend(trial);
     if (const QString picture = ShowChart(s, path, tried.Picture); !picture.isEmpty())
         notes.prepend(picture);
     p.shell->Open(path);

@@ -53,7 +53,6 @@ struct ChartRound {
     bool Repairing = false;      // the request on its way is that repair
     QString BrokenPath;          // the chart that did not display
     QStringList BrokenFaults;    // what failed in it
-    bool CheckGaveUp = false;    // the last check ran out of time before the page had loaded
 };
 
 // The chart whose result page the view shows, for the page's picture links.
