@@ -99,6 +99,17 @@ QString DescriptionOf(HttpRequest& request) {
     return {};
 }
 
+// A chat POST to the scripted server; the description of its failure, and
+// how often the finished handler ran.
+QString FailedPostDescription(QtHttpClient& client, const ScriptedServer& server, int& finished) {
+    auto request = client.CreateRequest();
+    request->SetTimeouts(60000, 60000, 60000, 60000);
+    request->Open(QStringLiteral("POST"), server.Url("/v1/chat/completions"), true);
+    request->OnResponseFinished = [&] { ++finished; };
+    request->Send(QByteArrayLiteral("{\"model\":\"m\"}"));
+    return DescriptionOf(*request);
+}
+
 TEST_F(QtHttpTest, get_givesStatusAndBodyBytesUnchanged) {
     auto request = Get("/bytes");
     int finished = 0;
@@ -316,13 +327,8 @@ TEST(QtHttpDrop, droppedConnection_sendsThePostOnceAndFailsOnce) {
             warm->WaitForResponse();
             ASSERT_EQ(warm->Status(), 200) << row.name;
         }
-        auto request = client.CreateRequest();
-        request->SetTimeouts(60000, 60000, 60000, 60000);
-        request->Open(QStringLiteral("POST"), server.Url("/v1/chat/completions"), true);
         int finished = 0;
-        request->OnResponseFinished = [&] { ++finished; };
-        request->Send(QByteArrayLiteral("{\"model\":\"m\"}"));
-        const QString description = DescriptionOf(*request);
+        const QString description = FailedPostDescription(client, server, finished);
         EXPECT_EQ(server.Posts().size(), 1U) << row.name;
         EXPECT_TRUE(description.contains(QStringLiteral("连接")))
             << row.name << ": " << description.toStdString();
@@ -349,13 +355,8 @@ TEST(QtHttpDrop, bodyCutBeforeItsEnd_failsAsABrokenConnection) {
         ScriptedServer server;
         server.Script({{Drop::AfterSending, row.response}});
         QtHttpClient client;
-        auto request = client.CreateRequest();
-        request->SetTimeouts(60000, 60000, 60000, 60000);
-        request->Open(QStringLiteral("POST"), server.Url("/v1/chat/completions"), true);
         int finished = 0;
-        request->OnResponseFinished = [&] { ++finished; };
-        request->Send(QByteArrayLiteral("{\"model\":\"m\"}"));
-        const QString description = DescriptionOf(*request);
+        const QString description = FailedPostDescription(client, server, finished);
         EXPECT_TRUE(description.contains(QStringLiteral("没有完整收到")))
             << row.name << ": " << description.toStdString();
         EXPECT_EQ(finished, 0) << row.name;
