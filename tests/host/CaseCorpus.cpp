@@ -5,6 +5,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <gtest/gtest.h>
+
+#include <cctype>
 #include <cmath>
 
 namespace shb::host::test {
@@ -35,6 +38,8 @@ std::optional<ExtractCase> CaseFrom(const QJsonObject& o) {
     c.unit = OptionalText(o, u"unit"_s);
     c.title = OptionalText(o, u"title"_s);
     c.subtitle = OptionalText(o, u"subtitle"_s);
+    c.followUp = OptionalText(o, u"followup"_s);
+    c.typeAfter = o.value(u"type_after"_s).toString(c.type);
     // A text with nothing to chart has no labels and no series.
     if (c.id.empty() || (c.series.isEmpty() && !c.labels.isEmpty())) return std::nullopt;
     return c;
@@ -111,6 +116,37 @@ QString Mismatch(const ExtractCase& c, const ChartData& d) {
 
 QString CorpusPath() {
     return QStringLiteral(SHB_SOURCE_DIR "/tests/host/data/extract_cases.jsonl");
+}
+
+QString FollowUpCorpusPath() {
+    return QStringLiteral(SHB_SOURCE_DIR "/tests/host/data/followup_cases.jsonl");
+}
+
+QList<ExtractCase> CorpusWithTrials(const QString& path, const char* trialVariable) {
+    QList<ExtractCase> cases;
+    QStringList paths{path};
+    if (const QString extra = qEnvironmentVariable(trialVariable); !extra.isEmpty())
+        paths.append(extra);
+    for (const QString& p : paths) {
+        QString error;
+        const std::optional<QList<ExtractCase>> read = ReadCases(p, &error);
+        if (!read) ADD_FAILURE() << error.toStdString();
+        for (ExtractCase c : read.value_or(QList<ExtractCase>{})) {
+            if (p != path) c.id = "trial_" + c.id;
+            cases.append(c);
+        }
+    }
+    return cases;
+}
+
+void PrintTo(const ExtractCase& c, std::ostream* os) {
+    *os << c.id;
+}
+
+std::string CaseTestName(const std::string& id) {
+    std::string name;
+    for (const char ch : id) name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+    return name;
 }
 
 }  // namespace shb::host::test

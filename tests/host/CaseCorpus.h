@@ -9,6 +9,8 @@
 #include <QStringList>
 
 #include <optional>
+#include <ostream>
+#include <string>
 
 namespace shb::host::test {
 
@@ -26,6 +28,10 @@ struct ExtractCase {
     std::optional<QString> unit;      // nullopt: not checked
     std::optional<QString> title;     // the title must contain it
     std::optional<QString> subtitle;  // the subtitle must contain it
+    // A follow-up typed after the chart of the text: the labels and series are then those of
+    // the chart after it, of type typeAfter.
+    std::optional<QString> followUp;
+    QString typeAfter;
 };
 
 // The cases of one file; a line that is no case makes the whole read fail (nullopt).
@@ -36,5 +42,15 @@ QString Mismatch(const ExtractCase& c, const ChartData& d);
 
 // The corpus file in the source tree.
 QString CorpusPath();
+// The follow-up corpus beside it.
+QString FollowUpCorpusPath();
+
+// The cases of a corpus file, plus those of the file named by the environment variable
+// when set (a batch under trial, or the open list of asks not read right yet), named
+// "trial_…" beside the corpus ones.
+QList<ExtractCase> CorpusWithTrials(const QString& path, const char* trialVariable);
+void PrintTo(const ExtractCase& c, std::ostream* os);
+// A case's id as a test name.
+std::string CaseTestName(const std::string& id);
 
 }  // namespace shb::host::test

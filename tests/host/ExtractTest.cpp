@@ -7,7 +7,6 @@
 
 #include <QStringList>
 
-#include <cctype>
 
 using namespace shb::host;
 using namespace Qt::StringLiterals;
@@ -18,30 +17,10 @@ namespace {
 // cases of the file named by SHB_EXTRA_CASES when set (a batch under trial, or
 // tests/host/data/extract_open.jsonl: asks the engine does not read right yet).
 QList<test::ExtractCase> Corpus() {
-    QList<test::ExtractCase> cases;
-    QStringList paths{test::CorpusPath()};
-    if (const QString extra = qEnvironmentVariable("SHB_EXTRA_CASES"); !extra.isEmpty())
-        paths.append(extra);
-    for (const QString& path : paths) {
-        QString error;
-        const std::optional<QList<test::ExtractCase>> read = test::ReadCases(path, &error);
-        if (!read) ADD_FAILURE() << error.toStdString();
-        // Cases under trial keep names of their own beside the corpus ones.
-        for (test::ExtractCase c : read.value_or(QList<test::ExtractCase>{})) {
-            if (path != test::CorpusPath()) c.id = "trial_" + c.id;
-            cases.append(c);
-        }
-    }
-    return cases;
+    return test::CorpusWithTrials(test::CorpusPath(), "SHB_EXTRA_CASES");
 }
 
 }  // namespace
-
-namespace shb::host::test {
-void PrintTo(const ExtractCase& c, std::ostream* os) {
-    *os << c.id;
-}
-}  // namespace shb::host::test
 
 namespace {
 
@@ -55,10 +34,7 @@ TEST_P(Extraction, drawsWhatACarefulPersonWould) {
 
 INSTANTIATE_TEST_SUITE_P(Corpus, Extraction, testing::ValuesIn(Corpus()),
                          [](const testing::TestParamInfo<test::ExtractCase>& info) {
-                             std::string name;
-                             for (const char ch : info.param.id)
-                                 name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-                             return name;
+                             return test::CaseTestName(info.param.id);
                          });
 
 TEST(ExtractTable, headerGivesOneSeriesPerColumn) {
@@ -142,10 +118,17 @@ TEST(ExtractSeries, comparedPeriodsAreSeriesExceptInALine) {
     const ChartData line = ExtractChartData(text, u"line"_s);
     EXPECT_EQ(line.labels, (QStringList{u"今年"_s, u"去年"_s}));
     EXPECT_EQ(line.series.size(), 3);
-    // Years are no pair compared: they stay on the axis of any chart.
-    const ChartData years =
-        ExtractChartData(u"A店2023年120、2024年150；B店2023年90、2024年80"_s, u"bar"_s);
-    EXPECT_EQ(years.labels, (QStringList{u"2023年"_s, u"2024年"_s}));
+    // Two years or three months over stores are compared the same way; what is measured
+    // (收入/支出, 新增/流失) keeps the periods on the axis.
+    const QString years = u"A店2023年120、2024年150；B店2023年90、2024年80"_s;
+    EXPECT_EQ(ExtractChartData(years, u"bar"_s).labels, (QStringList{u"A店"_s, u"B店"_s}));
+    EXPECT_EQ(ExtractChartData(years, u"line"_s).labels,
+              (QStringList{u"2023年"_s, u"2024年"_s}));
+    const QString table = u"月份\t新增会员\t流失会员\n1月\t120\t30\n2月\t90\t45\n3月\t150\t20"_s;
+    EXPECT_EQ(ExtractChartData(table, u"bar"_s).labels,
+              (QStringList{u"1月"_s, u"2月"_s, u"3月"_s}));
+    const QString stores = u"门店\t1月\t2月\t3月\n万达店\t128\t96\t141\n吾悦店\t103\t88\t117"_s;
+    EXPECT_EQ(ExtractChartData(stores, u"bar"_s).labels, (QStringList{u"万达店"_s, u"吾悦店"_s}));
 }
 
 }  // namespace

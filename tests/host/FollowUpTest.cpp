@@ -1,5 +1,7 @@
 // Follow-ups in everyday words on a chart drawn before: items named by position or by a
 // part of their name, values corrected in passing, items removed or added, shares shown.
+#include "CaseCorpus.h"
+#include "Extract.h"
 #include "FollowUp.h"
 #include "HostTestPrint.h"
 
@@ -195,5 +197,28 @@ TEST(FollowUpNames, aPositionPastTheEndChangesNothing) {
     const FollowUp f = ApplyFollowUp(Regions(), u"第九个删掉"_s);
     EXPECT_NE(f.kind, FollowUp::Kind::Changed);
 }
+
+// The follow-up corpus (tests/host/data/followup_cases.jsonl, plus the batch named by
+// SHB_FOLLOWUP_CASES): an ask, the follow-up typed after its chart, and the chart after it.
+class FollowUps : public testing::TestWithParam<test::ExtractCase> {};
+
+TEST_P(FollowUps, changeWhatTheUserAsked) {
+    const test::ExtractCase& c = GetParam();
+    ASSERT_TRUE(c.followUp) << c.id << ": no follow-up";
+    const FollowUp f = ApplyFollowUp(ExtractChartData(c.text, c.type), *c.followUp);
+    EXPECT_NE(f.kind, FollowUp::Kind::NotUnderstood) << c.followUp->toStdString();
+    EXPECT_EQ(f.data.type, c.typeAfter) << c.followUp->toStdString();
+    const QString mismatch = test::Mismatch(c, f.data);
+    EXPECT_TRUE(mismatch.isEmpty()) << c.text.toStdString() << "\n"
+                                    << c.followUp->toStdString() << "\n"
+                                    << mismatch.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, FollowUps,
+                         testing::ValuesIn(test::CorpusWithTrials(test::FollowUpCorpusPath(),
+                                                                  "SHB_FOLLOWUP_CASES")),
+                         [](const testing::TestParamInfo<test::ExtractCase>& info) {
+                             return test::CaseTestName(info.param.id);
+                         });
 
 }  // namespace
