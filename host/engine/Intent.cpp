@@ -153,7 +153,11 @@ void KeepItemsAsked(ChartData& d, const QStringList& clauses) {
                 Names(clause, d.labels[i]) && !Lexicon::Builtin().Is(u"total"_s, d.labels[i]);
         if (say == Say::Not)
             for (qsizetype i = 0; i < d.labels.size(); ++i) keep[i] = keep[i] && !named[i];
-        if (say == Say::Only && named.contains(true)) {
+        // "画一下各区域2024年的签约额" over years as columns: the one period asked for.
+        const bool onePeriod = say == Say::Draw && d.series.size() >= 2 &&
+                               std::count(named.begin(), named.end(), true) == 1 &&
+                               IsPeriodText(d.labels[named.indexOf(true)]);
+        if ((say == Say::Only || onePeriod) && named.contains(true)) {
             if (!only) keep.fill(false);
             only = true;
             for (qsizetype i = 0; i < d.labels.size(); ++i) keep[i] = keep[i] || named[i];

@@ -115,7 +115,14 @@ bool HasHeader(const QList<QStringList>& rows) {
     // One such column is a figure ("南区 2050").
     // ("\t2021\t2022": the corner cell may be empty.)
     bool years = rows.first().first().isEmpty() || !NumericCell(rows.first().first());
-    for (qsizetype i = 1; i < width && years; ++i) years = LooksLikeTime(rows.first()[i]);
+    // ("仓库 2022 2023 同比增长": words may stand beside the years.)
+    bool anyYear = false;
+    for (qsizetype i = 1; i < width && years; ++i) {
+        const QString& cell = rows.first()[i];
+        anyYear = anyYear || LooksLikeTime(cell);
+        years = LooksLikeTime(cell) || (!cell.isEmpty() && !NumericCell(cell));
+    }
+    years = years && anyYear;
     for (qsizetype r = 1; r < rows.size() && years; ++r)
         years = !rows[r].isEmpty() && !NumericCell(rows[r].first());
     return years;

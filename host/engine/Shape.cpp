@@ -74,6 +74,23 @@ void PutPeriodsOnAxis(ChartData& d) {
         d = Transposed(d);
 }
 
+// "销售额", "人均收入", "最低温": what is measured, as opposed to what it is measured of.
+bool IsMeasureName(const QString& name) {
+    static const QRegularExpression tail(
+        u"(?:额|量|率|数|价|费|收入|支出|利润|成本|人次|温|温度|占比|比重|比例|得分|均分|时长|产值|产能|指数|投入|收益|胜场)$"_s);
+    const Lexicon& lex = Lexicon::Builtin();
+    if (lex.Is(u"metric"_s, name) || name.contains(tail)) return true;
+    const auto startsWithOne = [&](const QStringList& words) {
+        return std::any_of(words.begin(), words.end(),
+                           [&](const QString& w) { return name.startsWith(w); });
+    };
+    // ("种植户", "养殖户": who, whatever they do.)
+    static const QRegularExpression who(u"[户者]$"_s);
+    for (const QString& kind : {u"flow"_s, u"figure-verb"_s, u"metric-prefix"_s, u"label-tail"_s})
+        if (startsWithOne(lex.Words(kind))) return true;
+    return startsWithOne(lex.Words(u"measure-verb"_s)) && !name.contains(who);
+}
+
 void ComparedPeriodsInSeries(ChartData& d) {
     if (d.type == u"line" || d.labels.size() < 2 || d.labels.size() > 3 || d.series.size() < 2)
         return;
@@ -82,9 +99,24 @@ void ComparedPeriodsInSeries(ChartData& d) {
     const auto compared = [&](const QString& l) {
         return lex.Is(u"relative-period"_s, l) || halves.contains(l);
     };
+    const auto notItem = [](const Series& s) { return IsPeriodName(s.name) || Unnamed(s); };
     if (std::all_of(d.labels.begin(), d.labels.end(), compared) &&
-        std::none_of(d.series.begin(), d.series.end(),
-                     [](const Series& s) { return IsPeriodName(s.name) || Unnamed(s); }))
+        std::none_of(d.series.begin(), d.series.end(), notItem)) {
+        d = Transposed(d);
+        return;
+    }
+    // Two or three years or months over stores, regions or products: the items are the
+    // bars, each with a bar per period. (Measures and states over periods keep the periods.)
+    const QStringList states = lex.Words(u"state"_s);
+    const auto measureOrState = [&](const Series& s) {
+        return IsMeasureName(s.name) ||
+               std::any_of(states.begin(), states.end(), [&](const QString& w) {
+                   return s.name.startsWith(w) || s.name.endsWith(w);
+               });
+    };
+    if (std::all_of(d.labels.begin(), d.labels.end(), IsPeriodName) &&
+        std::none_of(d.series.begin(), d.series.end(), notItem) &&
+        std::none_of(d.series.begin(), d.series.end(), measureOrState))
         d = Transposed(d);
 }
 

@@ -7,7 +7,6 @@
 
 #include <QStringList>
 
-
 using namespace shb::host;
 using namespace Qt::StringLiterals;
 
@@ -122,8 +121,7 @@ TEST(ExtractSeries, comparedPeriodsAreSeriesExceptInALine) {
     // (收入/支出, 新增/流失) keeps the periods on the axis.
     const QString years = u"A店2023年120、2024年150；B店2023年90、2024年80"_s;
     EXPECT_EQ(ExtractChartData(years, u"bar"_s).labels, (QStringList{u"A店"_s, u"B店"_s}));
-    EXPECT_EQ(ExtractChartData(years, u"line"_s).labels,
-              (QStringList{u"2023年"_s, u"2024年"_s}));
+    EXPECT_EQ(ExtractChartData(years, u"line"_s).labels, (QStringList{u"2023年"_s, u"2024年"_s}));
     const QString table = u"月份\t新增会员\t流失会员\n1月\t120\t30\n2月\t90\t45\n3月\t150\t20"_s;
     EXPECT_EQ(ExtractChartData(table, u"bar"_s).labels,
               (QStringList{u"1月"_s, u"2月"_s, u"3月"_s}));
