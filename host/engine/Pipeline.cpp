@@ -510,9 +510,10 @@ QString PlainText(const QString& input) {
     return MarkedSlashes(plain);
 }
 
-}  // namespace engine
+namespace {
 
-ChartData ExtractChartData(const QString& input) {
+// The type is empty when the chart type is not known yet.
+ChartData Extract(const QString& input, const QString& type) {
     const QString plain = engine::PlainText(input);
     const engine::AskParts ask = engine::SplitRequest(plain);
     const QString text =
@@ -570,7 +571,7 @@ ChartData ExtractChartData(const QString& input) {
         engine::SubjectOutOfFirstLabel(d);
         engine::ParallelFirstSeriesName(d);
     }
-    engine::PutPeriodsOnAxis(d);
+    engine::PutPeriodsOnAxis(d, type);
     engine::UnitsOutOfSeriesNames(d);
     engine::VerbsOutOfNames(d, text);
     engine::PutStatesInSeries(d);
@@ -592,8 +593,16 @@ ChartData ExtractChartData(const QString& input) {
     return d;
 }
 
+}  // namespace
+
+}  // namespace engine
+
+ChartData ExtractChartData(const QString& input) {
+    return engine::Extract(input, QString());
+}
+
 ChartData ExtractChartData(const QString& text, const QString& type) {
-    ChartData d = ExtractChartData(text);
+    ChartData d = engine::Extract(text, type);
     d.type = type;
     engine::ComparedPeriodsInSeries(d);
     return d;

@@ -56,11 +56,12 @@ bool Unnamed(const Series& s) {
     return s.name.trimmed().isEmpty() || placeholder.match(s.name).hasMatch();
 }
 
-void PutPeriodsOnAxis(ChartData& d) {
+void PutPeriodsOnAxis(ChartData& d, const QString& type) {
     if (d.series.size() < 2) return;
     QStringList names;
     for (const Series& s : d.series) names.append(s.name);
-    if (AllPeriods(names) && !AllPeriods(d.labels)) {
+    const bool compared = (type == u"bar" || type == u"pie") && d.series.size() <= 3;
+    if (AllPeriods(names) && !AllPeriods(d.labels) && !compared) {
         d = Transposed(d);
         return;
     }
@@ -85,7 +86,7 @@ bool IsMeasureName(const QString& name) {
                            [&](const QString& w) { return name.startsWith(w); });
     };
     // ("种植户", "养殖户": who, whatever they do.)
-    static const QRegularExpression who(u"[户者]$"_s);
+    static const QRegularExpression who(u"[户者岗]$"_s);
     for (const QString& kind : {u"flow"_s, u"figure-verb"_s, u"metric-prefix"_s, u"label-tail"_s})
         if (startsWithOne(lex.Words(kind))) return true;
     return startsWithOne(lex.Words(u"measure-verb"_s)) && !name.contains(who);

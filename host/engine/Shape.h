@@ -16,8 +16,9 @@ qsizetype CharsApart(QStringView a, QStringView b);
 bool Unnamed(const Series& s);
 
 // Periods run along the axis: when every series is named by a period ("2021年", "Q1")
-// and the labels are not periods, the chart is turned around.
-void PutPeriodsOnAxis(ChartData& d);
+// and the labels are not periods, the chart is turned around. In a bar or pie chart two or
+// three periods over the items read stay series (the type is empty when not known).
+void PutPeriodsOnAxis(ChartData& d, const QString& type);
 // In a bar or pie chart, two or three periods compared ("今年/去年", "上月/本月", "上午/下午")
 // over items are series, like states; a line chart keeps them on the axis.
 void ComparedPeriodsInSeries(ChartData& d);
