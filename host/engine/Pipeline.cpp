@@ -365,14 +365,22 @@ void VerbsOutOfNames(ChartData& d, const QString& text) {
     }
     // "机修工18人，前台接待6人": a verb that ends a later item only, before its figure, is
     // part of its name (said of the first it would be what all of them did).
-    for (qsizetype i = 1; i < d.labels.size(); ++i)
-        for (const QString& verb : prose::kDoneVerbs)
-            if (const qsizetype at = text.indexOf(d.labels[i] + verb);
-                at >= 0 && prose::DigitAt(text, at + d.labels[i].size() + verb.size()) &&
-                !text.contains(d.labels.front() + verb)) {
-                d.labels[i] += verb;
-                break;
-            }
+    // (Each name is looked for once; the verbs are tried where it stands.)
+    for (qsizetype i = 1; i < d.labels.size(); ++i) {
+        const QString& label = d.labels[i];
+        QString found;
+        for (qsizetype at = text.indexOf(label); at >= 0 && found.isEmpty() && !label.isEmpty();
+             at = text.indexOf(label, at + 1)) {
+            const QStringView after = QStringView(text).mid(at + label.size());
+            for (const QString& verb : prose::kDoneVerbs)
+                if (after.startsWith(verb) &&
+                    prose::DigitAt(text, at + label.size() + verb.size())) {
+                    found = verb;
+                    break;
+                }
+        }
+        if (!found.isEmpty() && !text.contains(d.labels.front() + found)) d.labels[i] += found;
+    }
     // "奖金分给销售部3万，技术部2万": what was given, before the verb, heads the items.
     if (d.labels.size() < 2) return;
     QString& first = d.labels.front();
