@@ -1,6 +1,7 @@
 #include "Changes.h"
 
 #include "ProseParts.h"
+#include "Shape.h"
 #include "Structured.h"
 
 #include <QRegularExpression>
@@ -25,17 +26,17 @@ struct ItemChange {
 // point of its own named in the clause.
 std::optional<ItemChange> ChangeOf(const QString& clause) {
     static const QRegularExpression re(
-        uR"(^\s*([^\d\s，,从：:]{1,12}?|[^\d，,从：:]{0,12}?[A-Za-z\d][^\d，,从：:]{0,6}?)\s*(?:的[^\d，,从]{0,4})?从\s*)"
-        uR"((?:(\p{Han}{1,5})的)?(-?\d+(?:\.\d+)?)\s*(%|[^\d\s，,到至增降上下提减涨跌升]{0,3}?)\s*)"
+        uR"(^\s*([^\d\s，,从：:]{1,12}?|[^\d，,从：:]{0,12}?[A-Za-z\d][^\d，,从：:]{0,6}?)\s*(?:的[^\d，,从由]{0,4})?[从由]\s*)"
+        uR"((?:(\p{Han}{1,5})的)?(-?\d[\d,]*(?:\.\d+)?)\s*(%|[^\d\s，,到至增降上下提减涨跌升缩延]{0,3}?)\s*)"
         u"(?:"_s +
         ChangeVerbs() +
         uR"()?了?(?:到|至|成)了?\s*)"
-        uR"((?:(\p{Han}{1,5})的)?(-?\d+(?:\.\d+)?)\s*(%|[^\d\s，,。；;]{0,3}?)\s*$)"_s);
+        uR"((?:(\p{Han}{1,5})的)?(-?\d[\d,]*(?:\.\d+)?)\s*(%|[^\d\s，,。；;]{0,3}?)\s*$)"_s);
     const QRegularExpressionMatch m = re.match(clause);
     if (!m.hasMatch() || m.captured(2).isEmpty() != m.captured(5).isEmpty()) return std::nullopt;
     ItemChange c{m.captured(1).trimmed(),
-                 m.captured(3).toDouble(),
-                 m.captured(6).toDouble(),
+                 QString(m.captured(3)).remove(u',').toDouble(),
+                 QString(m.captured(6)).remove(u',').toDouble(),
                  m.captured(7).isEmpty() ? m.captured(4) : m.captured(7),
                  {}};
     if (!m.captured(2).isEmpty()) c.points = QStringList{m.captured(2), m.captured(5)};
@@ -45,6 +46,12 @@ std::optional<ItemChange> ChangeOf(const QString& clause) {
 // The two points a heading names: "改版前后" → 改版前, 改版后; "上月到本月", "去年和今年";
 // "两次测验" → 第一次, 第二次; "两个学期" → 上学期, 下学期. Empty when it names none.
 QStringList PointsIn(const QString& heading) {
+    // "期中到期末", "第一次月考和第二次月考比", "去年底到今年底": a clause that is two points and
+    // what joins them names them as written.
+    static const QRegularExpression named(
+        uR"(^\s*([^\s，,：:、到至和与跟比各的]{1,6}?)\s*(?:到|至|和|与|跟|vs|VS)\s*([^\s，,：:、到至和与跟比各的]{1,6}?)\s*(?:相比|对比|比较|比)?\s*$)"_s);
+    if (const QRegularExpressionMatch m = named.match(heading); m.hasMatch())
+        return {m.captured(1), m.captured(2)};
     static const QRegularExpression beforeAfter(u"(\\p{Han}{1,4}?)前后"_s);
     if (const QRegularExpressionMatch m = beforeAfter.match(heading); m.hasMatch())
         return {m.captured(1) + u'前', m.captured(1) + u'后'};
@@ -79,37 +86,49 @@ std::pair<QString, QString> HeadingAndItem(const QString& first, const QList<Ite
 
 const QString& ChangeVerbs() {
     static const QString verbs =
-        u"增长|上升|下降|提高|提升|攀升|下滑|回落|减少|降低|增加|上涨|下跌|升|降|涨|跌|提|掉|变化|变"_s;
+        u"增长|上升|下降|提高|提升|攀升|下滑|回落|减少|降低|增加|上涨|下跌|缩短|延长|缩减|压缩|"
+        u"扩大|上调|下调|"
+        u"升|降|涨|跌|提|掉|变化|变|缩|减|增"_s;
     return verbs;
 }
 
 std::optional<ChartData> ReadChangesPerItem(const QString& text) {
-    if (text.count(u'从') < 2) return std::nullopt;
+    if (text.count(u'从') + text.count(u'由') < 2) return std::nullopt;
     // Clauses parted by punctuation, or by blanks only (typed on a phone): a blank before a
     // name that changes "从…" starts a clause.
     static const QRegularExpression blankClause(
-        uR"([ \t\x{3000}]+(?=[^\s，,；;。：:从]{1,12}从\s*(?:\p{Han}{1,5}的)?-?\d))"_s);
+        uR"([ \t\x{3000}]+(?=[^\s，,；;。：:从]{1,12}[从由]\s*(?:\p{Han}{1,5}的)?-?\d))"_s);
     QString body = text;
     body.replace(blankClause, u"，"_s);
-    static const QRegularExpression stop(u"[，,；;。\\n]"_s);
+    // ("8,420户": a comma among digits groups thousands.)
+    static const QRegularExpression stop(uR"([，；;。\n]|,(?!\d{3}(?!\d))|(?<!\d),)"_s);
     QStringList clauses = body.split(stop, Qt::SkipEmptyParts);
     QString heading;
-    // ("改版前后各页面的跳出率：首页从…": a heading before a colon, or a clause of its own.)
+    // ("改版前后各页面的跳出率：首页从…": clauses of their own, or a heading before a colon.
+    // Each clause of the heading and of the remarks after the changes may name the points.)
+    QStringList words;
     static const QRegularExpression colon(u"^([^：:]{2,30})[：:]\\s*"_s);
-    if (!clauses.isEmpty())
-        if (const QRegularExpressionMatch m = colon.match(clauses.front()); m.hasMatch()) {
-            heading = m.captured(1);
-            clauses.front().remove(0, m.capturedLength());
-        }
     static const QRegularExpression digit(u"\\d"_s);
-    while (!clauses.isEmpty() && !clauses.front().contains(digit) && heading.size() < 30)
+    while (!clauses.isEmpty() && heading.size() < 30) {
+        if (const QRegularExpressionMatch m = colon.match(clauses.front()); m.hasMatch()) {
+            words.append(m.captured(1));
+            heading += m.captured(1);
+            clauses.front().remove(0, m.capturedLength());
+            break;
+        }
+        if (clauses.front().contains(digit)) break;
+        words.append(clauses.front());
         heading += clauses.takeFirst();
+    }
     QList<ItemChange> changes;
-    for (const QString& clause : clauses) {
-        const std::optional<ItemChange> c = ChangeOf(clause);
+    for (qsizetype i = 0; i < clauses.size(); ++i) {
+        const std::optional<ItemChange> c = ChangeOf(clauses[i]);
         if (!c) {
             // (Remarks and wishes after the changes end them.)
-            if (changes.size() >= 2 && !clause.contains(u'从')) break;
+            if (changes.size() >= 2 && !clauses[i].contains(u'从')) {
+                words += clauses.mid(i);
+                break;
+            }
             return std::nullopt;
         }
         if (c->item.isEmpty()) return std::nullopt;
@@ -126,6 +145,8 @@ std::optional<ChartData> ReadChangesPerItem(const QString& text) {
         if (!points.isEmpty() && points != c.points) return std::nullopt;
         points = c.points;
     }
+    for (const QString& w : words)
+        if (points.isEmpty()) points = PointsIn(w);
     if (points.isEmpty()) points = PointsIn(heading);
     // (No points named: before and after.)
     if (points.isEmpty()) points = QStringList{u"之前"_s, u"之后"_s};
@@ -136,7 +157,9 @@ std::optional<ChartData> ReadChangesPerItem(const QString& text) {
         if (d.unit.isEmpty()) d.unit = c.unit;
     }
     if (!heading.isEmpty()) d.title = TitleFromWords(heading, &d.unit);
-    return d;
+    // The two points are compared, whatever they are called: the items go on the axis (a
+    // line chart puts periods back on it).
+    return Transposed(d);
 }
 
 }  // namespace shb::host::engine
