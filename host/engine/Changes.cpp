@@ -22,21 +22,29 @@ struct ItemChange {
     QStringList points;  // said in the clause ("从春季班的42%提高到秋季班的68%"), or none
 };
 
+// "8,420", "零下12", "负3": a figure of a change.
+double Figure(QString written) {
+    const bool below = written.startsWith(u"零下"_s) || written.startsWith(u'负');
+    if (below) written.remove(0, written.startsWith(u'负') ? 1 : 2);
+    const double v = written.remove(u',').toDouble();
+    return below ? -v : v;
+}
+
 // "首页从62%降到48%", "小张从65分到82分", "数学从82到90": an item and its two figures, with no
 // point of its own named in the clause.
 std::optional<ItemChange> ChangeOf(const QString& clause) {
     static const QRegularExpression re(
         uR"(^\s*([^\d\s，,从：:]{1,12}?|[^\d，,从：:]{0,12}?[A-Za-z\d][^\d，,从：:]{0,6}?)\s*(?:的[^\d，,从由]{0,4})?[从由]\s*)"
-        uR"((?:(\p{Han}{1,5})的)?(-?\d[\d,]*(?:\.\d+)?)\s*(%|[^\d\s，,到至增降上下提减涨跌升缩延]{0,3}?)\s*)"
+        uR"((?:(\p{Han}{1,5})的)?((?:-|零下|负)?\d[\d,]*(?:\.\d+)?)\s*(%|[^\d\s，,到至增降上下提减涨跌升缩延]{0,3}?)\s*)"
         u"(?:"_s +
         ChangeVerbs() +
         uR"()?了?(?:到|至|成)了?\s*)"
-        uR"((?:(\p{Han}{1,5})的)?(-?\d[\d,]*(?:\.\d+)?)\s*(%|[^\d\s，,。；;]{0,3}?)\s*$)"_s);
+        uR"((?:(\p{Han}{1,5})的)?((?:-|零下|负)?\d[\d,]*(?:\.\d+)?)\s*(%|[^\d\s，,。；;]{0,3}?)\s*$)"_s);
     const QRegularExpressionMatch m = re.match(clause);
     if (!m.hasMatch() || m.captured(2).isEmpty() != m.captured(5).isEmpty()) return std::nullopt;
     ItemChange c{m.captured(1).trimmed(),
-                 QString(m.captured(3)).remove(u',').toDouble(),
-                 QString(m.captured(6)).remove(u',').toDouble(),
+                 Figure(m.captured(3)),
+                 Figure(m.captured(6)),
                  m.captured(7).isEmpty() ? m.captured(4) : m.captured(7),
                  {}};
     if (!m.captured(2).isEmpty()) c.points = QStringList{m.captured(2), m.captured(5)};
@@ -46,10 +54,10 @@ std::optional<ItemChange> ChangeOf(const QString& clause) {
 // The two points a heading names: "改版前后" → 改版前, 改版后; "上月到本月", "去年和今年";
 // "两次测验" → 第一次, 第二次; "两个学期" → 上学期, 下学期. Empty when it names none.
 QStringList PointsIn(const QString& heading) {
-    // "期中到期末", "第一次月考和第二次月考比", "去年底到今年底": a clause that is two points and
-    // what joins them names them as written.
+    // "期中到期末", "第一次月考和第二次月考比", "昨天到今天各城市…": a clause that opens with
+    // two points and what joins them names them as written.
     static const QRegularExpression named(
-        uR"(^\s*([^\s，,：:、到至和与跟比各的]{1,6}?)\s*(?:到|至|和|与|跟|vs|VS)\s*([^\s，,：:、到至和与跟比各的]{1,6}?)\s*(?:相比|对比|比较|比)?\s*$)"_s);
+        uR"(^\s*([^\s，,：:、到至和与跟比各的]{1,6}?)\s*(?:到|至|和|与|跟|vs|VS)\s*([^\s，,：:、到至和与跟比各的]{1,6}?)\s*(?:相比|对比|比较|比)?\s*(?:$|(?=各|的)))"_s);
     if (const QRegularExpressionMatch m = named.match(heading); m.hasMatch())
         return {m.captured(1), m.captured(2)};
     static const QRegularExpression beforeAfter(u"(\\p{Han}{1,4}?)前后"_s);
