@@ -5,6 +5,8 @@
 #include "ProseParts.h"
 #include "Records.h"
 
+#include "codec/Numerals.h"
+
 #include <QRegularExpression>
 
 namespace shb::host::engine {
@@ -254,10 +256,52 @@ QString GroupsOfPairsParted(const QString& text) {
     return lines.join(u'\n');
 }
 
+// "昨天各门店营业额 一店12860 二店9740 … 画柱子", "近一周步数 周一 8000 周二 9000 嗯就这些":
+// a line typed with blanks only whose items are alike (each a name glued to its figure, or
+// a name and a figure), the words before the first item heading them and those after the
+// last figure a remark: the heading before a colon, the items as clauses, the remark left
+// out. The line unchanged when it is no such line.
+QString ItemsApartFromTheirWords(const QString& line) {
+    static const QRegularExpression blanks(u"[ \\x{3000}]+"_s);
+    static const QRegularExpression punctuation(u"[，,、；;：:。|\\t]"_s);
+    if (line.contains(punctuation)) return line;
+    const QStringList tokens = line.trimmed().split(blanks, Qt::SkipEmptyParts);
+    qsizetype first = -1;
+    qsizetype last = -1;
+    for (qsizetype i = 0; i < tokens.size(); ++i)
+        if (PieceOf(tokens[i]) != Piece::Word) {
+            if (first < 0) first = i;
+            last = i;
+        }
+    if (first < 0) return line;
+    const bool glued = PieceOf(tokens[first]) == Piece::Glued;
+    if (glued ? !NamedFigure(tokens[first]) : first == 0) return line;
+    const qsizetype start = glued ? first : first - 1;
+    QStringList items;
+    for (qsizetype i = start; i <= last; i += glued ? 1 : 2) {
+        const bool alike = glued ? PieceOf(tokens[i]) == Piece::Glued && NamedFigure(tokens[i])
+                                 : i + 1 <= last && PieceOf(tokens[i]) == Piece::Word &&
+                                       PieceOf(tokens[i + 1]) == Piece::Figure;
+        if (!alike) return line;
+        items.append(glued ? tokens[i] : tokens[i] + u' ' + tokens[i + 1]);
+    }
+    if (items.size() < 2 || (start == 0 && last + 1 == tokens.size())) return line;
+    // ("平板支撑 周一2.5分钟 周二3.5分钟 周三四分钟": a figure in words is no remark, nor
+    // "剩下的都归到其他" a rest to compute.)
+    for (qsizetype i = last + 1; i < tokens.size(); ++i)
+        if (!numerals::FiguresIn(tokens[i]).isEmpty() ||
+            !Lexicon::Builtin().FindIn(u"remainder"_s, tokens[i]).isEmpty())
+            return line;
+    const QString heading = tokens.mid(0, start).join(u' ');
+    return (heading.isEmpty() ? QString() : heading + u'：') + items.join(u'，');
+}
+
 }  // namespace
 
 QString NamesAndFiguresParted(const QString& text) {
-    return GroupsOfPairsParted(BlankColonItemsParted(NumberedNamesBeforeFigures(text)));
+    const QString parted =
+        GroupsOfPairsParted(BlankColonItemsParted(NumberedNamesBeforeFigures(text)));
+    return parted.trimmed().contains(u'\n') ? parted : ItemsApartFromTheirWords(parted);
 }
 
 // "上半年收支 1月 收入8500 支出6200 2月 …": a first piece of words unlike any other, before
