@@ -37,6 +37,31 @@ bool DigitAt(const QString& s, qsizetype i) {
     return i >= 0 && i < s.size() && IsDigit(s[i]);
 }
 
+namespace {
+
+// "抖音2.4w 快手9.8k", "一号站2.4w度，二号站9.8k度": figures typed online in both shorthands
+// are plain numbers (the letters are no unit the writer chose): "2.4w" as "24000".
+QString ShorthandsAsDigits(const QString& s) {
+    const auto typed = [&](double factor) {
+        for (qsizetype p = 1; p < s.size(); ++p)
+            if (In(s[p], u"kKwW") && numerals::ScaleLetterAt(s, p) == factor) return true;
+        return false;
+    };
+    if (!typed(1e3) || !typed(1e4)) return s;
+    QString out = s;
+    for (qsizetype p = out.size() - 1; p >= 1; --p) {
+        if (!In(out[p], u"wW") || numerals::ScaleLetterAt(out, p) != 1e4) continue;
+        qsizetype start = p;
+        while (start > 0 && (IsDigit(out[start - 1]) || out[start - 1] == u'.')) --start;
+        const double value = out.mid(start, p - start).toDouble() * 1e4;
+        out.replace(start, p + 1 - start, QString::number(value, 'g', 15));
+        p = start;
+    }
+    return out;
+}
+
+}  // namespace
+
 // Full-width digits and signs as ASCII, one kind of line break, plain spaces.
 QString Normalize(const QString& text) {
     QString out;
@@ -71,7 +96,7 @@ QString Normalize(const QString& text) {
         }
         out += c;
     }
-    return out;
+    return ShorthandsAsDigits(out);
 }
 
 // "8:00", "14：30": the colon of a clock time, no separator.

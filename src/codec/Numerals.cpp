@@ -220,12 +220,18 @@ double ScaleLetterAt(QStringView s, qsizetype p) {
     if (p < 1 || p >= s.size() || !IsDigit(s[p - 1])) return 0;
     const QChar next = At(s, p + 1);
     if (IsLatin(next) || IsDigit(next)) return 0;
-    if (In(s[p], u"kK")) return IsIdeograph(next) ? 0 : 1e3;
-    if (s[p] == u'w') return 1e4;
-    // ("65W" is a power; "2.4W" ten thousands.)
     qsizetype k = p - 1;
     while (k > 0 && IsDigit(s[k - 1])) --k;
-    return s[p] == u'W' && k >= 2 && s[k - 1] == u'.' && IsDigit(s[k - 2]) ? 1e4 : 0;
+    const bool fraction = k >= 2 && s[k - 1] == u'.' && IsDigit(s[k - 2]);
+    // ("4K电视" is a name; "9.8k度", "3k步" are thousands of a unit.)
+    if (In(s[p], u"kK"))
+        return !IsIdeograph(next) || fraction ||
+                       (s[p] == u'k' && In(next, u"度次步元块人个件台单票份张本条"))
+                   ? 1e3
+                   : 0;
+    if (s[p] == u'w') return 1e4;
+    // ("65W" is a power; "2.4W" ten thousands.)
+    return s[p] == u'W' && fraction ? 1e4 : 0;
 }
 
 Tenths TenthsAt(QStringView s, qsizetype i) {

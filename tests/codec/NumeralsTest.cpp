@@ -84,6 +84,8 @@ TEST(Numerals, findsTheFiguresOfAText) {
     EXPECT_EQ(Values(u"共 12,345 元"_s), (QList<double>{12345}));
     // A scale letter that starts a word is none.
     EXPECT_EQ(Values(u"5kg 4K电视 65W"_s), (QList<double>{5, 4, 65}));
+    // Before a unit word it scales: after a fraction, or a lower-case k before a measure.
+    EXPECT_EQ(Values(u"9.8k度 3k步 2.4w度 4k电视"_s), (QList<double>{9800, 3000, 24000, 4}));
     const QList<Figure> f = FiguresIn(u"约1.2 万人，占 45 %"_s);
     ASSERT_EQ(f.size(), 2);
     EXPECT_EQ(f[0].written, 1.2);
