@@ -296,9 +296,46 @@ QString ItemsApartFromTheirWords(const QString& line) {
     return (heading.isEmpty() ? QString() : heading + u'：') + items.join(u'，');
 }
 
+// "市场部超支1.5万，研发部节余8200", "城东店盈3.2万 城西店亏1.1万": words of gain and of loss
+// between items and their figures, both kinds said, are the figures' signs ("研发部-8200").
+// A difference from another ("小王比小李多了500") keeps its words.
+QString SignWordsAsSigns(const QString& text) {
+    const Lexicon& lex = Lexicon::Builtin();
+    const auto alternatives = [&](const QString& wordClass) {
+        QStringList words = lex.Words(wordClass);
+        std::sort(words.begin(), words.end(),
+                  [](const QString& a, const QString& b) { return a.size() > b.size(); });
+        return words.join(u'|');
+    };
+    static const QRegularExpression said(
+        u"(?<=[\\p{Han}A-Za-z\\d])[ \\t]*(?:("_s + alternatives(u"sign-plus"_s) + u")|("_s +
+        alternatives(u"sign-minus"_s) + u"))[ \\t]*(?=[\\d一二两三四五六七八九十])"_s);
+    static const QRegularExpression against(u"[比较]\\p{Han}*$"_s);
+    QList<QRegularExpressionMatch> signs;
+    bool plus = false;
+    bool minus = false;
+    for (auto it = said.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        if (against.match(QStringView(text).left(m.capturedStart())).hasMatch()) continue;
+        plus = plus || m.capturedLength(1) > 0;
+        minus = minus || m.capturedLength(2) > 0;
+        signs.append(m);
+    }
+    if (!plus || !minus || signs.size() < 2) return text;
+    QString out = text;
+    for (auto it = signs.rbegin(); it != signs.rend(); ++it) {
+        // ("B项目亏了三十五万": a figure in words keeps a blank before it, "B项目 负三十五万".)
+        const bool digits = text[it->capturedEnd()].isDigit();
+        const QString sign = it->capturedLength(2) > 0 ? (digits ? u"-"_s : u"负"_s) : QString();
+        out.replace(it->capturedStart(), it->capturedLength(), digits ? sign : u' ' + sign);
+    }
+    return out;
+}
+
 }  // namespace
 
-QString NamesAndFiguresParted(const QString& text) {
+QString NamesAndFiguresParted(const QString& input) {
+    const QString text = SignWordsAsSigns(input);
     const QString parted =
         GroupsOfPairsParted(BlankColonItemsParted(NumberedNamesBeforeFigures(text)));
     return parted.trimmed().contains(u'\n') ? parted : ItemsApartFromTheirWords(parted);
