@@ -32,31 +32,6 @@ bool IsRateName(const QString& name) {
     return RemarkLevel(name) > 0;
 }
 
-QStringList AskClauses(const QString& input, const QStringList& names) {
-    static const QRegularExpression clauseMark(u"[，,。；;！!？?\\n]"_s);
-    static const QRegularExpression figureOrData(uR"([\d\t|{}\[\]"'：:=])"_s);
-    static const QRegularExpression askWord(
-        u"画|绘制|看一?下|看看|显示|展示|呈现|对比|比较|只|仅|不用|不要|别|去掉|不需要|(?:就行|就好|即可)$|图"_s);
-    QStringList out;
-    for (const QString& line : input.split(u'\n')) {
-        // (Rows of a table are data, whatever their words.)
-        if (line.contains(u'\t') || line.contains(u'|') ||
-            (line.contains(u',') && !line.contains(u'，')))
-            continue;
-        for (const QString& clause : line.split(clauseMark, Qt::SkipEmptyParts)) {
-            if (!clause.contains(askWord)) continue;
-            // ("只画3号站": a name's digits are no figure; few names are looked for.)
-            QString bare = clause;
-            constexpr qsizetype kFewNames = 60;
-            for (const QString& name : names)
-                if (name.size() >= 2 && names.size() <= kFewNames && bare.contains(figureOrData))
-                    bare.replace(name, u"名"_s);
-            if (!bare.contains(figureOrData)) out.append(clause.trimmed());
-        }
-    }
-    return out;
-}
-
 namespace {
 
 enum class Say { Draw, Only, Not };
@@ -70,6 +45,78 @@ Say SayOf(const QString& clause) {
     if (clause.contains(only)) return Say::Only;
     return Say::Draw;
 }
+
+// "…其他 1540 不要其他那项 画饼图": the words after the last figure of a line typed with
+// blanks, when they speak to the tool.
+QString WishAfterFigures(const QString& line) {
+    static const QRegularExpression lastFigure(uR"(\d[^\d]*$)"_s);
+    const qsizetype at = line.lastIndexOf(lastFigure);
+    if (at < 0) return {};
+    const QString tail = line.mid(at + 1);
+    const qsizetype blank = tail.indexOf(u' ');
+    return blank < 0 ? QString() : tail.mid(blank).trimmed();
+}
+
+// "上个月各店的营业额占比", "用借阅册数": a clause that ends with a name, or with how
+// to look at it ("夏天电费好贵" says something of it instead).
+bool EndsWithName(const QString& clause, const QStringList& names) {
+    static const QRegularExpression view(u"的?(?:走势|趋势|变化|占比|分布|情况|比例|数据)?\\s*$"_s);
+    const QString bare = clause.trimmed().remove(view);
+    return std::any_of(names.begin(), names.end(),
+                       [&](const QString& n) { return n.size() >= 2 && bare.endsWith(n); });
+}
+
+}  // namespace
+
+QStringList AskClauses(const QString& input, const QStringList& names, bool wholeLines) {
+    static const QRegularExpression clauseMark(u"[，,。；;！!？?\\n]"_s);
+    static const QRegularExpression colon(u"[：:]"_s);
+    static const QRegularExpression figureOrData(uR"([\d\t|{}\[\]"'：:=])"_s);
+    static const QRegularExpression askWord(
+        u"画|绘制|看一?下|看看|显示|展示|呈现|对比|比较|只|仅|不用|不要|别|去掉|不需要|(?:就行|就好|即可)$|图|折线|柱状|柱形|条形|饼|走势|趋势"_s);
+    // ("只画3号站": a name's digits are no figure; few names are looked for.)
+    const auto figureFree = [&](const QString& clause) {
+        QString bare = clause;
+        constexpr qsizetype kFewNames = 60;
+        for (const QString& name : names)
+            if (name.size() >= 2 && names.size() <= kFewNames && bare.contains(figureOrData))
+                bare.replace(name, u"名"_s);
+        return !bare.contains(figureOrData);
+    };
+    QStringList out;
+    for (const QString& line : input.split(u'\n')) {
+        // (Rows of a table are data, whatever their words.)
+        if (line.contains(u'\t') || line.contains(u'|') ||
+            (line.contains(u',') && !line.contains(u'，')))
+            continue;
+        QStringList clauses;
+        for (const QString& clause : line.split(clauseMark, Qt::SkipEmptyParts)) {
+            // "体育不用画：语文 86 …": an ask before the colon that opens the data.
+            const QString head = clause.section(colon, 0, 0);
+            clauses.append(head.size() < clause.size() && SayOf(head) != Say::Draw ? head : clause);
+        }
+        if (const QString wish = WishAfterFigures(line); !wish.isEmpty()) clauses.append(wish);
+        // "上个月各店的营业额占比，做个饼图": in a line of words alone, one clause that asks
+        // makes an ask of every clause.
+        const bool whole = wholeLines && std::all_of(clauses.begin(), clauses.end(), figureFree) &&
+                           std::any_of(clauses.begin(), clauses.end(),
+                                       [](const QString& c) { return c.contains(askWord); });
+        for (const QString& clause : clauses)
+            if ((clause.contains(askWord) || (whole && EndsWithName(clause, names))) &&
+                figureFree(clause))
+                out.append(clause.trimmed());
+    }
+    return out;
+}
+
+QString WithoutLeaveOuts(const QString& input, const QStringList& names) {
+    QString out = input;
+    for (const QString& clause : AskClauses(input, names, false))
+        if (SayOf(clause) == Say::Not) out.remove(clause);
+    return out;
+}
+
+namespace {
 
 // "新增会员" among "流失会员": the name less the end it shares with another.
 QString Stem(const QString& name, const QStringList& others) {
@@ -94,30 +141,83 @@ bool Names(const QString& clause, const QString& name) {
     return false;
 }
 
-// The words a series is said by: its name, and its name less the end it shares with
-// another ("新增" of "新增会员" beside "流失会员").
-QList<QStringList> SaidBy(const QList<Series>& series) {
-    QStringList bare;
-    for (const Series& s : series) bare.append(NameWithoutUnit(s.name, nullptr));
-    QList<QStringList> out;
-    for (const QString& b : bare) out.append({b, Stem(b, bare)});
+// "charge_kwh", "totalSales": the Chinese words filed for the English words of a key.
+QStringList KeyWords(const QString& name) {
+    static const QRegularExpression word(u"[A-Z]?[a-z]+|[A-Z]+(?![a-z])"_s);
+    static const QRegularExpression english(u"^[A-Za-z_\\s-]+$"_s);
+    QStringList out;
+    if (!name.contains(english)) return out;
+    for (auto it = word.globalMatch(name); it.hasNext();)
+        out += Lexicon::Builtin().SaidAs(it.next().captured());
     return out;
 }
 
-bool SaidIn(const QString& clause, const QStringList& words) {
-    return std::any_of(words.begin(), words.end(),
-                       [&](const QString& w) { return Names(clause, w); });
+// The words a series is said by: its name, then looser words: its name less the end it
+// shares with another ("新增" of "新增会员" beside "流失会员"), the Chinese words of an
+// English key.
+struct Said {
+    QString full;
+    QStringList loose;
+};
+
+QList<Said> SaidBy(const QList<Series>& series) {
+    QStringList bare;
+    for (const Series& s : series) bare.append(NameWithoutUnit(s.name, nullptr));
+    QList<Said> out;
+    for (const QString& b : bare) {
+        Said said{b, KeyWords(b)};
+        if (const QString stem = Stem(b, bare); stem != b) said.loose.prepend(stem);
+        out.append(said);
+    }
+    return out;
+}
+
+// The series a clause names, a full name before a looser word ("画准时率的柱状图" names
+// 准时率, not 准时次数 by its stem 准时); what is left of the clause goes to left.
+QList<bool> NamedIn(QString clause, const QList<Said>& said, QString* left) {
+    QList<qsizetype> order;
+    for (qsizetype i = 0; i < said.size(); ++i) order.append(i);
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        return said[a].full.size() > said[b].full.size();
+    });
+    QList<bool> named(said.size(), false);
+    // "男女生" over 男生 and 女生, "揽派件" over 揽件 and 派件: two names said as one.
+    constexpr qsizetype kFewSeries = 12;
+    for (qsizetype i = 0; i < said.size() && said.size() <= kFewSeries; ++i)
+        for (qsizetype j = 0; j < said.size(); ++j) {
+            const QString& a = said[i].full;
+            const QString& b = said[j].full;
+            qsizetype end = 0;
+            while (end < a.size() - 1 && end < b.size() - 1 &&
+                   a[a.size() - 1 - end] == b[b.size() - 1 - end])
+                ++end;
+            if (i == j || end == 0 || !clause.contains(a.chopped(end) + b)) continue;
+            named[i] = named[j] = true;
+            clause.replace(a.chopped(end) + b, u"\x01"_s);
+        }
+    for (const qsizetype i : order)
+        if (Names(clause, said[i].full)) {
+            named[i] = true;
+            clause.replace(said[i].full, u"\x01"_s);
+        }
+    QStringList found;
+    for (qsizetype i = 0; i < said.size(); ++i)
+        for (const QString& w : said[i].loose)
+            if (!named[i] && Names(clause, w)) {
+                named[i] = true;
+                found.append(w);
+            }
+    for (const QString& w : found) clause.replace(w, u"\x01"_s);
+    if (left) *left = clause;
+    return named;
 }
 
 // "看下今年的收入跟每个月存下来的钱": a clause that joins a name to words naming no series
 // says more than its names.
-bool NamesAll(QString clause, const QList<QStringList>& said) {
-    for (const QStringList& words : said)
-        for (const QString& w : words)
-            if (Names(clause, w)) clause.replace(w, u"\x01"_s);
+bool NamesAll(const QString& left) {
     static const QRegularExpression loose(
         u"(?:^|[^\\x01])(?:和|跟|与|及|、|以及|还有|加上)|(?:和|跟|与|及|、|以及|还有|加上)(?!\\x01)"_s);
-    return !clause.contains(loose);
+    return !left.contains(loose);
 }
 
 // The series that pass a test, or all of them when none would be left.
@@ -195,19 +295,19 @@ void ApplyIntent(ChartData& d, const QString& input) {
     if (d.IsEmpty()) return;
     QStringList names = d.labels;
     for (const Series& s : d.series) names.append(NameWithoutUnit(s.name, nullptr));
-    const QStringList clauses = AskClauses(input, names);
-    KeepItemsAsked(d, clauses);
+    KeepItemsAsked(d, AskClauses(input, names, false));
     if (d.series.size() < 2) return;
     // "只画利润", "客单价不用画", "画一下各仓库的出库量": the measures the ask names.
     QStringList asked;
     QStringList leftOut;
-    const QList<QStringList> said = SaidBy(d.series);
-    for (const QString& clause : clauses) {
+    const QList<Said> said = SaidBy(d.series);
+    for (const QString& clause : AskClauses(input, names, true)) {
         const Say say = SayOf(clause);
-        if (say == Say::Draw && !NamesAll(clause, said)) continue;
+        QString left;
+        const QList<bool> named = NamedIn(clause, said, &left);
+        if (say == Say::Draw && !NamesAll(left)) continue;
         for (qsizetype i = 0; i < d.series.size(); ++i)
-            if (SaidIn(clause, said[i]))
-                (say == Say::Not ? leftOut : asked).append(d.series[i].name);
+            if (named[i]) (say == Say::Not ? leftOut : asked).append(d.series[i].name);
     }
     KeepSeries(d, [&](const Series& s) {
         return !leftOut.contains(s.name) && (asked.isEmpty() || asked.contains(s.name));

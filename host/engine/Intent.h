@@ -18,8 +18,12 @@ int RemarkLevel(const QString& name);
 bool IsRateName(const QString& name);
 
 // The clauses of the input that speak to the tool rather than hold data: no figure in
-// them but the digits of the names given, and a word of drawing, showing or leaving out.
-QStringList AskClauses(const QString& input, const QStringList& names);
+// them but the digits of the names given, and a word of drawing, showing or leaving out;
+// with wholeLines, every clause of a line of words alone that holds such a clause.
+QStringList AskClauses(const QString& input, const QStringList& names, bool wholeLines);
+
+// The input less the clauses that say what not to draw ("别画其他": no rest is named so).
+QString WithoutLeaveOuts(const QString& input, const QStringList& names);
 
 // "区县,地区生产总值,同比增长", {"share": …}: whether a name heads a column or keys figures.
 bool HeadsColumn(const QString& input, const QString& name);

@@ -22,6 +22,11 @@ Lexicon Lexicon::Parse(const QString& text) {
         const qsizetype colon = line.indexOf(u':');
         if (line.isEmpty() || line.startsWith(u'#') || colon <= 0) continue;
         const QString wordClass = line.left(colon).trimmed();
+        if (wordClass.startsWith(u"key-"_s)) {
+            for (const QString& key : line.mid(colon + 1).split(u' ', Qt::SkipEmptyParts))
+                lexicon.saidAs_[key.toLower()] += wordClass.mid(4).split(u'/');
+            continue;
+        }
         for (const QString& word : line.mid(colon + 1).split(u' ', Qt::SkipEmptyParts)) {
             lexicon.classes_[wordClass].append(word);
             lexicon.classesOfWord_[word.toLower()].append(wordClass);

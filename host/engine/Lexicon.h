@@ -18,6 +18,9 @@ class Lexicon {
     QStringList Words(const QString& wordClass) const { return classes_.value(wordClass); }
     // Whether the word (compared without case) is filed under the class.
     bool Is(const QString& wordClass, const QString& word) const;
+    // The Chinese words an English key (compared without case) is said by, from the
+    // "key-词/词: key key" lines ("sales" → 销量, 销售额, …); no word class.
+    QStringList SaidAs(const QString& key) const { return saidAs_.value(key.toLower()); }
     // The first word of the class in the text (the longest one at that place), or empty.
     QString FindIn(const QString& wordClass, const QString& text) const;
     // Words filed in more than one class, with their classes ("共: total, remainder").
@@ -26,7 +29,8 @@ class Lexicon {
   private:
     QHash<QString, QStringList> classes_;
     QHash<QString, QStringList> classesOfWord_;
-    QHash<QString, QRegularExpression> finders_;  // one alternation a class, built once
+    QHash<QString, QRegularExpression> finders_;
+    QHash<QString, QStringList> saidAs_;  // one alternation a class, built once
 };
 
 }  // namespace shb::host::engine

@@ -298,10 +298,19 @@ void DropSums(ChartData& d) {
         return std::any_of(d.series.begin(), d.series.end(),
                            [&](const Series& s) { return std::isnan(s.values.value(i)); });
     };
+    // "合计\t\t223\t80.8\t93.3%" drawn for its rates: no sum of the others, yet no item.
+    const auto noSum = [&](qsizetype i) {
+        const QList<double>& values = d.series.front().values;
+        return d.series.size() == 1 && d.labels.size() >= 3 && values.value(i) < Sum(values, i);
+    };
     if (d.labels.size() >= 2) {
         for (qsizetype i = d.labels.size() - 1; i >= 0; --i)
-            if (IsSumName(d.labels[i]) &&
-                ((d.series.size() >= 2 && d.labels.size() >= 3) || blank(i))) {
+            if ((IsSumName(d.labels[i]) || IsAverageName(d.labels[i])) &&
+                ((d.series.size() >= 2 && d.labels.size() >= 3) || blank(i) || noSum(i))) {
+                if (d.series.size() == 1 && d.subtitle.isEmpty())
+                    d.subtitle = d.labels[i] +
+                                 QString::number(d.series.front().values.value(i), 'g', 15) +
+                                 d.unit;
                 d.labels.removeAt(i);
                 for (Series& s : d.series)
                     if (i < s.values.size()) s.values.removeAt(i);
@@ -365,6 +374,11 @@ QString FiguresInDigits(const QString& said) {
 
 }  // namespace
 
+bool IsAverageName(const QString& name) {
+    static const QStringList averages = prose::Words(u"平均 平均值 均值 平均数 Average average"_s);
+    return averages.contains(name.trimmed());
+}
+
 bool IsSumName(const QString& name) {
     static const QStringList sums =
         prose::Words(u"合计 总计 总和 小计 汇总 总数 共计 Total total TOTAL Sum sum"_s);
@@ -373,7 +387,7 @@ bool IsSumName(const QString& name) {
 
 void SetTotalAside(ChartData& d, const QString& said) {
     DropSums(d);
-    const QString text = FiguresInDigits(said);
+    const QString text = FiguresInDigits(WithoutLeaveOuts(said, d.labels));
     DropItemCount(d, text);
     // ("全年级600人，物理方向412人，其余是历史方向": one item and the rest.)
     if (d.series.size() != 1 || d.labels.isEmpty()) return;

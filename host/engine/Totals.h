@@ -12,5 +12,7 @@ void SetTotalAside(ChartData& d, const QString& text);
 
 // "合计", "总计", "Total": the name of a row or column of sums.
 bool IsSumName(const QString& name);
+// "平均", "均值": the name of a row of averages.
+bool IsAverageName(const QString& name);
 
 }  // namespace shb::host::engine

@@ -27,6 +27,15 @@ TEST(Lexicon, conflictsAreFound) {
     EXPECT_EQ(lex.FindIn(u"total"_s, u"本月合计8000元"_s), u"合计"_s);
 }
 
+TEST(Lexicon, englishKeysAreSaidInChineseAndFileNoWord) {
+    const Lexicon lex =
+        Lexicon::Parse(u"key-销量/销售额: sales sale\nkey-收入: income sales\nflow: sales\n"_s);
+    EXPECT_EQ(lex.SaidAs(u"Sales"_s), (QStringList{u"销量"_s, u"销售额"_s, u"收入"_s}));
+    EXPECT_TRUE(lex.SaidAs(u"refund"_s).isEmpty());
+    EXPECT_EQ(lex.Conflicts(), QStringList{});
+    EXPECT_TRUE(lex.Words(u"key-收入"_s).isEmpty());
+}
+
 TEST(Literal, readsJsonAndScriptForms) {
     qsizetype end = 0;
     const QString text = u"{a: 'x', \"b\": [1, 2.5, -3,], c: True, d: None, e: {f: \"y\"}} 后面"_s;
