@@ -141,6 +141,10 @@ bool SplitHeads(QList<Fact>& facts, const QString& title) {
         const bool oneKey = named.size() == 1 && AllKeys(named);
         if (!cut && !oneKey && heads >= 2 && !shared.isEmpty() && shared.size() < h.size()) {
             cut = NumberedSubjectCut(h, shared.size());
+            // ("东区苹果" among "西区苹果", the key "桃": 东区 and 苹果; "东馆借出文学类" beside
+            // "少儿类" keeps what was done with the subject.)
+            if (!cut && !keys.isEmpty())
+                cut = prose::GroupWordCut(h, std::min(shared.size(), keys.front().size() + 2));
             if (!cut)
                 cut = keys.isEmpty() ? shared.size() : std::min(shared.size(), keys.front().size());
             // ("机场店轿车" among "市区店轿车": a place ends at its 店.)

@@ -82,6 +82,28 @@ qsizetype MetricStart(const QString& label, qsizetype size, qsizetype most) {
     return size;
 }
 
+qsizetype GroupWordCut(const QString& name, qsizetype shared) {
+    // (Not "上线", "周六": words of time and of doing end no group.)
+    static const QStringList ends =
+        Words(u"区 班 组 队 场 店 馆 厂 站 院 校 部 所 园 局 室 楼 层 栋 车间 批 届 年级"_s);
+    // (Nor what the group did: "技术部投合唱" is 技术部 voting for 合唱.)
+    static const QStringList verbs = [] {
+        const engine::Lexicon& lex = engine::Lexicon::Builtin();
+        return lex.Words(u"choice-verb"_s) + lex.Words(u"lead-verb"_s) +
+               lex.Words(u"figure-verb"_s) + kDoneVerbs;
+    }();
+    for (qsizetype c = shared - 1; c >= 1; --c) {
+        const QString item = name.chopped(c);
+        const QStringView rest = QStringView(name).right(c);
+        const qsizetype end = MatchSuffixAny(item, ends);
+        if (end > 0 && end < item.size() &&
+            std::none_of(verbs.begin(), verbs.end(),
+                         [&](const QString& v) { return rest.startsWith(v); }))
+            return c;
+    }
+    return 0;
+}
+
 // "一班男生20人，女生22人；二班男生18人，女生25人": the first figure of each sentence
 // names its item; the others are series.
 std::optional<ChartData> FromLeadingItems(const QList<QList<Pair>>& groups, const Found& found) {
@@ -113,12 +135,21 @@ std::optional<ChartData> FromLeadingItems(const QList<QList<Pair>>& groups, cons
     const QString& otherName = groups.first()[1].label.text;
     const qsizetype shared = common;
     common = std::min(common, otherName.size());
-    if (common > 0 &&
-        std::all_of(groups.first().begin() + 1, groups.first().end(),
-                    [&](const Pair& p) { return p.label.text.size() == common; }) &&
-        !MatchSuffixAny(u" "_s + firstText.right(common), kLabelSuffixes) &&
-        std::all_of(main.pairs.begin(), main.pairs.end(),
-                    [](const Pair& p) { return p.label.metric.isEmpty(); })) {
+    // "东区苹果320吨、桃180吨；西区苹果…", "早班产量…；中班产量…": items that end alike with a
+    // group's or place's word end there, whatever the other names' length.
+    if (const qsizetype c = GroupWordCut(firstText, std::min(shared, otherName.size() + 2));
+        c > 0 && std::all_of(main.pairs.begin(), main.pairs.end(),
+                             [](const Pair& p) { return p.label.metric.isEmpty(); })) {
+        for (Pair& p : main.pairs) {
+            p.label.metric = p.label.text.right(c);
+            p.label.text.chop(c);
+        }
+    } else if (common > 0 &&
+               std::all_of(groups.first().begin() + 1, groups.first().end(),
+                           [&](const Pair& p) { return p.label.text.size() == common; }) &&
+               !MatchSuffixAny(u" "_s + firstText.right(common), kLabelSuffixes) &&
+               std::all_of(main.pairs.begin(), main.pairs.end(),
+                           [](const Pair& p) { return p.label.metric.isEmpty(); })) {
         common = MetricStart(firstText, common, shared);
         for (Pair& p : main.pairs) {
             p.label.metric = p.label.text.right(common);

@@ -214,6 +214,9 @@ QString TenthsAsPercent(const QString& s);
 // The longest of words that starts at pos; 0 when none does.
 qsizetype MatchAny(const QString& s, qsizetype pos, const QStringList& words);
 
+// How much of the tail a name shares with names alike ("区苹果" of "东区苹果") follows a
+// word that ends groups and places ("东区", "早班", "上午场"); 0 when none ends it there.
+qsizetype GroupWordCut(const QString& name, qsizetype shared);
 qsizetype MatchSuffixAny(const QString& s, const QStringList& words);
 
 double MultiplierFactor(const QString& m);
