@@ -1,5 +1,6 @@
 #include "Intent.h"
 
+#include "Bulletins.h"
 #include "Lexicon.h"
 #include "Records.h"
 #include "Shape.h"
@@ -229,14 +230,36 @@ void KeepSeries(ChartData& d, const Keep& keep) {
     if (!kept.isEmpty()) d.series = kept;
 }
 
-void DropLabels(ChartData& d, const QList<bool>& keep) {
-    if (std::count(keep.begin(), keep.end(), true) < 1) return;
-    for (qsizetype i = d.labels.size() - 1; i >= 0; --i)
-        if (!keep[i]) {
-            d.labels.removeAt(i);
-            for (Series& s : d.series)
-                if (i < s.values.size()) s.values.removeAt(i);
+// Whether a clause names an item by a word of it that no other item has ("东盟" of
+// "对东盟进出口").
+bool NamesByOwnWord(const QString& clause, qsizetype item, const QStringList& labels) {
+    const QString& label = labels[item];
+    for (qsizetype n = label.size(); n >= 2; --n)
+        for (qsizetype from = 0; from + n <= label.size(); ++from) {
+            const QString word = label.mid(from, n);
+            if (clause.contains(word) &&
+                std::none_of(labels.begin(), labels.end(),
+                             [&](const QString& o) { return &o != &label && o.contains(word); }))
+                return true;
         }
+    return false;
+}
+
+// "画一下对东盟、欧盟、美国的进出口额", "门诊和急诊的比例画个饼图": an ask that lists some of
+// the items draws those; named marks them.
+bool Lists(const QString& clause, const QStringList& labels, QList<bool>& named) {
+    static const QRegularExpression joined(u"、|和|与|及|跟"_s);
+    constexpr qsizetype kFewItems = 30;
+    if (SayOf(clause) != Say::Draw || labels.size() < 3 || labels.size() > kFewItems ||
+        !clause.contains(joined))
+        return false;
+    // ("出口" inside "进出口额" is no item listed.)
+    QList<bool> listed(labels.size(), false);
+    for (qsizetype i = 0; i < labels.size(); ++i) listed[i] = NamesByOwnWord(clause, i, labels);
+    const qsizetype n = std::count(listed.begin(), listed.end(), true);
+    if (n < 2 || n == labels.size()) return false;
+    named = listed;
+    return true;
 }
 
 // "北京不用画", "只画一月和二月": the items the ask leaves out or keeps alone.
@@ -257,18 +280,29 @@ void KeepItemsAsked(ChartData& d, const QStringList& clauses) {
         const bool onePeriod = say == Say::Draw && d.series.size() >= 2 &&
                                std::count(named.begin(), named.end(), true) == 1 &&
                                IsPeriodText(d.labels[named.indexOf(true)]);
-        if ((say == Say::Only || onePeriod) && named.contains(true)) {
+        if ((say == Say::Only || onePeriod || Lists(clause, d.labels, named)) &&
+            named.contains(true)) {
             if (!only) keep.fill(false);
             only = true;
             for (qsizetype i = 0; i < d.labels.size(); ++i) keep[i] = keep[i] || named[i];
         }
     }
-    DropLabels(d, keep);
+    KeepLabels(d, keep);
     // "只画三月的" over months as columns: the one period kept, the items on the axis.
     if (d.labels.size() == 1 && d.series.size() >= 2) d = Transposed(d);
 }
 
 }  // namespace
+
+void KeepLabels(ChartData& d, const QList<bool>& keep) {
+    if (std::count(keep.begin(), keep.end(), true) < 1) return;
+    for (qsizetype i = d.labels.size() - 1; i >= 0; --i)
+        if (!keep[i]) {
+            d.labels.removeAt(i);
+            for (Series& s : d.series)
+                if (i < s.values.size()) s.values.removeAt(i);
+        }
+}
 
 // "区县,地区生产总值,同比增长", {"share": …}: a name written as a column's header or a key.
 bool HeadsColumn(const QString& input, const QString& name) {
@@ -295,7 +329,9 @@ void ApplyIntent(ChartData& d, const QString& input) {
     if (d.IsEmpty()) return;
     QStringList names = d.labels;
     for (const Series& s : d.series) names.append(NameWithoutUnit(s.name, nullptr));
-    KeepItemsAsked(d, AskClauses(input, names, false));
+    const QStringList clauses = AskClauses(input, names, false);
+    KeepGroupAsked(d, input, clauses);
+    KeepItemsAsked(d, clauses);
     if (d.series.size() < 2) return;
     // "只画利润", "客单价不用画", "画一下各仓库的出库量": the measures the ask names.
     QStringList asked;

@@ -22,6 +22,9 @@ bool IsRateName(const QString& name);
 // with wholeLines, every clause of a line of words alone that holds such a clause.
 QStringList AskClauses(const QString& input, const QStringList& names, bool wholeLines);
 
+// The items marked to keep, with their figures (all of them when none is marked).
+void KeepLabels(ChartData& d, const QList<bool>& keep);
+
 // The input less the clauses that say what not to draw ("别画其他": no rest is named so).
 QString WithoutLeaveOuts(const QString& input, const QStringList& names);
 

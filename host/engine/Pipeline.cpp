@@ -1,6 +1,7 @@
 // The extraction pipeline: structured data first, then prose; totals set aside and
 // the wishes of the ask applied to whatever was read.
 #include "Blanks.h"
+#include "Bulletins.h"
 #include "Changes.h"
 #include "Extract.h"
 #include "Grid.h"
@@ -592,6 +593,7 @@ ChartData Extract(const QString& input, const QString& type) {
     engine::SharedWordOutOfLabels(d);
     if (!structured) engine::HeadingTailOutOfNames(d);
     engine::HeadingOutOfFirstLabel(d);
+    engine::PartsByName(d, text);
     engine::SetTotalAside(d, text);
     // (A cell left blank and drawn after all shows as none.)
     for (Series& s : d.series)

@@ -1,0 +1,103 @@
+#include "Bulletins.h"
+
+#include "Intent.h"
+#include "ProseParts.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace shb::host::engine {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Where a word stands in a name after the name's own first two characters; -1 if not.
+qsizetype After(const QString& name, const QString& word) {
+    const qsizetype at = name.indexOf(word, 2);
+    return at >= 2 ? at : -1;
+}
+
+// "诊疗" of "总诊疗", "产值", "接待" in "5A级景区接待游客": a measure or a verb; "游客" that ends
+// "国内游客" and "境外游客" is what is counted, part of the names.
+bool IsMeasureOrVerb(const QString& word, const QStringList& labels, const QString& whole) {
+    return whole.contains(u'总' + word) || whole.contains(word + u'总') ||
+           prose::kMetricWords.contains(word) ||
+           std::any_of(labels.begin(), labels.end(),
+                       [&](const QString& l) { return After(l, word) >= 0 && !l.endsWith(word); });
+}
+
+// The longest word of the whole that every part but at most one carries after its name.
+QString RepeatedWord(const QStringList& labels, const QString& whole) {
+    QString best;
+    const qsizetype need = labels.size() - (labels.size() >= 3 ? 1 : 0);
+    for (const QString& l : labels)
+        for (qsizetype from = 2; from + 2 <= l.size(); ++from)
+            for (qsizetype n = l.size() - from; n >= 2 && n > best.size(); --n) {
+                const QString word = l.mid(from, n);
+                if (!whole.contains(word)) continue;
+                const auto carries = [&](const QString& o) { return After(o, word) >= 0; };
+                if (std::count_if(labels.begin(), labels.end(), carries) >= need &&
+                    IsMeasureOrVerb(word, labels, whole))
+                    best = word;
+            }
+    return best;
+}
+
+}  // namespace
+
+void PartsByName(ChartData& d, const QString& text) {
+    constexpr qsizetype kFewItems = 30;
+    if (d.series.size() != 1 || d.labels.size() < 2 || d.labels.size() > kFewItems) return;
+    const qsizetype among = text.indexOf(u"其中"_s);
+    if (among <= 0) return;
+    // (The sentence that states the whole.)
+    const qsizetype start = std::max(qsizetype(0), text.lastIndexOf(u'\n', among) + 1);
+    const QString whole = text.mid(start, among - start);
+    const QString word = RepeatedWord(d.labels, whole);
+    QStringList cut = d.labels;
+    for (QString& l : cut) {
+        if (word.isEmpty()) break;
+        // ("幼儿园在园幼儿" beside "小学在校生": the one part said otherwise is cut where
+        // the word would begin.)
+        const qsizetype at = After(l, word) >= 0 ? After(l, word) : After(l, word.left(1));
+        if (at >= 0) l.truncate(at);
+    }
+    // "对东盟", "对欧盟": the word that leads every part is none of it.
+    const QChar lead = cut.front().front();
+    if (prose::In(lead, u"对向从在给") &&
+        std::all_of(cut.begin(), cut.end(),
+                    [&](const QString& l) { return l.size() >= 3 && l.front() == lead; }))
+        for (QString& l : cut) l.remove(0, 1);
+    if (cut.removeDuplicates() == 0) d.labels = cut;
+}
+
+void KeepGroupAsked(ChartData& d, const QString& text, const QStringList& clauses) {
+    static const QRegularExpression group(
+        uR"((?:^|[。；;\n，,])\s*(从|分|按)(\p{Han}{1,8}?)(?:来)?看[，,：:])"_s);
+    constexpr qsizetype kFewItems = 30;
+    if (clauses.isEmpty() || d.labels.size() < 3 || d.labels.size() > kFewItems) return;
+    QList<QRegularExpressionMatch> groups;
+    for (auto it = group.globalMatch(text); it.hasNext();) groups.append(it.next());
+    for (qsizetype g = 0; g < groups.size(); ++g) {
+        const QString name = groups[g].captured(2);
+        const QString said = name.size() >= 2 ? name : groups[g].captured(1) + name;
+        if (std::none_of(clauses.begin(), clauses.end(),
+                         [&](const QString& c) { return c.contains(said); }))
+            continue;
+        const qsizetype from = groups[g].capturedEnd();
+        const qsizetype to = g + 1 < groups.size() ? groups[g + 1].capturedStart() : text.size();
+        QList<bool> keep;
+        for (const QString& l : d.labels) {
+            const qsizetype at = text.indexOf(l, from);
+            keep.append(at >= 0 && at < to);
+        }
+        const qsizetype kept = std::count(keep.begin(), keep.end(), true);
+        if (kept < 2 || kept == d.labels.size()) continue;
+        KeepLabels(d, keep);
+        return;
+    }
+}
+
+}  // namespace shb::host::engine
