@@ -73,6 +73,19 @@ void PartsByName(ChartData& d, const QString& text) {
     if (cut.removeDuplicates() == 0) d.labels = cut;
 }
 
+bool AsksForGrowth(const QStringList& clauses) {
+    static const QRegularExpression growth(u"增速|增幅|增长率|涨幅|降幅|同比|环比|增长情况"_s);
+    return std::any_of(clauses.begin(), clauses.end(),
+                       [](const QString& c) { return c.contains(growth); });
+}
+
+QString GrowthInPlaceOfAmounts(const QString& text) {
+    static const QRegularExpression amount(
+        uR"((?<=\p{Han})\d[\d.,]*\s*[^\d，,。；;%％\s]{0,4}[，,]\s*(?=(?:同比|环比|比上年|较上年)?(?:增长|下降|增加|减少|上涨|下跌|回落|提高|降低)了?\s*-?\d[\d.]*\s*[%％]))"_s);
+    QString out = text;
+    return out.remove(amount);
+}
+
 void KeepGroupAsked(ChartData& d, const QString& text, const QStringList& clauses) {
     static const QRegularExpression group(
         uR"((?:^|[。；;\n，,])\s*(从|分|按)(\p{Han}{1,8}?)(?:来)?看[，,：:])"_s);

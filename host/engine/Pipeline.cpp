@@ -525,9 +525,11 @@ namespace {
 ChartData Extract(const QString& input, const QString& type) {
     const QString plain = engine::PlainText(input);
     const engine::AskParts ask = engine::SplitRequest(plain);
-    const QString text =
-        engine::PeriodOutOfHeading(engine::DropFigureVerbs(engine::NamesAndFiguresParted(
-            engine::SynonymsAsOne(ask.data.trimmed().isEmpty() ? plain : ask.data))));
+    QString text = engine::PeriodOutOfHeading(engine::DropFigureVerbs(engine::NamesAndFiguresParted(
+        engine::SynonymsAsOne(ask.data.trimmed().isEmpty() ? plain : ask.data))));
+    // ("…，同比不用画": an ask that leaves the growth out wants the amounts.)
+    if (engine::AsksForGrowth(engine::AskClauses(engine::WithoutLeaveOuts(plain, {}), {}, false)))
+        text = engine::GrowthInPlaceOfAmounts(text);
     ChartData d;
     const std::optional<ChartData> structured = engine::ReadStructured(text);
     if (structured)
