@@ -133,6 +133,12 @@ QString NumberedNamesBeforeFigures(const QString& text) {
         return c.isDigit() || c == u'.' || c == u' ' || (c.unicode() < 0x80 && c.isLetter());
     };
     QList<std::pair<qsizetype, qsizetype>> links;
+    struct Maybe {
+        qsizetype at, length;
+        QString verb;
+    };
+    QList<Maybe> maybe;
+    QStringList lettered;
     for (auto it = link.globalMatch(text); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
         qsizetype start = m.capturedStart();
@@ -161,17 +167,49 @@ QString NumberedNamesBeforeFigures(const QString& text) {
                                return w.size() >= 2 && name.endsWith(w);
                            });
         const bool keyVerb = !plainVerbs.contains(m.captured(1));
-        if (std::none_of(run.begin(), run.end(), [](QChar c) { return c.isDigit(); }) ||
-            !(letters || ((apart || glued) && (!keyVerb || (apart && opens)))))
+        if (std::none_of(run.begin(), run.end(), [](QChar c) { return c.isDigit(); })) continue;
+        // ("小米14卖了39台" beside "Mate 60 Pro卖了58台": a short number glued to a name before
+        // a plain verb that models' names have too.)
+        if (!(letters || ((apart || glued) && (!keyVerb || (apart && opens))))) {
+            if (!keyVerb && afterName && opens && run.size() <= 3 && !run.contains(u'.'))
+                maybe.append({m.capturedStart(), m.capturedLength(), m.captured(1)});
             continue;
+        }
         links.append({m.capturedStart(), m.capturedLength()});
+        if (letters) lettered.append(m.captured(1));
     }
+    for (const auto& [at, length, verb] : maybe)
+        if (lettered.contains(verb)) links.append({at, length});
+    std::sort(links.begin(), links.end());
     // (Items alike: two or more said so, not all of them numbered: "Model Y 卖了 320 台，Model 3
     // 卖了 210 台".)
     if (links.isEmpty() || (links.size() < 2 && text.count(anyLink) < 2)) return text;
     QString out = text;
     for (auto it = links.rbegin(); it != links.rend(); ++it)
         out.replace(it->first, it->second, u"："_s);
+    return out;
+}
+
+// "iPhone 15 Pro 210台，Mate 60 185台": a clause of a model's name (Latin letters, digits and
+// blanks; one number of three digits at most) and a figure after a blank: the last number is the
+// figure, the rest the name, as if typed with a colon. ("Q1 120 Q2 150", with no marks between
+// the items, and "Week1 PV 12000 UV 3400" stay.)
+QString ModelNamesBeforeFigures(const QString& text) {
+    static const QRegularExpression clause(
+        uR"((?<=^|[，,；;、：:\n])( *[A-Za-z][A-Za-z\d]*(?: +(?:[A-Za-z][A-Za-z\d]*|\d{1,3}))+?) +(?=-?\d[\d,]*(?:\.\d+)?[ ]*[^\s\dA-Za-z.，,；;、：:\n]{0,3} *(?:$|[，,；;、。\n])))"_s);
+    QList<qsizetype> ends;
+    for (auto it = clause.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        // (One part with digits at most: "Q1 450 462", "A 10 20 30" are rows of figures.)
+        static const QRegularExpression numbered(u"[A-Za-z]*\\d[A-Za-z\\d]*"_s);
+        qsizetype parts = 0;
+        for (auto part = numbered.globalMatch(m.captured(1)); part.hasNext(); part.next()) ++parts;
+        if (parts <= 1 && (parts == 1 || m.captured(1).trimmed().contains(u' ')))
+            ends.append(m.capturedEnd(1));
+    }
+    if (ends.size() < 2) return text;
+    QString out = text;
+    for (auto it = ends.rbegin(); it != ends.rend(); ++it) out.insert(*it, u'：');
     return out;
 }
 
@@ -336,8 +374,8 @@ QString SignWordsAsSigns(const QString& text) {
 
 QString NamesAndFiguresParted(const QString& input) {
     const QString text = SignWordsAsSigns(input);
-    const QString parted =
-        GroupsOfPairsParted(BlankColonItemsParted(NumberedNamesBeforeFigures(text)));
+    const QString parted = GroupsOfPairsParted(
+        BlankColonItemsParted(NumberedNamesBeforeFigures(ModelNamesBeforeFigures(text))));
     return parted.trimmed().contains(u'\n') ? parted : ItemsApartFromTheirWords(parted);
 }
 

@@ -1,5 +1,6 @@
 #include "Parallel.h"
 
+#include "Lexicon.h"
 #include "ProseParts.h"
 #include "codec/Numerals.h"
 
@@ -69,6 +70,37 @@ bool FirstOfCountedItems(ChartData& d) {
     return true;
 }
 
+// "店里iPhone 15 Pro 46台，Mate 60 Pro…，vivo X100…": a first label of words of where or
+// when, then a model's Latin name, among labels that start with Latin names (none with ideographs
+// before one), lost its start to the heading.
+bool LatinNameOutOfFirstLabel(ChartData& d) {
+    QString& first = d.labels.front();
+    qsizetype latin = 0;
+    while (latin < first.size() && prose::IsIdeograph(first[latin])) ++latin;
+    if (latin < 2 || latin == first.size() || !prose::IsLatin(first[latin])) return false;
+    // (Only words of where or when: "华为Mate 60" is a brand's name.)
+    const QString before = first.left(latin);
+    const Lexicon& lex = Lexicon::Builtin();
+    if (!prose::In(before.back(), u"里中内上") &&
+        lex.FindIn(u"relative-period"_s, before).isEmpty() &&
+        lex.FindIn(u"lead-verb"_s, before).isEmpty())
+        return false;
+    const auto latinFirst = [](const QString& l) { return !l.isEmpty() && prose::IsLatin(l[0]); };
+    const auto hanThenLatin = [](const QString& l) {
+        const qsizetype at =
+            std::find_if(l.begin(), l.end(), [](QChar c) { return !prose::IsIdeograph(c); }) -
+            l.begin();
+        return at > 0 && at < l.size() && prose::IsLatin(l[at]);
+    };
+    const qsizetype others = d.labels.size() - 1;
+    if (std::count_if(d.labels.begin() + 1, d.labels.end(), latinFirst) * 2 < others ||
+        std::any_of(d.labels.begin() + 1, d.labels.end(), hanThenLatin))
+        return false;
+    if (d.title.isEmpty()) d.title = before;
+    first.remove(0, latin);
+    return true;
+}
+
 void HeadingOutOfFirstLabel(ChartData& d) {
     if (d.labels.size() < 2) return;
     // (A heading cut off before leaves its blank.)
@@ -79,7 +111,7 @@ void HeadingOutOfFirstLabel(ChartData& d) {
         forms.append(FormOf(d.labels[i]));
         if (forms.back() == firstForm) return;
     }
-    if (FirstOfCountedItems(d)) return;
+    if (FirstOfCountedItems(d) || LatinNameOutOfFirstLabel(d)) return;
     // ("三个班的平均分 高一1班 86 …": the heading may have taken the first item into the
     // series' name, leaving its own words as the label.)
     QString* holder = &d.labels.front();
@@ -171,6 +203,20 @@ void HeadingTailOutOfNames(ChartData& d) {
         return;
     if (d.title.isEmpty()) d.title = first.mid(at);
     first.truncate(at);
+}
+
+void MeasureKeptWithRest(ChartData& d, const QString& text) {
+    if (d.labels.size() < 3 || d.series.size() != 1) return;
+    const QString& measure = d.series.front().name;
+    if (measure.isEmpty()) return;
+    const auto carries = [&](const QString& l) {
+        return l.size() > measure.size() && l.endsWith(measure);
+    };
+    if (std::count_if(d.labels.begin(), d.labels.end(), carries) != 1) return;
+    for (const QString& l : d.labels)
+        if (!carries(l) && !text.contains(l + measure)) return;
+    for (QString& l : d.labels)
+        if (!carries(l)) l += measure;
 }
 
 }  // namespace shb::host::engine

@@ -22,4 +22,8 @@ void SharedWordOutOfLabels(ChartData& d);
 // name carries ("我家每月电费：…；邻居家：…").
 void HeadingTailOutOfNames(ChartData& d);
 
+// "其中药品收入310万，检查收入240万，…，剩下的是其他收入": the measure the parts were said
+// with stays in their names when the rest's name (the one label that carries it) does.
+void MeasureKeptWithRest(ChartData& d, const QString& text);
+
 }  // namespace shb::host::engine

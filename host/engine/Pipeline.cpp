@@ -597,6 +597,7 @@ ChartData Extract(const QString& input, const QString& type) {
     engine::HeadingOutOfFirstLabel(d);
     engine::PartsByName(d, text);
     engine::SetTotalAside(d, text);
+    engine::MeasureKeptWithRest(d, text);
     // (A cell left blank and drawn after all shows as none.)
     for (Series& s : d.series)
         std::replace_if(
