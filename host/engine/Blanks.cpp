@@ -7,6 +7,7 @@
 
 #include "codec/Numerals.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 namespace shb::host::engine {
@@ -213,6 +214,37 @@ QString ModelNamesBeforeFigures(const QString& text) {
     return out;
 }
 
+// "1月是368，2月是412，3月295 4月 240，5月是263": two items of a list of clauses typed with a
+// blank between them are two clauses, when both are named alike to the items of two or more
+// clauses of one figure each.
+QString BlankBetweenListedItems(const QString& text) {
+    static const QRegularExpression clauseMark(u"[，,]"_s);
+    if (text.count(clauseMark) < 2 || text.size() > 2000) return text;
+    static const QRegularExpression item(
+        uR"(^\s*(\d{1,4}[年月日号]|[^\d\s，,；;、。：:]{1,8}?)\s*(?:是|为|有)?\s*-?\d)"_s);
+    static const QRegularExpression blank(uR"((?<=\d)[^\s\d，,；;、。：:.]{0,2}( +)(?=\S))"_s);
+    QStringList clauses = text.split(clauseMark);
+    QHash<QString, int> alike;  // clauses of one figure, by the form of their item's name
+    for (const QString& clause : clauses)
+        if (const QRegularExpressionMatch m = item.match(clause);
+            m.hasMatch() && FigureCount(clause) == 1)
+            ++alike[FormOf(m.captured(1))];
+    bool changed = false;
+    for (QString& clause : clauses) {
+        const QRegularExpressionMatch own = item.match(clause);
+        if (!own.hasMatch() || FigureCount(clause) != 2 || alike.value(FormOf(own.captured(1))) < 2)
+            continue;
+        const QRegularExpressionMatch m = blank.match(clause);
+        const QRegularExpressionMatch next =
+            m.hasMatch() ? item.match(QStringView(clause).mid(m.capturedEnd(1)))
+                         : QRegularExpressionMatch();
+        if (!next.hasMatch() || FormOf(next.captured(1)) != FormOf(own.captured(1))) continue;
+        clause.replace(m.capturedStart(1), m.capturedLength(1), u"，"_s);
+        changed = true;
+    }
+    return changed ? clauses.join(u'，') : text;
+}
+
 // "苹果：320台 香蕉：410台 梨：200台": items typed with a colon each and blanks between
 // them are clauses.
 QString BlankColonItemsParted(const QString& text) {
@@ -373,7 +405,7 @@ QString SignWordsAsSigns(const QString& text) {
 }  // namespace
 
 QString NamesAndFiguresParted(const QString& input) {
-    const QString text = SignWordsAsSigns(input);
+    const QString text = BlankBetweenListedItems(SignWordsAsSigns(input));
     const QString parted = GroupsOfPairsParted(
         BlankColonItemsParted(NumberedNamesBeforeFigures(ModelNamesBeforeFigures(text))));
     return parted.trimmed().contains(u'\n') ? parted : ItemsApartFromTheirWords(parted);

@@ -63,10 +63,24 @@ bool FirstOfCountedItems(ChartData& d) {
         ending = m.captured(2);
     }
     QString& first = d.labels.front();
-    if (ending.isEmpty() || !first.endsWith(ending) || first.size() <= ending.size() ||
-        counted.match(first).hasMatch())
+    if (ending.isEmpty() || counted.match(first).hasMatch()) return false;
+    const QString one = (d.labels[1].front().isDigit() ? u"1"_s : u"一"_s) + ending;
+    // ("今年上半年网店订单量大概是一月一万三，二月…": or the heading took the whole first item,
+    // which ends the series' name.)
+    if (d.series.size() == 1 && d.series.front().name.endsWith(one) &&
+        d.series.front().name.size() > one.size()) {
+        QString& name = d.series.front().name;
+        name.chop(one.size());
+        if (d.title.endsWith(one)) d.title.chop(one.size());
+        while (name.endsWith(u'是') || name.endsWith(u'为')) name.chop(1);
+        static const QStringList about = prose::Words(u"大概 大约 差不多 约"_s);
+        for (const QString& w : about)
+            if (name.endsWith(w)) name.chop(w.size());
+        if (d.title.isEmpty() || d.title.startsWith(name)) d.title = name;
+    } else if (!first.endsWith(ending) || first.size() <= ending.size()) {
         return false;
-    first = (d.labels[1].front().isDigit() ? u"1"_s : u"一"_s) + ending;
+    }
+    first = one;
     return true;
 }
 

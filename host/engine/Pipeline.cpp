@@ -13,6 +13,7 @@
 #include "Records.h"
 #include "Request.h"
 #include "Shape.h"
+#include "Spoken.h"
 #include "Structured.h"
 #include "Subjects.h"
 #include "Tokens.h"
@@ -525,8 +526,9 @@ namespace {
 ChartData Extract(const QString& input, const QString& type) {
     const QString plain = engine::PlainText(input);
     const engine::AskParts ask = engine::SplitRequest(plain);
-    QString text = engine::PeriodOutOfHeading(engine::DropFigureVerbs(engine::NamesAndFiguresParted(
-        engine::SynonymsAsOne(ask.data.trimmed().isEmpty() ? plain : ask.data))));
+    QString text = engine::PeriodOutOfHeading(
+        engine::DropFigureVerbs(engine::NamesAndFiguresParted(engine::SpokenAsTyped(
+            engine::SynonymsAsOne(ask.data.trimmed().isEmpty() ? plain : ask.data)))));
     // ("…，同比不用画": an ask that leaves the growth out wants the amounts.)
     if (engine::AsksForGrowth(engine::AskClauses(engine::WithoutLeaveOuts(plain, {}), {}, false)))
         text = engine::GrowthInPlaceOfAmounts(text);
