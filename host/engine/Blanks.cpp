@@ -346,9 +346,18 @@ QString ItemsApartFromTheirWords(const QString& line) {
     if (first < 0) return line;
     const bool glued = PieceOf(tokens[first]) == Piece::Glued;
     if (glued ? !NamedFigure(tokens[first]) : first == 0) return line;
-    const qsizetype start = glued ? first : first - 1;
+    qsizetype start = glued ? first : first - 1;
     QStringList items;
-    for (qsizetype i = start; i <= last; i += glued ? 1 : 2) {
+    static const QRegularExpression digit(u"\\d"_s);
+    // ("一店一千二 二店980 …": a name with its figure in words before the first in digits is
+    // the first item.)
+    if (const QList<numerals::Figure> said =
+            glued && start > 0 ? numerals::FiguresIn(tokens[start - 1]) : QList<numerals::Figure>();
+        !said.isEmpty() && said.back().start > 0 && said.back().end == tokens[start - 1].size() &&
+        FormOf(tokens[start - 1].left(said.back().start)) ==
+            FormOf(tokens[start].left(tokens[start].indexOf(digit))))
+        items.append(tokens[--start]);
+    for (qsizetype i = items.isEmpty() ? start : start + 1; i <= last; i += glued ? 1 : 2) {
         const bool alike = glued ? PieceOf(tokens[i]) == Piece::Glued && NamedFigure(tokens[i])
                                  : i + 1 <= last && PieceOf(tokens[i]) == Piece::Word &&
                                        PieceOf(tokens[i + 1]) == Piece::Figure;
