@@ -73,10 +73,13 @@ void PartsByName(ChartData& d, const QString& text) {
     if (cut.removeDuplicates() == 0) d.labels = cut;
 }
 
-bool AsksForGrowth(const QStringList& clauses) {
+bool SaysGrowth(const QString& text) {
     static const QRegularExpression growth(u"增速|增幅|增长率|涨幅|降幅|同比|环比|增长情况"_s);
-    return std::any_of(clauses.begin(), clauses.end(),
-                       [](const QString& c) { return c.contains(growth); });
+    return text.contains(growth);
+}
+
+bool AsksForGrowth(const QStringList& clauses) {
+    return std::any_of(clauses.begin(), clauses.end(), SaysGrowth);
 }
 
 QString GrowthInPlaceOfAmounts(const QString& text) {

@@ -17,6 +17,8 @@ void PartsByName(ChartData& d, const QString& text);
 // the group alone.
 void KeepGroupAsked(ChartData& d, const QString& text, const QStringList& clauses);
 
+// "增速", "同比": whether a text speaks of growth.
+bool SaysGrowth(const QString& text);
 // "把这四类的同比增速画成柱形图": whether the ask wants the growth said of each part.
 bool AsksForGrowth(const QStringList& clauses);
 // "餐饮收入18.6亿元，增长8.9%" → "餐饮收入增长8.9%": the growth of each part as its figure.

@@ -35,14 +35,18 @@ bool IsRateName(const QString& name) {
 
 namespace {
 
+const QRegularExpression& LeaveOut() {
+    static const QRegularExpression re(
+        u"不用|不要|别画|不画|不需要|去掉|除了|除去|不含|不包括|排除|不看|不算|不计"_s);
+    return re;
+}
+
 enum class Say { Draw, Only, Not };
 
 Say SayOf(const QString& clause) {
-    static const QRegularExpression leaveOut(
-        u"不用|不要|别画|不画|不需要|去掉|除了|除去|不含|不包括|排除|不看|不算|不计"_s);
     // ("猫五只": a measure word.)
     static const QRegularExpression only(u"只(?:画|看|要|留|保留|显示|需要?|对比|比较)|仅"_s);
-    if (clause.contains(leaveOut)) return Say::Not;
+    if (clause.contains(LeaveOut())) return Say::Not;
     if (clause.contains(only)) return Say::Only;
     return Say::Draw;
 }
@@ -67,14 +71,25 @@ bool EndsWithName(const QString& clause, const QStringList& names) {
                        [&](const QString& n) { return n.size() >= 2 && bare.endsWith(n); });
 }
 
+// The words of a clause before its first colon (all of it when it has none).
+QString ColonHead(const QString& clause) {
+    for (qsizetype i = 0; i < clause.size(); ++i)
+        if (clause[i] == u'：' || clause[i] == u':') return clause.left(i);
+    return clause;
+}
+
+// Whether a clause holds a word of drawing, showing or leaving out.
+bool Asks(const QString& clause) {
+    static const QRegularExpression askWord(
+        u"画|绘制|看一?下|看看|显示|展示|呈现|对比|比较|只|仅|不用|不要|别|去掉|不需要|(?:就行|就好|即可)$|图|折线|柱状|柱形|条形|饼|走势|趋势"_s);
+    return clause.contains(askWord);
+}
+
 }  // namespace
 
 QStringList AskClauses(const QString& input, const QStringList& names, bool wholeLines) {
     static const QRegularExpression clauseMark(u"[，,。；;！!？?\\n]"_s);
-    static const QRegularExpression colon(u"[：:]"_s);
     static const QRegularExpression figureOrData(uR"([\d\t|{}\[\]"'：:=])"_s);
-    static const QRegularExpression askWord(
-        u"画|绘制|看一?下|看看|显示|展示|呈现|对比|比较|只|仅|不用|不要|别|去掉|不需要|(?:就行|就好|即可)$|图|折线|柱状|柱形|条形|饼|走势|趋势"_s);
     // ("只画3号站": a name's digits are no figure; few names are looked for.)
     const auto figureFree = [&](const QString& clause) {
         QString bare = clause;
@@ -93,18 +108,16 @@ QStringList AskClauses(const QString& input, const QStringList& names, bool whol
         QStringList clauses;
         for (const QString& clause : line.split(clauseMark, Qt::SkipEmptyParts)) {
             // "体育不用画：语文 86 …": an ask before the colon that opens the data.
-            const QString head = clause.section(colon, 0, 0);
+            const QString head = ColonHead(clause);
             clauses.append(head.size() < clause.size() && SayOf(head) != Say::Draw ? head : clause);
         }
         if (const QString wish = WishAfterFigures(line); !wish.isEmpty()) clauses.append(wish);
         // "上个月各店的营业额占比，做个饼图": in a line of words alone, one clause that asks
         // makes an ask of every clause.
         const bool whole = wholeLines && std::all_of(clauses.begin(), clauses.end(), figureFree) &&
-                           std::any_of(clauses.begin(), clauses.end(),
-                                       [](const QString& c) { return c.contains(askWord); });
+                           std::any_of(clauses.begin(), clauses.end(), Asks);
         for (const QString& clause : clauses)
-            if ((clause.contains(askWord) || (whole && EndsWithName(clause, names))) &&
-                figureFree(clause))
+            if ((Asks(clause) || (whole && EndsWithName(clause, names))) && figureFree(clause))
                 out.append(clause.trimmed());
     }
     return out;
@@ -112,6 +125,8 @@ QStringList AskClauses(const QString& input, const QStringList& names, bool whol
 
 QString WithoutLeaveOuts(const QString& input, const QStringList& names) {
     QString out = input;
+    // (Most texts say nothing to leave out: one look at the whole spares the clauses.)
+    if (!input.contains(LeaveOut())) return out;
     for (const QString& clause : AskClauses(input, names, false))
         if (SayOf(clause) == Say::Not) out.remove(clause);
     return out;
@@ -329,7 +344,10 @@ void ApplyIntent(ChartData& d, const QString& input) {
     if (d.IsEmpty()) return;
     QStringList names = d.labels;
     for (const Series& s : d.series) names.append(NameWithoutUnit(s.name, nullptr));
-    const QStringList clauses = AskClauses(input, names, false);
+    // (The clauses that ask themselves, and those of lines of words that ask.)
+    const QStringList all = AskClauses(input, names, true);
+    QStringList clauses;
+    std::copy_if(all.begin(), all.end(), std::back_inserter(clauses), Asks);
     KeepGroupAsked(d, input, clauses);
     KeepItemsAsked(d, clauses);
     if (d.series.size() < 2) return;
@@ -337,7 +355,7 @@ void ApplyIntent(ChartData& d, const QString& input) {
     QStringList asked;
     QStringList leftOut;
     const QList<Said> said = SaidBy(d.series);
-    for (const QString& clause : AskClauses(input, names, true)) {
+    for (const QString& clause : all) {
         const Say say = SayOf(clause);
         QString left;
         const QList<bool> named = NamedIn(clause, said, &left);

@@ -530,7 +530,8 @@ ChartData Extract(const QString& input, const QString& type) {
         engine::DropFigureVerbs(engine::NamesAndFiguresParted(engine::SpokenAsTyped(
             engine::SynonymsAsOne(ask.data.trimmed().isEmpty() ? plain : ask.data)))));
     // ("…，同比不用画": an ask that leaves the growth out wants the amounts.)
-    if (engine::AsksForGrowth(engine::AskClauses(engine::WithoutLeaveOuts(plain, {}), {}, false)))
+    if (engine::SaysGrowth(plain) &&
+        engine::AsksForGrowth(engine::AskClauses(engine::WithoutLeaveOuts(plain, {}), {}, false)))
         text = engine::GrowthInPlaceOfAmounts(text);
     ChartData d;
     const std::optional<ChartData> structured = engine::ReadStructured(text);
