@@ -170,8 +170,9 @@ bool StartsWithAny(QStringView text, const QStringList& words) {
 // Words between a name and what is done with it ("的", "那个", "的数据").
 QStringView WithoutFillers(QStringView rest) {
     static const QStringList fillers =
-        u"的数值 的数据 的值 的销量 的数 那一项 这一项 那一个 这一个 那个 这个 那项 这项 数据 的 也 都 就 给"_s
-            .split(u' ');
+        u"的数值 的数据 的值 的销量 的数 那一项 这一项 那一个 这一个 那一块 这一块 那部分 这部分 "
+        u"那块 这块 "
+        u"那个 这个 那项 这项 那边 这边 数据 的 也 都 就 给"_s.split(u' ');
     for (bool again = true; again;) {
         again = false;
         rest = rest.trimmed();
@@ -319,8 +320,19 @@ bool AddItems(ChartData& d, const QString& text) {
         const qsizetype at = text.indexOf(v);
         if (at < 0) continue;
         QString words = text.mid(at + v.size()).remove(edges);
-        // ("六组7个也加上", "还有六组 7 忘了加": the item said before the verb.)
-        if (!words.contains(digit)) words = text.left(at).remove(lead).remove(edges);
+        // ("六组7个也加上", "还有六组 7 忘了加": the item said before the verb; "把2024年的也加上
+        // 是538": its figure after it.)
+        static const QRegularExpression figureOnly(
+            u"^(?:是|为|有|[：:])?\\s*(-?\\d[^，,。；;]*)$"_s);
+        static const QRegularExpression own(u"的?[\\s也都还]*$"_s);
+        if (!words.contains(digit))
+            words = text.left(at).remove(lead).remove(edges);
+        else if (const QRegularExpressionMatch m = figureOnly.match(words); m.hasMatch())
+            words = text.left(at).remove(lead).remove(own).remove(edges) + u' ' + m.captured(1);
+        // ("再加一个vivo X100，150台": a name, a comma, its figure.)
+        static const QRegularExpression nameThenFigure(
+            u"^([^，,\\d][^，,]*)[，,]\\s*(-?\\d[\\d.,]*\\s*[^\\d\\s，,]{0,3})$"_s);
+        words.replace(nameThenFigure, u"\\1：\\2"_s);
         if (AddToEachSeries(d, words)) return true;
         const ChartData extra = ExtractChartData(words);
         if (extra.IsEmpty()) return false;

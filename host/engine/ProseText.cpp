@@ -463,18 +463,26 @@ Unit ReadUnit(const QString& s, qsizetype pos, const QString& currency) {
         n = 1;
     // "打包组 85 分拣组 120": after a blank, one character that starts the name of the next
     // figure is no unit ("320 盒感冒药、" is).
-    if (!glued && n == 1 && p + 1 < s.size() && IsIdeograph(s[p + 1]) &&
-        !MatchBaseUnit(s, p + 1, true)) {
+    // ("解放路店 980 万象城店 1540": nor a multiplier that starts a name of three characters or
+    // more; "35 亿和 58 亿" keeps its 亿.)
+    const auto namesNext = [&](qsizetype length, qsizetype name) {
+        if (glued || length != 1 || p + 1 >= s.size() || !IsIdeograph(s[p + 1]) ||
+            MatchBaseUnit(s, p + 1, true))
+            return false;
         qsizetype k = p + 1;
         while (k < s.size() && IsIdeograph(s[k]) && !In(s[k], u"一二两三四五六七八九十")) ++k;
+        const qsizetype words = k - p;
         while (k < s.size() && IsBlank(s[k])) ++k;
-        if (k < s.size() && (IsDigit(s[k]) || In(s[k], u"一二两三四五六七八九十"))) n = 0;
-    }
+        return words >= name && k < s.size() &&
+               (IsDigit(s[k]) || In(s[k], u"一二两三四五六七八九十"));
+    };
+    if (namesNext(n, 1)) n = 0;
     if (!n) {
         const qsizetype m = MatchAny(s, p, kMultipliers);
         // "玫瑰35百合28": 百 or 千 that starts a word is no multiplier ("百合", "千岛湖").
-        const bool startsWord = m == 1 && In(s[p], u"百千") && p + 1 < s.size() &&
-                                IsIdeograph(s[p + 1]) && !MatchBaseUnit(s, p + 1, true);
+        const bool startsWord = (m == 1 && In(s[p], u"百千") && p + 1 < s.size() &&
+                                 IsIdeograph(s[p + 1]) && !MatchBaseUnit(s, p + 1, true)) ||
+                                namesNext(m, 3);
         if (m && !startsWord) {
             u.multiplier = s.mid(p, m);
             p += m;
