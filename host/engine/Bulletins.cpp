@@ -19,13 +19,24 @@ qsizetype After(const QString& name, const QString& word) {
     return at >= 2 ? at : -1;
 }
 
-// "诊疗" of "总诊疗", "产值", "接待" in "5A级景区接待游客": a measure or a verb; "游客" that ends
-// "国内游客" and "境外游客" is what is counted, part of the names.
+// "诊疗" of "总诊疗", "产值", "接待" in "5A级景区接待游客", "在校" of "小学在校生": a measure
+// or a verb; "游客" that ends "国内游客" and "境外游客" is what is counted, part of the names,
+// and so is "卫生" of "基层医疗卫生机构" after a whole of "医疗卫生机构3126个".
 bool IsMeasureOrVerb(const QString& word, const QStringList& labels, const QString& whole) {
-    return whole.contains(u'总' + word) || whole.contains(word + u'总') ||
-           prose::kMetricWords.contains(word) ||
-           std::any_of(labels.begin(), labels.end(),
-                       [&](const QString& l) { return After(l, word) >= 0 && !l.endsWith(word); });
+    if (whole.contains(u'总' + word) || whole.contains(word + u'总') ||
+        prose::kMetricWords.contains(word))
+        return true;
+    QStringList tails;
+    for (const QString& l : labels)
+        if (const qsizetype at = After(l, word); at >= 0) tails.append(l.mid(at + word.size()));
+    tails.removeDuplicates();
+    if (tails.size() != 1) return tails.size() > 1;
+    // (What the whole counts stands before its figure: "医疗卫生机构3126个"; "消费品" of
+    // "消费品零售总额86.4亿元" is the measure's.)
+    const QString counted = word + tails.front();
+    for (qsizetype at = whole.indexOf(counted); at >= 0; at = whole.indexOf(counted, at + 1))
+        if (prose::DigitAt(whole, at + counted.size())) return false;
+    return !tails.front().isEmpty();
 }
 
 // The longest word of the whole that every part but at most one carries after its name.
@@ -106,8 +117,9 @@ void KeepGroupAsked(ChartData& d, const QString& text, const QStringList& clause
         const qsizetype to = g + 1 < groups.size() ? groups[g + 1].capturedStart() : text.size();
         QList<bool> keep;
         for (const QString& l : d.labels) {
-            const qsizetype at = text.indexOf(l, from);
-            keep.append(at >= 0 && at < to);
+            // (Where the item is first said: "出口" inside "一般贸易进出口" is none of the group.)
+            const qsizetype at = text.indexOf(l);
+            keep.append(at >= from && at < to);
         }
         const qsizetype kept = std::count(keep.begin(), keep.end(), true);
         if (kept < 2 || kept == d.labels.size()) continue;

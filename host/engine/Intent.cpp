@@ -113,9 +113,11 @@ QStringList AskClauses(const QString& input, const QStringList& names, bool whol
         }
         if (const QString wish = WishAfterFigures(line); !wish.isEmpty()) clauses.append(wish);
         // "上个月各店的营业额占比，做个饼图": in a line of words alone, one clause that asks
-        // makes an ask of every clause.
-        const bool whole = wholeLines && std::all_of(clauses.begin(), clauses.end(), figureFree) &&
-                           std::any_of(clauses.begin(), clauses.end(), Asks);
+        // makes an ask of every clause that ends with a name.
+        // ("各城市访问量" alone on its line above or below the data asks for that measure.)
+        const bool whole =
+            wholeLines && std::all_of(clauses.begin(), clauses.end(), figureFree) &&
+            (clauses.size() == 1 || std::any_of(clauses.begin(), clauses.end(), Asks));
         for (const QString& clause : clauses)
             if ((Asks(clause) || (whole && EndsWithName(clause, names))) && figureFree(clause))
                 out.append(clause.trimmed());
@@ -343,7 +345,7 @@ bool HeadsColumn(const QString& input, const QString& name) {
 void ApplyIntent(ChartData& d, const QString& input) {
     if (d.IsEmpty()) return;
     QStringList names = d.labels;
-    for (const Series& s : d.series) names.append(NameWithoutUnit(s.name, nullptr));
+    for (const Series& s : d.series) names << NameWithoutUnit(s.name, nullptr) << KeyWords(s.name);
     // (The clauses that ask themselves, and those of lines of words that ask.)
     const QStringList all = AskClauses(input, names, true);
     QStringList clauses;
