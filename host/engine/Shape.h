@@ -14,6 +14,8 @@ ChartData Transposed(const ChartData& d);
 qsizetype CharsApart(QStringView a, QStringView b);
 // "系列2": a series a table gave no name.
 bool Unnamed(const Series& s);
+// "销售额", "人均收入", "最低温": what is measured, as opposed to what it is measured of.
+bool IsMeasureName(const QString& name);
 
 // Periods run along the axis: when every series is named by a period ("2021年", "Q1")
 // and the labels are not periods, the chart is turned around. In a bar or pie chart two or

@@ -533,11 +533,12 @@ void FirstSubjectOfLists(ChartData& d, const QString& words) {
         others.contains(subject) || subject.contains(u'，') ||
         std::any_of(others.begin(), others.end(), IsPeriodText))
         return;
-    // Only a first list named by the heading's metric ("的营业额分别是") takes the subject.
-    const Lexicon& lex = Lexicon::Builtin();
+    // Only a first list named by the heading's metric ("的营业额分别是") takes the subject,
+    // when the other lists are no measures of their own ("…的线上销售额…，线下销售额…") and
+    // the subject is no count of the items ("四个大区").
+    static const QRegularExpression count(u"^[一二两三四五六七八九十几\\d]+个?\\p{Han}{1,3}$"_s);
     if (of < 0 || !rest.mid(of + 1).startsWith(d.series.first().name) ||
-        std::any_of(others.begin(), others.end(),
-                    [&](const QString& o) { return lex.Is(u"metric"_s, o); }))
+        std::any_of(others.begin(), others.end(), IsMeasureName) || subject.contains(count))
         return;
     d.series.first().name = subject;
 }
