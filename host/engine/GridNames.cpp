@@ -105,6 +105,10 @@ Names ListItems(QList<Names> groups) {
     }
     if (names.size() < 2) return {};
     if (names.front().parts > 1 && names[1].parts == 1) names.front().text = names.front().tail;
+    QStringList texts;
+    for (const Token& n : names) texts.append(n.text);
+    texts = prose::WithoutFrame(texts);
+    for (qsizetype i = 0; i < names.size(); ++i) names[i].text = texts[i];
     // "英语三科", "三模三次考试", "王五三人": a count of the items ends the list.
     static const QRegularExpression count(
         u"[两一二三四五六七八九十\\d]+[个项门科种类家位名人所款样次场轮期届批地国省市城区店队组台辆条艘架头只部]"_s);

@@ -594,6 +594,7 @@ ChartData Extract(const QString& input, const QString& type) {
         engine::ParallelFirstSeriesName(d);  // heads may carry the heading
         engine::ParallelLastSeriesName(d);
         engine::HeadingOutOfSeriesNames(d);
+        engine::SubjectsOverMeasures(d, text);
     }
     engine::SharedWordOutOfLabels(d);
     if (!structured) engine::HeadingTailOutOfNames(d);

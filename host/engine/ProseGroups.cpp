@@ -104,6 +104,41 @@ qsizetype GroupWordCut(const QString& name, qsizetype shared) {
     return 0;
 }
 
+// "品类按服装、鞋靴、箱包、配饰排", "考核结果分优秀、良好、及格、不及格四档", "队员张宇、刘洋、
+// 陈浩": the words that frame a list are no part of its first or last item, which are as
+// long as the others once those words are gone.
+QStringList WithoutFrame(QStringList items) {
+    if (items.size() < 3) return items;
+    qsizetype most = 0;
+    for (qsizetype i = 1; i + 1 < items.size(); ++i) most = std::max(most, items[i].size());
+    QString& first = items.front();
+    static const QRegularExpression frame(u"(?:按照|按|分为|分成|分|包括|包含|有|是|为)$"_s);
+    const QStringList heads = engine::Lexicon::Builtin().Words(u"list-head"_s);
+    qsizetype cut = 0;
+    // ("满意度分非常满意": what follows the verb that frames the list, and something before it.)
+    for (qsizetype k = 2; k < first.size() && !cut; ++k)
+        if (first.size() - k <= most + 2 && first.left(k).contains(frame)) cut = k;
+    for (const QString& h : heads)
+        if (!cut && first.startsWith(h) && first.size() - h.size() <= most + 1 &&
+            first.size() > h.size())
+            cut = h.size();
+    const bool ordered = cut > 0 && first.left(cut).contains(u'按');
+    first.remove(0, cut);
+    QString& last = items.back();
+    // ("…四档", "…三个", "…等五类": how many there are.)
+    static const QRegularExpression count(
+        u"(?<![A-Za-z\\d.])(?:等|这|共)?[一二两三四五六七八九十几\\d]{1,2}[个种类档级组项名位家款所座条门段]\\p{Han}{0,2}$"_s);
+    // ("按…排": the order said around the list.)
+    static const QRegularExpression order(u"(?:来|的)?(?:排列|排序|顺序|排)$"_s);
+    if (const QRegularExpressionMatch m = count.match(last);
+        m.hasMatch() && m.capturedStart() >= 1 && last.size() > most)
+        last.truncate(m.capturedStart());
+    else if (const QRegularExpressionMatch o = order.match(last);
+             ordered && o.hasMatch() && o.capturedStart() >= 1)
+        last.truncate(o.capturedStart());
+    return items;
+}
+
 // "一班男生20人，女生22人；二班男生18人，女生25人": the first figure of each sentence
 // names its item; the others are series.
 std::optional<ChartData> FromLeadingItems(const QList<QList<Pair>>& groups, const Found& found) {

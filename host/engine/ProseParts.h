@@ -217,6 +217,9 @@ qsizetype MatchAny(const QString& s, qsizetype pos, const QStringList& words);
 // How much of the tail a name shares with names alike ("区苹果" of "东区苹果") follows a
 // word that ends groups and places ("东区", "早班", "上午场"); 0 when none ends it there.
 qsizetype GroupWordCut(const QString& name, qsizetype shared);
+// "品类按服装、鞋靴、配饰排", "队员张宇、刘洋、陈浩": the items of a list written before the
+// figures without the words that frame it.
+QStringList WithoutFrame(QStringList items);
 qsizetype MatchSuffixAny(const QString& s, const QStringList& words);
 
 double MultiplierFactor(const QString& m);

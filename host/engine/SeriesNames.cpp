@@ -314,4 +314,59 @@ void SeriesFromColumnNote(ChartData& d, const QString& text) {
         d.title.clear();
 }
 
+namespace {
+
+// Whether a name opens a sentence of the text ("。周杰得分为…"); with figures: and its
+// figures follow it said with a verb ("周杰得分为14、19", not "门诊量：1月 4200", "门票收入 320").
+bool OpensSentence(const QString& text, const QString& name, bool figures = false) {
+    static const QRegularExpression before(u"(?:^|[。；;！!？?\\n])\\s*$"_s);
+    static const QRegularExpression after(u"^\\s*(?:依次|分别)?(?:为|是|有)\\s*[：:]?\\s*-?\\d"_s);
+    for (qsizetype at = text.indexOf(name); at >= 0; at = text.indexOf(name, at + 1))
+        if (before.match(QStringView(text).left(at)).hasMatch() &&
+            (!figures || after.match(QStringView(text).mid(at + name.size())).hasMatch()))
+            return true;
+    return false;
+}
+
+}  // namespace
+
+void SubjectsOverMeasures(ChartData& d, const QString& text) {
+    if (d.series.size() < 2 || text.size() > 2000) return;
+    QStringList names;
+    for (const Series& s : d.series) names.append(s.name);
+    // "周杰得分为14、19。林峰得分为12、15。": the measure every subject's sentence names.
+    QString tail = names.front();
+    for (const QString& n : names)
+        while (!tail.isEmpty() && !n.endsWith(tail)) tail.remove(0, 1);
+    // (Not "计划产量", "线上销售额": states and kinds of the measure.)
+    const QStringList states = Lexicon::Builtin().Words(u"state"_s);
+    if (tail.size() >= 2 && IsMeasureName(tail) &&
+        std::all_of(names.begin(), names.end(), [&](const QString& n) {
+            const QString rest = n.chopped(tail.size());
+            return rest.size() >= 2 && OpensSentence(text, n, true) && !IsMeasureName(rest) &&
+                   std::none_of(states.begin(), states.end(), [&](const QString& w) {
+                       return rest.startsWith(w) || rest.endsWith(w);
+                   });
+        })) {
+        for (Series& s : d.series) {
+            s.name.chop(tail.size());
+            if (s.name.endsWith(u'的')) s.name.chop(1);
+        }
+        return;
+    }
+    // "城南社区的接种人数为820、615。城北社区为760、590。": the first sentence's measure, which
+    // the others leave out, is no part of its name: its subject is.
+    if (!IsMeasureName(names.front()) ||
+        std::any_of(names.begin() + 1, names.end(), IsMeasureName) ||
+        !std::all_of(names.begin() + 1, names.end(),
+                     [&](const QString& n) { return OpensSentence(text, n); }))
+        return;
+    const QRegularExpression subject(
+        u"(?:^|[。；;！!？?\\n])\\s*([^\\s，,。；;：:\\d的]{2,8})的"_s +
+        QRegularExpression::escape(names.front()));
+    if (const QRegularExpressionMatch m = subject.match(text);
+        m.hasMatch() && !names.contains(m.captured(1)))
+        d.series.front().name = m.captured(1);
+}
+
 }  // namespace shb::host::engine

@@ -55,6 +55,9 @@ void MetricOutOfSeriesNames(ChartData& d);
 QString ScopeAtStart(const QString& name);
 // Whose the figures are, an average, how long: out of the one series name saying them.
 void HeadingOutOfSeriesNames(ChartData& d);
+// Subjects, each opening its sentence, over the same items: the measure they are said with
+// is no part of their names ("周杰得分为…。林峰得分为…", "城南社区的接种人数为…。城北社区为…").
+void SubjectsOverMeasures(ChartData& d, const QString& text);
 
 // "男生和女生每天的时间分配" over series named "/" or by the title: the title's parts
 // joined by 和/与/及 name the series.

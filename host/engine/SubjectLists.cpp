@@ -107,7 +107,8 @@ QStringList HeadLabels(const QString& head, qsizetype n, const QStringList& name
     }
     static const QRegularExpression chunk(u"[，,；;。：:的\\s]"_s);
     for (const QString& part : head.split(chunk, Qt::SkipEmptyParts)) {
-        const QStringList items = TrimmedItems(part.split(u'、', Qt::SkipEmptyParts));
+        const QStringList items =
+            TrimmedItems(prose::WithoutFrame(part.split(u'、', Qt::SkipEmptyParts)));
         if (items.size() == n && items != names) return items;
     }
     return {};
