@@ -56,6 +56,17 @@ QString RepeatedWord(const QStringList& labels, const QString& whole) {
     return best;
 }
 
+// The start every name shares, leaving two characters or more of each.
+QString SharedLead(const QStringList& names) {
+    qsizetype n = 0;
+    const QString& first = names.front();
+    while (n < first.size() && std::all_of(names.begin(), names.end(), [&](const QString& l) {
+               return l.size() - n - 1 >= 2 && l[n] == first[n];
+           }))
+        ++n;
+    return first.left(n);
+}
+
 }  // namespace
 
 void PartsByName(ChartData& d, const QString& text) {
@@ -75,6 +86,9 @@ void PartsByName(ChartData& d, const QString& text) {
         const qsizetype at = After(l, word) >= 0 ? After(l, word) : After(l, word.left(1));
         if (at >= 0) l.truncate(at);
     }
+    // "接待国内游客", "接待入境游客": a word of the whole that leads every part is none of it.
+    if (const QString lead = SharedLead(cut); lead.size() >= 2 && whole.contains(lead))
+        for (QString& l : cut) l.remove(0, lead.size());
     // "对东盟", "对欧盟": the word that leads every part is none of it.
     const QChar lead = cut.front().front();
     if (prose::In(lead, u"对向从在给") &&

@@ -2,6 +2,7 @@
 
 #include "Bulletins.h"
 #include "Lexicon.h"
+#include "ProseParts.h"
 #include "Records.h"
 #include "Shape.h"
 
@@ -37,7 +38,7 @@ namespace {
 
 const QRegularExpression& LeaveOut() {
     static const QRegularExpression re(
-        u"不用|不要|别画|不画|不需要|去掉|除了|除去|不含|不包括|排除|不看|不算|不计"_s);
+        u"不用|不要|别画|不画|不需要|去掉|除了|除去|不含|不包括|排除|不看|不算|不计|别算|别放|不放|删掉|删去|拿掉|不列|别列"_s);
     return re;
 }
 
@@ -93,6 +94,10 @@ QStringList AskClauses(const QString& input, const QStringList& names, bool whol
     // ("只画3号站": a name's digits are no figure; few names are looked for.)
     const auto figureFree = [&](const QString& clause) {
         QString bare = clause;
+        // ("2024年各店营业额", "1-6月销量走势", "Q3各区域签约额": a period is no figure.)
+        static const QRegularExpression period(
+            uR"((?:19|20)\d\d\s*年度?|\d{1,2}\s*(?:[-~～到至]\s*\d{1,2}\s*)?月份?|[Qq][1-4]|第?[1-4]\s*季度)"_s);
+        if (bare.contains(figureOrData)) bare.remove(period);
         constexpr qsizetype kFewNames = 60;
         for (const QString& name : names)
             if (name.size() >= 2 && names.size() <= kFewNames && bare.contains(figureOrData))
@@ -154,8 +159,13 @@ QString Stem(const QString& name, const QStringList& others) {
 bool Names(const QString& clause, const QString& name) {
     const QString bare = NameWithoutUnit(name, nullptr);
     if (bare.size() < 2) return false;
+    // ("1-6月" names the months from 1 to 6, not 6月 alone.)
+    const auto rangeEnd = [&](qsizetype at) {
+        return at >= 2 && prose::In(clause[at - 1], u"-~～到至") && clause[at - 2].isDigit();
+    };
     for (qsizetype at = clause.indexOf(bare); at >= 0; at = clause.indexOf(bare, at + 1))
-        if (!(bare.endsWith(u'前') && clause.mid(at + bare.size(), 1) == u"后")) return true;
+        if (!(bare.endsWith(u'前') && clause.mid(at + bare.size(), 1) == u"后") && !rangeEnd(at))
+            return true;
     return false;
 }
 
