@@ -67,6 +67,31 @@ QString SharedLead(const QStringList& names) {
     return first.left(n);
 }
 
+// "主城区快递业务量3.6亿件，郊区县2.2亿件": a measure said elsewhere in the text that the
+// first part alone carries is none of its name.
+void MeasureOutOfFirst(QStringList& names, const QString& text) {
+    QString& first = names.front();
+    // (Said as a measure: before a figure of its own, "其中，快递业务量5.8亿件".)
+    const auto saidWithFigure = [&](const QString& word) {
+        const qsizetype lead = first.size() - word.size();
+        for (qsizetype at = text.indexOf(word); at >= 0; at = text.indexOf(word, at + 1))
+            if (prose::DigitAt(text, at + word.size()) &&
+                (at < lead || QStringView(text).mid(at - lead, first.size()) != first))
+                return true;
+        return false;
+    };
+    for (qsizetype n = first.size() - 2; n >= 3; --n) {
+        const QString word = first.right(n);
+        if (!saidWithFigure(word) ||
+            std::any_of(names.begin() + 1, names.end(), [&](const QString& o) {
+                return o.contains(word) || std::abs(o.size() - (first.size() - n)) > 2;
+            }))
+            continue;
+        first.chop(n);
+        return;
+    }
+}
+
 }  // namespace
 
 void PartsByName(ChartData& d, const QString& text) {
@@ -95,6 +120,7 @@ void PartsByName(ChartData& d, const QString& text) {
         std::all_of(cut.begin(), cut.end(),
                     [&](const QString& l) { return l.size() >= 3 && l.front() == lead; }))
         for (QString& l : cut) l.remove(0, 1);
+    MeasureOutOfFirst(cut, text);
     if (cut.removeDuplicates() == 0) d.labels = cut;
 }
 
