@@ -91,11 +91,16 @@ bool LatinNameOutOfFirstLabel(ChartData& d) {
     QString& first = d.labels.front();
     qsizetype latin = 0;
     while (latin < first.size() && prose::IsIdeograph(first[latin])) ++latin;
-    if (latin < 2 || latin == first.size() || !prose::IsLatin(first[latin])) return false;
+    qsizetype name = latin;
+    while (name < first.size() && first[name] == u' ') ++name;
+    // ("各款耳机销量 AirPods Pro 2：540": a heading set apart by a blank.)
+    // ("华为 Mate60" is a brand's name.)
+    const bool apart = name > latin && (latin >= 4 || first.left(latin).contains(u'各'));
+    if (latin < 2 || name == first.size() || !prose::IsLatin(first[name])) return false;
     // (Only words of where or when: "华为Mate 60" is a brand's name.)
     const QString before = first.left(latin);
     const Lexicon& lex = Lexicon::Builtin();
-    if (!prose::In(before.back(), u"里中内上") &&
+    if (!apart && !prose::In(before.back(), u"里中内上") &&
         lex.FindIn(u"relative-period"_s, before).isEmpty() &&
         lex.FindIn(u"lead-verb"_s, before).isEmpty())
         return false;
@@ -108,10 +113,10 @@ bool LatinNameOutOfFirstLabel(ChartData& d) {
     };
     const qsizetype others = d.labels.size() - 1;
     if (std::count_if(d.labels.begin() + 1, d.labels.end(), latinFirst) * 2 < others ||
-        std::any_of(d.labels.begin() + 1, d.labels.end(), hanThenLatin))
+        (!apart && std::any_of(d.labels.begin() + 1, d.labels.end(), hanThenLatin)))
         return false;
     if (d.title.isEmpty()) d.title = before;
-    first.remove(0, latin);
+    first.remove(0, name);
     return true;
 }
 
@@ -231,6 +236,25 @@ void MeasureKeptWithRest(ChartData& d, const QString& text) {
         if (!carries(l) && !text.contains(l + measure)) return;
     for (QString& l : d.labels)
         if (!carries(l)) l += measure;
+}
+
+void SeriesWordBackIntoLabels(ChartData& d, const QString& text) {
+    if (d.series.size() != 1 || d.labels.size() < 3 || d.labels.size() > 60) return;
+    // ("车间几台设备的故障次数 CNC 1号 5次": the word after a heading.)
+    const QString name = d.series.front().name;
+    const QString word = name.section(u' ', -1);
+    if (word.isEmpty()) return;
+    QList<bool> said;
+    for (const QString& l : d.labels) said.append(text.contains(word + u' ' + l));
+    const qsizetype n = std::count(said.begin(), said.end(), true);
+    if (n < 2 || n == d.labels.size()) return;
+    for (qsizetype i = 0; i < d.labels.size(); ++i)
+        if (!said[i] && !d.labels[i].contains(u' ')) return;
+    for (qsizetype i = 0; i < d.labels.size(); ++i)
+        if (said[i]) d.labels[i] = word + u' ' + d.labels[i];
+    const QString heading = name.left(name.size() - word.size()).trimmed();
+    d.series.front().name = heading;
+    if (d.title == name) d.title = heading;
 }
 
 }  // namespace shb::host::engine

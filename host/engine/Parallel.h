@@ -26,4 +26,8 @@ void HeadingTailOutOfNames(ChartData& d);
 // with stays in their names when the rest's name (the one label that carries it) does.
 void MeasureKeptWithRest(ChartData& d, const QString& text);
 
+// "CNC 1号 5次，CNC 2号 3次，注塑机 A 7次": a word some labels were said after, with a blank,
+// is part of their names when the other labels are names of two words too.
+void SeriesWordBackIntoLabels(ChartData& d, const QString& text);
+
 }  // namespace shb::host::engine

@@ -599,6 +599,7 @@ ChartData Extract(const QString& input, const QString& type) {
     engine::SharedWordOutOfLabels(d);
     if (!structured) engine::HeadingTailOutOfNames(d);
     engine::HeadingOutOfFirstLabel(d);
+    engine::SeriesWordBackIntoLabels(d, text);
     engine::PartsByName(d, text);
     engine::SetTotalAside(d, text);
     engine::MeasureKeptWithRest(d, text);

@@ -48,9 +48,10 @@ qsizetype TimeTokenAt(const QString& s, qsizetype i) {
     // "早8点", "晚10点": the part of the day said with one character before the hour.
     if (In(s[i], u"早晚") && DigitAt(s, i + 1))
         if (const qsizetype n = TimeTokenAt(s, i + 1); n && In(s[i + n], u"点时")) return 1;
-    // "初一到初七": days of the new year ("初三年级", "初一(1)班" are grades).
+    // "初一到初七": days of the new year ("初三年级", "初一(1)班", "初一一班" are grades).
     if (s[i] == u'初' && i + 1 < s.size() && In(s[i + 1], u"一二三四五六七八九十") &&
-        !(i + 2 < s.size() && (In(s[i + 2], u"年级班学(（") || IsDigit(s[i + 2]))))
+        !(i + 2 < s.size() && (In(s[i + 2], u"年级班学(（") || IsDigit(s[i + 2]))) &&
+        !(i + 3 < s.size() && In(s[i + 2], u"一二三四五六七八九十") && In(s[i + 3], u"班组")))
         return 2;
     // "A轮", "B轮": rounds lettered in order ("A组" stays a group's name).
     if (s[i] >= u'A' && s[i] <= u'Z' && (i == 0 || !IsLatin(s[i - 1])) && i + 1 < s.size() &&
