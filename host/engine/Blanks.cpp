@@ -245,6 +245,25 @@ QString BlankBetweenListedItems(const QString& text) {
     return changed ? clauses.join(u'，') : text;
 }
 
+// "Model X：2100\nCybertruck：450\nModel Y：3200": lines of a name and its figure, some names
+// with blanks inside, are clauses of one line (so that no blank reads as a table's cell).
+QString ColonLinesAsClauses(const QString& text) {
+    static const QRegularExpression item(
+        uR"(^[^：:\d\t\s][^：:\t\n]{0,24}[：:][ \t]*-?\d[\d,.]*%?[^\s\d，,；;。]{0,4}$)"_s);
+    const QStringList lines = text.trimmed().split(u'\n');
+    if (lines.size() < 2 || lines.size() > 200) return text;
+    bool blank = false;
+    for (const QString& line : lines) {
+        const QString t = line.trimmed();
+        if (!item.match(t).hasMatch()) return text;
+        blank = blank || t.left(std::max(t.indexOf(u'：'), t.indexOf(u':'))).contains(u' ');
+    }
+    if (!blank) return text;
+    QStringList clauses;
+    for (const QString& line : lines) clauses.append(line.trimmed());
+    return clauses.join(u'，');
+}
+
 // "苹果：320台 香蕉：410台 梨：200台": items typed with a colon each and blanks between
 // them are clauses.
 QString BlankColonItemsParted(const QString& text) {
@@ -414,7 +433,7 @@ QString SignWordsAsSigns(const QString& text) {
 }  // namespace
 
 QString NamesAndFiguresParted(const QString& input) {
-    const QString text = BlankBetweenListedItems(SignWordsAsSigns(input));
+    const QString text = BlankBetweenListedItems(SignWordsAsSigns(ColonLinesAsClauses(input)));
     const QString parted = GroupsOfPairsParted(
         BlankColonItemsParted(NumberedNamesBeforeFigures(ModelNamesBeforeFigures(text))));
     return parted.trimmed().contains(u'\n') ? parted : ItemsApartFromTheirWords(parted);
