@@ -122,22 +122,35 @@ void ComparedPeriodsInSeries(ChartData& d) {
 }
 
 // "我们：基础版199元、专业版399元；竞品：…", "一班语文105.5、数学112.3；二班…": heads that
-// open their sentences, fewer than the items each lists, are series, not items.
+// open their sentences, fewer than the items each lists, are series, not items; "张三的五门课：
+// 语文88…。李四的：…": whose the sentence is names it, without what follows its 的.
 void PutSentenceHeadsInSeries(ChartData& d, const QString& text) {
-    if (d.series.size() < 2 || d.labels.size() < 2 || d.series.size() <= d.labels.size()) return;
+    if (d.series.size() < 2 || d.labels.size() < 2 || d.series.size() < d.labels.size()) return;
     const QString firstItem = d.series.first().name;
+    // (As many heads as items: only heads said as whose the sentence is.)
+    const bool whoseOnly = d.series.size() == d.labels.size();
+    QStringList heads;
+    for (const QString& l : d.labels)
+        heads.append(l.contains(u'的') ? l.left(l.indexOf(u'的')) : l);
     const auto opensSentence = [&](const QString& l) {
-        for (const QString& after : {u"："_s, u":"_s, firstItem}) {
+        if (l.isEmpty()) return false;
+        for (const QString& after :
+             whoseOnly ? QStringList{} : QStringList{u"："_s, u":"_s, firstItem}) {
             const QString head = l + after;
             if (text.startsWith(head)) return true;
             for (const QString& stop : {u"；"_s, u";"_s, u"。"_s, u"\n"_s, u"："_s})
                 if (text.contains(stop + head)) return true;
         }
-        return false;
+        const QRegularExpression whose(u"(?:^|[；;。\\n])\\s*"_s + QRegularExpression::escape(l) +
+                                       u"的[^，,。；;：:\\d]{0,6}[：:]"_s);
+        return text.contains(whose);
     };
-    if (std::all_of(d.labels.begin(), d.labels.end(), opensSentence) &&
-        !std::any_of(d.labels.begin(), d.labels.end(), IsPeriodName))
+    if (std::all_of(heads.begin(), heads.end(), opensSentence) &&
+        (!whoseOnly || heads != d.labels) &&
+        !std::any_of(d.labels.begin(), d.labels.end(), IsPeriodName)) {
+        d.labels = heads;
         d = Transposed(d);
+    }
 }
 
 // "改版前跳出率58%…，改版后…", "男生…，女生…": states of one thing (before/after, plan/
