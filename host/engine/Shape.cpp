@@ -43,6 +43,47 @@ bool AllPeriods(const QStringList& names) {
            !std::all_of(names.begin(), names.end(), IsSumName);
 }
 
+// How long a period lasts, coarser periods higher: a year 7 … an hour 0; -1 when the name
+// is no period.
+int PeriodRank(const QString& name) {
+    static const QList<std::pair<QRegularExpression, int>> ranks = {
+        {QRegularExpression(u"^(?:(?:19|20)\\d\\d年?度?|今年|去年|前年|明年)$"_s), 7},
+        {QRegularExpression(u"^(?:上半年|下半年)$"_s), 6},
+        {QRegularExpression(u"^(?:第?[一二三四1-4]季度|Q[1-4]|本季度|上季度)$"_s), 5},
+        {QRegularExpression(
+             u"^(?:\\d{1,2}月份?|[一二三四五六七八九十]{1,3}月份?|本月|上月|上个月|这个月)$"_s),
+         4},
+        {QRegularExpression(u"^(?:第(?:\\d{1,2}|[一二三四五六七八九十]{1,3})周|本周|上周|这周)$"_s),
+         3},
+        {QRegularExpression(
+             u"^(?:周[一二三四五六日天末]|星期[一二三四五六日天]|(?:[1-9]|[12]\\d|3[01])[日号]|今天|昨天|前天|工作日|周末)$"_s),
+         2},
+        {QRegularExpression(
+             u"^(?:凌晨|早上|早晨|上午|中午|下午|傍晚|晚上|夜里|夜间|白天|深夜|午间)$"_s),
+         1},
+        {QRegularExpression(u"^(?:\\d{1,2}(?:点|时)|\\d{1,2}[:：]\\d\\d)$"_s), 0},
+    };
+    for (const auto& [re, rank] : ranks)
+        if (re.match(name).hasMatch()) return rank;
+    return -1;
+}
+
+// Of two kinds of periods, whether the names are all coarser than every label and compared
+// over more of them ("周六", "周日" over "早上", "中午", "傍晚": days over times of the day).
+bool CoarserPeriods(const QStringList& names, const QStringList& labels) {
+    if (names.size() > 3 || labels.size() <= names.size()) return false;
+    int finest = 99;
+    for (const QString& n : names) {
+        const int r = PeriodRank(n);
+        if (r < 0) return false;
+        finest = std::min(finest, r);
+    }
+    return std::all_of(labels.begin(), labels.end(), [&](const QString& l) {
+        const int r = PeriodRank(l);
+        return r >= 0 && r < finest;
+    });
+}
+
 }  // namespace
 
 qsizetype CharsApart(QStringView a, QStringView b) {
@@ -60,6 +101,13 @@ void PutPeriodsOnAxis(ChartData& d, const QString& type) {
     if (d.series.size() < 2) return;
     QStringList names;
     for (const Series& s : d.series) names.append(s.name);
+    // "早上、中午、傍晚的气温，周六分别是…，周日…": the finer periods run along the axis, the
+    // coarser are the series, in any chart.
+    if (CoarserPeriods(names, d.labels)) return;
+    if (CoarserPeriods(d.labels, names)) {
+        d = Transposed(d);
+        return;
+    }
     const bool compared = (type == u"bar" || type == u"pie") && d.series.size() <= 3;
     if (AllPeriods(names) && !AllPeriods(d.labels) && !compared) {
         d = Transposed(d);
@@ -101,6 +149,9 @@ void ComparedPeriodsInSeries(ChartData& d) {
         return lex.Is(u"relative-period"_s, l) || halves.contains(l);
     };
     const auto notItem = [](const Series& s) { return IsPeriodName(s.name) || Unnamed(s); };
+    QStringList names;
+    for (const Series& s : d.series) names.append(s.name);
+    if (CoarserPeriods(names, d.labels)) return;
     if (std::all_of(d.labels.begin(), d.labels.end(), compared) &&
         std::none_of(d.series.begin(), d.series.end(), notItem)) {
         d = Transposed(d);
