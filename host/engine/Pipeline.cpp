@@ -316,7 +316,9 @@ void VerbsOutOfNames(ChartData& d, const QString& text) {
     const Lexicon& lex = Lexicon::Builtin();
     QList<QString*> names;
     for (QString& label : d.labels) names.append(&label);
-    for (Series& s : d.series) names.append(&s.name);
+    // (A column's header names its series as written: "参加社团人数".)
+    for (Series& s : d.series)
+        if (!HeadsColumn(text, s.name)) names.append(&s.name);
     for (QString* name : names) {
         // "选猫的210人": one character is name enough before 的 and a figure.
         static const QRegularExpression figureAfter(u"^的\\s*\\d"_s);
