@@ -257,4 +257,49 @@ void SeriesWordBackIntoLabels(ChartData& d, const QString& text) {
     if (d.title == name) d.title = heading;
 }
 
+void FirstItemWithoutItsVerb(ChartData& d, const QString& text) {
+    if (d.labels.size() < 3 || d.labels.size() > 60) return;
+    QString& first = d.labels.front();
+    const auto others = [&](const auto& test) {
+        return std::any_of(d.labels.begin() + 1, d.labels.end(), test);
+    };
+    // "老张加了12小时，老李8小时", "内科退了36盒": one character of a verb said with 了 before the
+    // first figure only.
+    static const QRegularExpression saidWithLe(u"^了\\s*[\\d一二两三四五六七八九十]"_s);
+    if (const qsizetype at = first.size() >= 3 ? text.indexOf(first + u'了') : -1;
+        at >= 0 && prose::IsIdeograph(first.back()) &&
+        saidWithLe.match(QStringView(text).mid(at + first.size())).hasMatch() &&
+        !others([&](const QString& l) { return l.back() == first.back(); })) {
+        first.chop(1);
+        return;
+    }
+    // "卖出沙发23套、床18张": a verb before the first item only.
+    const Lexicon& lex = Lexicon::Builtin();
+    for (const QString& cls : {u"figure-verb"_s, u"lead-verb"_s}) {
+        const QString verb = lex.FindIn(cls, first);
+        if (verb.size() >= 2 && first.startsWith(verb) && first.size() - verb.size() >= 1 &&
+            !others([&](const QString& l) { return l.startsWith(verb); })) {
+            first.remove(0, verb.size());
+            return;
+        }
+    }
+    // "采摘季樱桃大概卖了3.2吨，蓝莓1.8吨", "618期间抖音…", "书店上个月会员消费占68%": words of
+    // when before the first item only head the list.
+    qsizetype cut = 0;
+    QString said;
+    for (const QString& when : lex.Words(u"relative-period"_s) + QStringList{u"期间"_s, u"季"_s})
+        if (const qsizetype at = first.lastIndexOf(when); at >= 0 && at + when.size() > cut) {
+            cut = at + when.size();
+            said = when;
+        }
+    qsizetype longest = 0;
+    for (qsizetype i = 1; i < d.labels.size(); ++i) longest = std::max(longest, d.labels[i].size());
+    const QString rest = first.mid(cut);
+    if (cut > 0 && rest.size() >= 2 && rest.size() <= longest + 1 &&
+        !others([&](const QString& l) { return l.contains(said); })) {
+        if (d.title.isEmpty()) d.title = first.left(cut);
+        first = rest;
+    }
+}
+
 }  // namespace shb::host::engine

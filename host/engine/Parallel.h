@@ -30,4 +30,8 @@ void MeasureKeptWithRest(ChartData& d, const QString& text);
 // is part of their names when the other labels are names of two words too.
 void SeriesWordBackIntoLabels(ChartData& d, const QString& text);
 
+// "老张加了12小时，老李8小时…", "卖出沙发23套、床18张…": a verb said with the first item
+// only is none of its name.
+void FirstItemWithoutItsVerb(ChartData& d, const QString& text);
+
 }  // namespace shb::host::engine

@@ -602,6 +602,7 @@ ChartData Extract(const QString& input, const QString& type) {
     if (!structured) engine::HeadingTailOutOfNames(d);
     engine::HeadingOutOfFirstLabel(d);
     engine::SeriesWordBackIntoLabels(d, text);
+    engine::FirstItemWithoutItsVerb(d, text);
     engine::PartsByName(d, text);
     engine::SetTotalAside(d, text);
     engine::MeasureKeptWithRest(d, text);
