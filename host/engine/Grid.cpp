@@ -512,12 +512,19 @@ std::optional<ChartData> ReadGrid(const QString& text) {
     Reader r;
     QList<Token> clause;
     // A name before a colon heads the clauses up to the end of its sentence.
-    const auto flush = [&](bool colon, bool sentenceEnd) {
+    const auto flush = [&](bool colon, bool sentenceEnd, bool lineEnd = false) {
         ValuesAmongNames(clause);
-        const bool figures = std::any_of(clause.begin(), clause.end(),
-                                         [](const Token& t) { return t.kind == Token::Figure; });
+        const qsizetype figures = std::count_if(
+            clause.begin(), clause.end(), [](const Token& t) { return t.kind == Token::Figure; });
+        // "三名队员五次测试的100米成绩（秒）\n第一次：…", "两台设备4次检测的5分钟噪声": a first
+        // line whose figures or counts stand inside its words heads the lines after it.
+        bool headingLine = lineEnd && figures >= 1 && figures <= 2;
+        for (qsizetype i = 0; headingLine && i < clause.size(); ++i)
+            if (clause[i].kind == Token::Figure)
+                headingLine = i > 0 && i + 1 < clause.size() && clause[i - 1].kind == Token::Word &&
+                              clause[i + 1].kind == Token::Word && !clause[i + 1].text.isEmpty();
         // "官网和小程序近7天访问量：": a heading, whatever figures it holds.
-        if (!figures || (colon && r.facts.isEmpty() && r.title.isEmpty()))
+        if (!figures || ((colon || headingLine) && r.facts.isEmpty() && r.title.isEmpty()))
             r.NamesOnly(clause, colon);
         else {
             r.NoteRange(clause);
@@ -537,7 +544,8 @@ std::optional<ChartData> ReadGrid(const QString& text) {
                                tokens[i + 1].kind == Token::Word &&
                                tokens[i + 1].raw.startsWith(u"其中");
             if (whole) clause.clear();
-            flush(t.kind == Token::Colon, t.kind == Token::Clause && !prose::In(t.text[0], u"，,"));
+            flush(t.kind == Token::Colon, t.kind == Token::Clause && !prose::In(t.text[0], u"，,"),
+                  t.kind == Token::Clause && t.text.startsWith(u'\n'));
         } else {
             clause.append(t);
         }
