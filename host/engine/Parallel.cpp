@@ -257,6 +257,48 @@ void SeriesWordBackIntoLabels(ChartData& d, const QString& text) {
     if (d.title == name) d.title = heading;
 }
 
+namespace {
+
+// "管理类培训花了18万元，技术类22万元…", "v3.0 崩溃512次，v3.1
+// 387次…", "托班每月保育费2800元，小班2200元…": the other items alike in form (ending in the same
+// word, or with letters and digits), the first is its start of that form; the words after
+// it say what is measured.
+bool FirstItemLikeTheOthers(ChartData& d, const QString& text) {
+    QString& first = d.labels.front();
+    if (const qsizetype each = first.indexOf(u'每');
+        each >= 2 && std::none_of(d.labels.begin() + 1, d.labels.end(),
+                                  [](const QString& l) { return l.contains(u'每'); })) {
+        first.truncate(each);
+        return true;
+    }
+    const QString form = FormOf(d.labels[1]);
+    const QChar end = d.labels[1].back();
+    bool sameEnd = true;
+    for (qsizetype i = 1; i < d.labels.size(); ++i) {
+        if (FormOf(d.labels[i]) != form) return false;
+        sameEnd = sameEnd && d.labels[i].back() == end;
+    }
+    const bool coded = form.contains(u'a') || form.contains(u'9');
+    // (Names ending alike keep a noun after them, "文学类书籍5000册，科技类…": only words that
+    // did something, "管理类培训花了18万元", go.)
+    static const QRegularExpression did(u"^\\p{Han}{0,2}了"_s);
+    const qsizetype at = text.indexOf(first);
+    if (!coded &&
+        (!sameEnd || at < 0 || !did.match(QStringView(text).mid(at + first.size())).hasMatch()))
+        return false;
+    for (qsizetype k = 1; k + 2 <= first.size(); ++k) {
+        const QString rest = first.mid(k).trimmed();
+        if (FormOf(first.left(k)) == form && (coded || first[k - 1] == end) && rest.size() >= 2 &&
+            std::all_of(rest.begin(), rest.end(), [](QChar c) { return prose::IsIdeograph(c); })) {
+            first.truncate(k);
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
 void FirstItemWithoutItsVerb(ChartData& d, const QString& text) {
     if (d.labels.size() < 3 || d.labels.size() > 60) return;
     QString& first = d.labels.front();
@@ -283,6 +325,7 @@ void FirstItemWithoutItsVerb(ChartData& d, const QString& text) {
             return;
         }
     }
+    if (FirstItemLikeTheOthers(d, text)) return;
     // "采摘季樱桃大概卖了3.2吨，蓝莓1.8吨", "618期间抖音…", "书店上个月会员消费占68%": words of
     // when before the first item only head the list.
     qsizetype cut = 0;
