@@ -355,29 +355,29 @@ QString ItemsApartFromTheirWords(const QString& line) {
     static const QRegularExpression punctuation(u"[，,、；;：:。|\\t]"_s);
     if (line.contains(punctuation)) return line;
     const QStringList tokens = line.trimmed().split(blanks, Qt::SkipEmptyParts);
+    // (A name and its figure in one piece: "一店12860", "包子卖了三百二十个".)
+    const auto named = [](const QString& token) {
+        if (PieceOf(token) != Piece::Word)
+            return PieceOf(token) == Piece::Glued && NamedFigure(token);
+        const QList<numerals::Figure> said = numerals::FiguresIn(token);
+        return !said.isEmpty() && said.back().chinese && said.back().start > 0 &&
+               (said.back().end == token.size() ||
+                prose::ReadUnit(token, said.back().end).end == token.size());
+    };
     qsizetype first = -1;
     qsizetype last = -1;
     for (qsizetype i = 0; i < tokens.size(); ++i)
-        if (PieceOf(tokens[i]) != Piece::Word) {
+        if (PieceOf(tokens[i]) != Piece::Word || named(tokens[i])) {
             if (first < 0) first = i;
             last = i;
         }
     if (first < 0) return line;
-    const bool glued = PieceOf(tokens[first]) == Piece::Glued;
-    if (glued ? !NamedFigure(tokens[first]) : first == 0) return line;
-    qsizetype start = glued ? first : first - 1;
+    const bool glued = PieceOf(tokens[first]) != Piece::Figure;
+    if (glued ? !named(tokens[first]) : first == 0) return line;
+    const qsizetype start = glued ? first : first - 1;
     QStringList items;
-    static const QRegularExpression digit(u"\\d"_s);
-    // ("一店一千二 二店980 …": a name with its figure in words before the first in digits is
-    // the first item.)
-    if (const QList<numerals::Figure> said =
-            glued && start > 0 ? numerals::FiguresIn(tokens[start - 1]) : QList<numerals::Figure>();
-        !said.isEmpty() && said.back().start > 0 && said.back().end == tokens[start - 1].size() &&
-        FormOf(tokens[start - 1].left(said.back().start)) ==
-            FormOf(tokens[start].left(tokens[start].indexOf(digit))))
-        items.append(tokens[--start]);
-    for (qsizetype i = items.isEmpty() ? start : start + 1; i <= last; i += glued ? 1 : 2) {
-        const bool alike = glued ? PieceOf(tokens[i]) == Piece::Glued && NamedFigure(tokens[i])
+    for (qsizetype i = start; i <= last; i += glued ? 1 : 2) {
+        const bool alike = glued ? named(tokens[i])
                                  : i + 1 <= last && PieceOf(tokens[i]) == Piece::Word &&
                                        PieceOf(tokens[i + 1]) == Piece::Figure;
         if (!alike) return line;
