@@ -420,12 +420,13 @@ ChartData engine::ReadProse(const QString& input) {
         if (!t.isEmpty()) lines.append(line.startsWith(u'\t') && t.contains(u'\t') ? u'\t' + t : t);
     }
     // A table, possibly under a title line.
-    // A line before or up to two after it may speak of the table.
-    for (qsizetype skip = 0; skip <= 1 && skip < lines.size(); ++skip)
+    // Up to two lines before it ("产品周报里的\n某App近8周日活"; the nearer is the title) or
+    // up to two after it may speak of the table.
+    for (qsizetype skip = 0; skip <= 2 && skip < lines.size(); ++skip)
         for (qsizetype drop = 0; drop <= 2 && skip + drop + 2 <= lines.size(); ++drop)
             if (std::optional<Table> t = FindTable(lines.mid(skip, lines.size() - skip - drop)))
                 return FromTable(*t, found,
-                                 skip   ? lines.first()
+                                 skip   ? lines.at(skip - 1)
                                  : drop ? lines.at(lines.size() - drop)
                                         : QString());
     const auto take = [&](QString sentence) {
