@@ -219,7 +219,8 @@ QString ModelNamesBeforeFigures(const QString& text) {
 // clauses of one figure each.
 QString BlankBetweenListedItems(const QString& text) {
     static const QRegularExpression clauseMark(u"[，,]"_s);
-    if (text.count(clauseMark) < 2 || text.size() > 2000) return text;
+    // (The size first: counting by a pattern matches again from every place it matched.)
+    if (text.size() > 2000 || text.count(clauseMark) < 2) return text;
     static const QRegularExpression item(
         uR"(^\s*(\d{1,4}[年月日号]|[^\d\s，,；;、。：:]{1,8}?)\s*(?:是|为|有)?\s*-?\d)"_s);
     static const QRegularExpression blank(uR"((?<=\d)[^\s\d，,；;、。：:.]{0,2}( +)(?=\S))"_s);
