@@ -185,12 +185,12 @@ QStringView WithoutFillers(QStringView rest) {
     return rest;
 }
 
-// "应该是450", "改成两百一", "写错了，其实是49": the figure a name is given in the words after
-// it, up to the next name.
+// "应该是450", "改成两百一", "写错了，其实是49", "数字错了，9470": the figure a name is given in
+// the words after it, up to the next name.
 // ("改成1.2万": a multiplier the chart's unit does not hold scales the figure.)
 std::optional<double> NewValue(QStringView rest, const QString& unit) {
     static const QRegularExpression setter(
-        uR"(^(?:[^\d，,。；;]{0,6}[，,]?\s*)?(?:改成|改为|改到|调整为|调整成|调成|调到|变成|变为|更新为|修改为|换成|设为|设成|应该是|应该为|应为|应是|其实是|实际是|实际上是|实际为|是|为|有|填|写|=|：|:)\s*(?:了\s*)?([-负]?\d[\d,]*(?:\.\d+)?)\s*(万|亿|千|[kKwW](?![A-Za-z]))?)"_s);
+        uR"(^(?:[^\d，,。；;]{0,6}[，,]?\s*)?(?:改成|改为|改到|调整为|调整成|调成|调到|变成|变为|更新为|修改为|换成|设为|设成|应该是|应该为|应为|应是|其实是|实际是|实际上是|实际为|是|为|有|填|写|=|：|:|(?:错了|不对|有误)[，,]?)\s*(?:了\s*)?([-负]?\d[\d,]*(?:\.\d+)?)\s*(万|亿|千|[kKwW](?![A-Za-z]))?)"_s);
     const QString words = prose::DigitsForChineseFigures(rest.toString());
     const QRegularExpressionMatch m = setter.match(words);
     if (!m.hasMatch() || StartsWithAny(QStringView(words), RemoveVerbs())) return std::nullopt;
