@@ -13,6 +13,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// "从主要税种看，", "分月看，": a group of parts begins.
+const QRegularExpression& GroupMarker() {
+    static const QRegularExpression re(
+        uR"((?:^|[。；;\n，,])\s*(从|分|按)(\p{Han}{1,8}?)(?:来)?看[，,：:])"_s);
+    return re;
+}
+
 // Where a word stands in a name after the name's own first two characters; -1 if not.
 qsizetype After(const QString& name, const QString& word) {
     const qsizetype at = name.indexOf(word, 2);
@@ -97,7 +104,9 @@ void MeasureOutOfFirst(QStringList& names, const QString& text) {
 void PartsByName(ChartData& d, const QString& text) {
     constexpr qsizetype kFewItems = 30;
     if (d.series.size() != 1 || d.labels.size() < 2 || d.labels.size() > kFewItems) return;
-    const qsizetype among = text.indexOf(u"其中"_s);
+    // (The parts follow 其中, or the first group of them.)
+    qsizetype among = text.indexOf(u"其中"_s);
+    if (among < 0) among = GroupMarker().match(text).capturedStart();
     if (among <= 0) return;
     // (The sentence that states the whole.)
     const qsizetype start = std::max(qsizetype(0), text.lastIndexOf(u'\n', among) + 1);
@@ -141,8 +150,7 @@ QString GrowthInPlaceOfAmounts(const QString& text) {
 }
 
 void KeepGroupAsked(ChartData& d, const QString& text, const QStringList& clauses) {
-    static const QRegularExpression group(
-        uR"((?:^|[。；;\n，,])\s*(从|分|按)(\p{Han}{1,8}?)(?:来)?看[，,：:])"_s);
+    const QRegularExpression& group = GroupMarker();
     constexpr qsizetype kFewItems = 30;
     if (clauses.isEmpty() || d.labels.size() < 3 || d.labels.size() > kFewItems) return;
     QList<QRegularExpressionMatch> groups;

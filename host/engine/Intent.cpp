@@ -112,9 +112,12 @@ QStringList AskClauses(const QString& input, const QStringList& names, bool whol
             continue;
         QStringList clauses;
         for (const QString& clause : line.split(clauseMark, Qt::SkipEmptyParts)) {
-            // "体育不用画：语文 86 …": an ask before the colon that opens the data.
+            // "体育不用画：语文 86 …": an ask before the colon that opens the data; "画一下各仓库
+            // 的出库量：" above a table.
             const QString head = ColonHead(clause);
-            clauses.append(head.size() < clause.size() && SayOf(head) != Say::Draw ? head : clause);
+            const bool ends = head.size() + 1 == clause.trimmed().size();
+            clauses.append(
+                head.size() < clause.size() && (ends || SayOf(head) != Say::Draw) ? head : clause);
         }
         if (const QString wish = WishAfterFigures(line); !wish.isEmpty()) clauses.append(wish);
         // "上个月各店的营业额占比，做个饼图": in a line of words alone, one clause that asks
