@@ -105,10 +105,6 @@ Names ListItems(QList<Names> groups) {
     }
     if (names.size() < 2) return {};
     if (names.front().parts > 1 && names[1].parts == 1) names.front().text = names.front().tail;
-    QStringList texts;
-    for (const Token& n : names) texts.append(n.text);
-    texts = prose::WithoutFrame(texts);
-    for (qsizetype i = 0; i < names.size(); ++i) names[i].text = texts[i];
     // "英语三科", "三模三次考试", "王五三人": a count of the items ends the list.
     static const QRegularExpression count(
         u"[两一二三四五六七八九十\\d]+[个项门科种类家位名人所款样次场轮期届批地国省市城区店队组台辆条艘架头只部]"_s);
@@ -134,6 +130,10 @@ Names ListItems(QList<Names> groups) {
         first.text = first.text.mid(de + 1);
     prose::TakeBracketUnit(last.text);  // "实际工期（天）"
     if (const qsizetype de = last.text.indexOf(u'的'); de > 0) last.text.truncate(de);
+    QStringList texts;
+    for (const Token& n : names) texts.append(n.text);
+    texts = prose::WithoutFrame(texts);
+    for (qsizetype i = 0; i < names.size(); ++i) names[i].text = texts[i];
     // "女生每天的时间分配": how often is no part of the name.
     for (const QString& w : prose::kLeadingFillers)
         if (w.size() >= 2 && last.text.size() > w.size() && last.text.endsWith(w))
@@ -249,8 +249,11 @@ void ValuesAmongNames(QList<Token>& clause) {
     }
 }
 
-// The one period of a heading, or the state it starts with.
+// The one period of a heading, or the state it starts with ("第一次月考" is a name of its own).
 Names HeadingPeriod(const Names& names) {
+    const auto ordinalName = [](const QString& text, const QString& w) {
+        return w.startsWith(u'第') && text.size() > w.size() && prose::IsIdeograph(text[w.size()]);
+    };
     // "这个月预算：…；实际：…": a state named in the heading heads it, not its period.
     for (const Token& t : names)
         if (t.kind == Token::Word && Lexicon::Builtin().Is(u"state"_s, t.text) && names.size() >= 2)
@@ -259,7 +262,7 @@ Names HeadingPeriod(const Names& names) {
     for (const Token& t : names)
         for (const QString& w : Lexicon::Builtin().Words(u"state"_s))
             if (t.kind == Token::Word && w.size() >= 2 && names.size() >= 2 &&
-                t.text.startsWith(w) && t.text.size() > w.size()) {
+                t.text.startsWith(w) && t.text.size() > w.size() && !ordinalName(t.text, w)) {
                 Token state = t;
                 state.text = w;
                 return {state};
@@ -273,7 +276,8 @@ Names HeadingPeriod(const Names& names) {
     for (const QString& cls : {u"state"_s, u"relative-period"_s})
         if (!names.isEmpty() && names.front().kind == Token::Word)
             for (const QString& w : lex.Words(cls))
-                if (w.size() >= 2 && names.front().text.startsWith(w)) {
+                if (w.size() >= 2 && names.front().text.startsWith(w) &&
+                    !ordinalName(names.front().text, w)) {
                     Token t = names.front();
                     t.text = w;
                     return {t};

@@ -597,6 +597,7 @@ ChartData Extract(const QString& input, const QString& type) {
         engine::ParallelLastSeriesName(d);
         engine::HeadingOutOfSeriesNames(d);
         engine::SubjectsOverMeasures(d, text);
+        engine::StatesWithTheirVerbs(d, text);
     }
     engine::SharedWordOutOfLabels(d);
     if (!structured) engine::HeadingTailOutOfNames(d);

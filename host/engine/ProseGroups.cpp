@@ -136,6 +136,13 @@ QStringList WithoutFrame(QStringList items) {
     else if (const QRegularExpressionMatch o = order.match(last);
              ordered && o.hasMatch() && o.capturedStart() >= 1)
         last.truncate(o.capturedStart());
+    // "语文、数学、英语成绩", "张三、李四、王五减肥打卡": items of equal length, the last runs into
+    // the words after it (two characters or more).
+    const qsizetype size = items[1].size();
+    if (std::all_of(items.begin() + 1, items.end() - 1,
+                    [&](const QString& i) { return i.size() == size; }) &&
+        last.size() >= size + 2)
+        last.truncate(size);
     return items;
 }
 

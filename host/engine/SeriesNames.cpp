@@ -318,8 +318,11 @@ namespace {
 
 // Whether a name opens a sentence of the text ("。周杰得分为…"); with figures: and its
 // figures follow it said with a verb ("周杰得分为14、19", not "门诊量：1月 4200", "门票收入 320").
-bool OpensSentence(const QString& text, const QString& name, bool figures = false) {
-    static const QRegularExpression before(u"(?:^|[。；;！!？?\\n])\\s*$"_s);
+bool OpensSentence(const QString& text, const QString& name, bool figures = false,
+                   bool clause = false) {
+    static const QRegularExpression sentence(u"(?:^|[。；;！!？?\\n])\\s*$"_s);
+    static const QRegularExpression clauseStart(u"(?:^|[。；;！!？?\\n，,])\\s*$"_s);
+    const QRegularExpression& before = clause ? clauseStart : sentence;
     static const QRegularExpression after(u"^\\s*(?:依次|分别)?(?:为|是|有)\\s*[：:]?\\s*-?\\d"_s);
     for (qsizetype at = text.indexOf(name); at >= 0; at = text.indexOf(name, at + 1))
         if (before.match(QStringView(text).left(at)).hasMatch() &&
@@ -354,19 +357,38 @@ void SubjectsOverMeasures(ChartData& d, const QString& text) {
         }
         return;
     }
-    // "城南社区的接种人数为820、615。城北社区为760、590。": the first sentence's measure, which
-    // the others leave out, is no part of its name: its subject is.
+    // "城南社区的接种人数为820、615。城北社区为760、590。", "一中的一本上线率是…，二中是…": the
+    // first clause's measure, which the others leave out, is no part of its name: its
+    // subject is.
     if (!IsMeasureName(names.front()) ||
         std::any_of(names.begin() + 1, names.end(), IsMeasureName) ||
         !std::all_of(names.begin() + 1, names.end(),
-                     [&](const QString& n) { return OpensSentence(text, n); }))
+                     [&](const QString& n) { return OpensSentence(text, n, true, true); }))
         return;
     const QRegularExpression subject(
-        u"(?:^|[。；;！!？?\\n])\\s*([^\\s，,。；;：:\\d的]{2,8})的"_s +
+        u"(?:^|[。；;！!？?\\n，,])\\s*([^\\s，,。；;：:\\d的]{2,8})的"_s +
         QRegularExpression::escape(names.front()));
     if (const QRegularExpressionMatch m = subject.match(text);
         m.hasMatch() && !names.contains(m.captured(1)))
         d.series.front().name = m.captured(1);
+}
+
+void StatesWithTheirVerbs(ChartData& d, const QString& text) {
+    if (d.series.size() < 2 || text.size() > 2000) return;
+    const Lexicon& lex = Lexicon::Builtin();
+    QStringList done;
+    for (const Series& s : d.series) {
+        if (!lex.Is(u"state"_s, s.name)) return;
+        const QRegularExpression said(QRegularExpression::escape(s.name) +
+                                      u"(\\p{Han}{1,4}?)(?:了|为|是)?\\s*-?\\d"_s);
+        const QRegularExpressionMatch m = said.match(text);
+        // (Only what was done: "男生喜欢…", "线上渠道…" say whom or where.)
+        if (!m.hasMatch() ||
+            !(prose::kDoneVerbs.contains(m.captured(1)) || lex.Is(u"flow"_s, m.captured(1))))
+            return;
+        done.append(m.captured(1));
+    }
+    for (qsizetype i = 0; i < d.series.size(); ++i) d.series[i].name += done[i];
 }
 
 }  // namespace shb::host::engine

@@ -58,6 +58,9 @@ void HeadingOutOfSeriesNames(ChartData& d);
 // Subjects, each opening its sentence, over the same items: the measure they are said with
 // is no part of their names ("周杰得分为…。林峰得分为…", "城南社区的接种人数为…。城北社区为…").
 void SubjectsOverMeasures(ChartData& d, const QString& text);
+// "2022年计划招生450人、实际录取438人": states said with what was done name the series
+// with it ("计划招生", "实际录取"), not as bare states.
+void StatesWithTheirVerbs(ChartData& d, const QString& text);
 
 // "男生和女生每天的时间分配" over series named "/" or by the title: the title's parts
 // joined by 和/与/及 name the series.

@@ -73,17 +73,6 @@ std::optional<ListClause> ListClauseIn(const QString& piece) {
     return c;
 }
 
-// Items of equal length in a list written before the figures ("语文、数学、英语成绩"): the
-// last item loses a word (two characters or more) that runs into the words after it.
-QStringList TrimmedItems(QStringList items) {
-    if (items.size() < 3) return items;
-    const qsizetype size = items[1].size();
-    for (qsizetype i = 1; i + 1 < items.size(); ++i)
-        if (items[i].size() != size) return items;
-    if (items.last().size() >= size + 2) items.last() = items.last().left(size);
-    return items;
-}
-
 // The labels a heading names for n figures a list: its periods, or else an 、-list that
 // does not name the series.
 QStringList HeadLabels(const QString& head, qsizetype n, const QStringList& names) {
@@ -107,8 +96,7 @@ QStringList HeadLabels(const QString& head, qsizetype n, const QStringList& name
     }
     static const QRegularExpression chunk(u"[，,；;。：:的\\s]"_s);
     for (const QString& part : head.split(chunk, Qt::SkipEmptyParts)) {
-        const QStringList items =
-            TrimmedItems(prose::WithoutFrame(part.split(u'、', Qt::SkipEmptyParts)));
+        const QStringList items = prose::WithoutFrame(part.split(u'、', Qt::SkipEmptyParts));
         if (items.size() == n && items != names) return items;
     }
     return {};
