@@ -99,6 +99,30 @@ void MeasureOutOfFirst(QStringList& names, const QString& text) {
     }
 }
 
+// "本科录取387人，专科录取168人，出国留学21人": a verb said with some parts but not with all
+// names what those parts are ("本科录取"), when no other rule took it away from all.
+void VerbsBackWhereNotAll(QStringList& names, const QString& text) {
+    QList<QString> verbOf(names.size());
+    for (qsizetype i = 0; i < names.size(); ++i)
+        for (const QString& verb : prose::kDoneVerbs)
+            if (const qsizetype at = text.indexOf(names[i] + verb);
+                at >= 0 && prose::DigitAt(text, at + names[i].size() + verb.size())) {
+                verbOf[i] = verb;
+                break;
+            }
+    const qsizetype said = names.size() - verbOf.count(QString());
+    // ("省博物馆接待观众412万人次" says the verb too, with what was done after it.)
+    const auto saysVerb = [&](qsizetype i) {
+        return !verbOf[i].isEmpty() ||
+               std::any_of(prose::kDoneVerbs.begin(), prose::kDoneVerbs.end(),
+                           [&](const QString& v) { return text.contains(names[i] + v); });
+    };
+    qsizetype withVerb = 0;
+    for (qsizetype i = 0; i < names.size(); ++i) withVerb += saysVerb(i) ? 1 : 0;
+    if (said < 2 || withVerb == names.size()) return;
+    for (qsizetype i = 0; i < names.size(); ++i) names[i] += verbOf[i];
+}
+
 }  // namespace
 
 void PartsByName(ChartData& d, const QString& text) {
@@ -130,6 +154,7 @@ void PartsByName(ChartData& d, const QString& text) {
                     [&](const QString& l) { return l.size() >= 3 && l.front() == lead; }))
         for (QString& l : cut) l.remove(0, 1);
     MeasureOutOfFirst(cut, text);
+    if (word.isEmpty()) VerbsBackWhereNotAll(cut, text);
     if (cut.removeDuplicates() == 0) d.labels = cut;
 }
 
