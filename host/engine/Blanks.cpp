@@ -415,7 +415,10 @@ QString SignWordsAsSigns(const QString& text) {
     bool minus = false;
     for (auto it = said.globalMatch(text); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
-        if (against.match(QStringView(text).left(m.capturedStart())).hasMatch()) continue;
+        // (The name before it only: a few characters, not the whole text before.)
+        const qsizetype from = std::max<qsizetype>(0, m.capturedStart() - 12);
+        if (against.match(QStringView(text).mid(from, m.capturedStart() - from)).hasMatch())
+            continue;
         plus = plus || m.capturedLength(1) > 0;
         minus = minus || m.capturedLength(2) > 0;
         signs.append(m);

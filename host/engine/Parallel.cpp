@@ -225,7 +225,8 @@ void HeadingTailOutOfNames(ChartData& d) {
 }
 
 void MeasureKeptWithRest(ChartData& d, const QString& text) {
-    if (d.labels.size() < 3 || d.series.size() != 1) return;
+    // (Few labels: the text is searched for each.)
+    if (d.labels.size() < 3 || d.labels.size() > 60 || d.series.size() != 1) return;
     const QString& measure = d.series.front().name;
     if (measure.isEmpty()) return;
     const auto carries = [&](const QString& l) {
