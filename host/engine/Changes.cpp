@@ -20,6 +20,7 @@ struct ItemChange {
     double to = 0;
     QString unit;
     QStringList points;  // said in the clause ("从春季班的42%提高到秋季班的68%"), or none
+    QString of;          // what the item's 的 names ("小明的数学从…" → 数学), or none
 };
 
 // "8,420", "零下12", "负3": a figure of a change.
@@ -34,20 +35,21 @@ double Figure(QString written) {
 // point of its own named in the clause.
 std::optional<ItemChange> ChangeOf(const QString& clause) {
     static const QRegularExpression re(
-        uR"(^\s*([^\d\s，,从：:]{1,12}?|[^\d，,从：:]{0,12}?[A-Za-z\d][^\d，,从：:]{0,6}?)\s*(?:的[^\d，,从由]{0,4})?[从由]\s*)"
+        uR"(^\s*([^\d\s，,从：:]{1,12}?|[^\d，,从：:]{0,12}?[A-Za-z\d][^\d，,从：:]{0,6}?)\s*(?:的([^\d，,从由]{0,4}))?[从由]\s*)"
         uR"((?:(\p{Han}{1,5})的)?((?:-|零下|负)?\d[\d,]*(?:\.\d+)?)\s*(%|[^\d\s，,到至增降上下提减涨跌升缩延]{0,3}?)\s*)"
         u"(?:"_s +
         ChangeVerbs() +
         uR"()?了?(?:到|至|成)了?\s*)"
         uR"((?:(\p{Han}{1,5})的)?((?:-|零下|负)?\d[\d,]*(?:\.\d+)?)\s*(%|[^\d\s，,。；;]{0,3}?)\s*$)"_s);
     const QRegularExpressionMatch m = re.match(clause);
-    if (!m.hasMatch() || m.captured(2).isEmpty() != m.captured(5).isEmpty()) return std::nullopt;
+    if (!m.hasMatch() || m.captured(3).isEmpty() != m.captured(6).isEmpty()) return std::nullopt;
     ItemChange c{m.captured(1).trimmed(),
-                 Figure(m.captured(3)),
-                 Figure(m.captured(6)),
-                 m.captured(7).isEmpty() ? m.captured(4) : m.captured(7),
-                 {}};
-    if (!m.captured(2).isEmpty()) c.points = QStringList{m.captured(2), m.captured(5)};
+                 Figure(m.captured(4)),
+                 Figure(m.captured(7)),
+                 m.captured(8).isEmpty() ? m.captured(5) : m.captured(8),
+                 {},
+                 m.captured(2).trimmed()};
+    if (!m.captured(3).isEmpty()) c.points = QStringList{m.captured(3), m.captured(6)};
     return c;
 }
 
@@ -124,7 +126,11 @@ std::optional<ChartData> ReadChangesPerItem(const QString& text) {
             clauses.front().remove(0, m.capturedLength());
             break;
         }
-        if (clauses.front().contains(digit)) break;
+        // ("3月到4月，几个仓库的库存：…": points with figures are heading words too.)
+        if (clauses.front().contains(digit) &&
+            (clauses.front().contains(u'从') || clauses.front().contains(u'由') ||
+             PointsIn(clauses.front()).isEmpty()))
+            break;
         words.append(clauses.front());
         heading += clauses.takeFirst();
     }
@@ -143,6 +149,16 @@ std::optional<ChartData> ReadChangesPerItem(const QString& text) {
         changes.append(*c);
     }
     if (changes.size() < 2) return std::nullopt;
+    // "小明的数学从78分提高到90分，语文从…": what follows 的 is the item, when it is no measure
+    // and the others are named alike without one.
+    if (ItemChange& f = changes.front();
+        !f.of.isEmpty() && !IsMeasureName(f.of) &&
+        std::all_of(changes.begin() + 1, changes.end(), [&](const ItemChange& c) {
+            return c.of.isEmpty() && std::abs(c.item.size() - f.of.size()) <= 1;
+        })) {
+        heading += f.item;
+        f.item = f.of;
+    }
     if (heading.isEmpty())
         std::tie(heading, changes.front().item) =
             HeadingAndItem(changes.front().item, changes.mid(1));

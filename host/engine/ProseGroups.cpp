@@ -3,6 +3,7 @@
 #include "Lexicon.h"
 #include "ProseParts.h"
 
+#include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
 
@@ -92,10 +93,13 @@ qsizetype GroupWordCut(const QString& name, qsizetype shared) {
         return lex.Words(u"choice-verb"_s) + lex.Words(u"lead-verb"_s) +
                lex.Words(u"figure-verb"_s) + kDoneVerbs;
     }();
+    // ("A线", "3号仓": a lettered or numbered name ends with its mark.)
+    static const QRegularExpression numbered(
+        u"^(?:[A-Za-z]{1,3}|\\d{1,4}|[一二三四五六七八九十]{1,3})号?[线仓库井机台型款级]$"_s);
     for (qsizetype c = shared - 1; c >= 1; --c) {
         const QString item = name.chopped(c);
         const QStringView rest = QStringView(name).right(c);
-        const qsizetype end = MatchSuffixAny(item, ends);
+        const qsizetype end = item.contains(numbered) ? 1 : MatchSuffixAny(item, ends);
         if (end > 0 && end < item.size() &&
             std::none_of(verbs.begin(), verbs.end(),
                          [&](const QString& v) { return rest.startsWith(v); }))
