@@ -198,6 +198,11 @@ QList<Said> SaidBy(const QList<Series>& series) {
     for (const QString& b : bare) {
         Said said{b, KeyWords(b)};
         if (const QString stem = Stem(b, bare); stem != b) said.loose.prepend(stem);
+        // "画各店的收入" over 营业收入 and 营业成本: an end of the name no other has.
+        for (qsizetype n = b.size() - 1; n >= 2; --n)
+            if (std::none_of(bare.begin(), bare.end(),
+                             [&](const QString& o) { return o != b && o.contains(b.right(n)); }))
+                said.loose.append(b.right(n));
         out.append(said);
     }
     return out;
