@@ -159,8 +159,13 @@ QString Stem(const QString& name, const QStringList& others) {
 
 // Whether a clause names a series or an item (names of one character say too little;
 // "改版前后" names both states).
-bool Names(const QString& clause, const QString& name) {
-    const QString bare = NameWithoutUnit(name, nullptr);
+bool Names(const QString& said, const QString& name) {
+    // ("其它 9 … 其他不要": either way of writing it.)
+    const auto same = [](QString s) {
+        return s.contains(u"其它"_s) ? s.replace(u"其它"_s, u"其他"_s) : s;
+    };
+    const QString bare = same(NameWithoutUnit(name, nullptr));
+    const QString clause = same(said);
     if (bare.size() < 2) return false;
     // ("1-6月" names the months from 1 to 6, not 6月 alone.)
     const auto rangeEnd = [&](qsizetype at) {
