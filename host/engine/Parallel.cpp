@@ -120,7 +120,7 @@ bool LatinNameOutOfFirstLabel(ChartData& d) {
     return true;
 }
 
-void HeadingOutOfFirstLabel(ChartData& d) {
+void HeadingOutOfFirstLabel(ChartData& d, const QString& text) {
     if (d.labels.size() < 2) return;
     // (A heading cut off before leaves its blank.)
     d.labels.front() = d.labels.front().trimmed();
@@ -141,18 +141,29 @@ void HeadingOutOfFirstLabel(ChartData& d) {
         const QString item = words.mid(blank + 1).trimmed();
         // (Alike in form and in words with another item: its start or its end.)
         const QString form = FormOf(item);
+        // ("这几款手机的电池容量 小米14：4610mAh，iPhone 15：3349mAh…": or, taken into the series'
+        // name, named with a colon after it as every other is.)
+        const auto colonAfter = [&](const QString& name) {
+            return text.contains(name + u'：') || text.contains(name + u':');
+        };
+        const bool colons = holder != &d.labels.front() && d.labels.size() <= 60 &&
+                            colonAfter(item) &&
+                            std::all_of(d.labels.begin() + 1, d.labels.end(), colonAfter);
         if (item.isEmpty() ||
-            std::none_of(d.labels.begin() + 1, d.labels.end(), [&](const QString& other) {
-                const qsizetype shared = std::max(SharedStart(item, other), SharedEnd(item, other));
-                return forms[&other - d.labels.data()] == form &&
-                       shared >= (d.labels.size() >= 3 ? 1 : 2) &&
-                       !item.left(shared).trimmed().isEmpty();
-            }))
+            (!colons &&
+             std::none_of(d.labels.begin() + 1, d.labels.end(), [&](const QString& other) {
+                 const qsizetype shared =
+                     std::max(SharedStart(item, other), SharedEnd(item, other));
+                 return forms[&other - d.labels.data()] == form &&
+                        shared >= (d.labels.size() >= 3 ? 1 : 2) &&
+                        !item.left(shared).trimmed().isEmpty();
+             })))
             continue;
         if (holder == &d.labels.front()) {
             if (d.title.isEmpty()) d.title = words.left(blank).trimmed();
         } else {
             if (d.title.isEmpty()) d.title = d.labels.front();
+            if (d.title == words) d.title = words.left(blank).trimmed();
             *holder = words.left(blank).trimmed();
         }
         d.labels.front() = item;

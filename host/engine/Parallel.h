@@ -13,7 +13,7 @@ QString FormOf(QStringView name);
 
 // "各机房机柜数 机房 1 有24个 机房 2 …": a first label that differs in form from the others,
 // whose part after a blank is like them, carries the heading; the heading goes to the title.
-void HeadingOutOfFirstLabel(ChartData& d);
+void HeadingOutOfFirstLabel(ChartData& d, const QString& text);
 // "服务器 A 负载 72%，服务器 B 负载 55%": a word every label ends with, after a blank, is what
 // is measured, no part of the names.
 void SharedWordOutOfLabels(ChartData& d);

@@ -601,7 +601,7 @@ ChartData Extract(const QString& input, const QString& type) {
     }
     engine::SharedWordOutOfLabels(d);
     if (!structured) engine::HeadingTailOutOfNames(d);
-    engine::HeadingOutOfFirstLabel(d);
+    engine::HeadingOutOfFirstLabel(d, text);
     engine::SeriesWordBackIntoLabels(d, text);
     engine::FirstItemWithoutItsVerb(d, text);
     engine::PartsByName(d, text);
