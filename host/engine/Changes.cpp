@@ -92,6 +92,44 @@ std::pair<QString, QString> HeadingAndItem(const QString& first, const QList<Ite
     return {QString(), first};
 }
 
+// The clauses before the changes, taken from them: clauses of their own, or a heading before
+// a colon ("改版前后各页面的跳出率：首页从…"). Each goes to words, which may name the points.
+QString TakeHeading(QStringList& clauses, QStringList& words) {
+    QString heading;
+    static const QRegularExpression colon(u"^([^：:]{2,30})[：:]\\s*"_s);
+    static const QRegularExpression digit(u"\\d"_s);
+    while (!clauses.isEmpty() && heading.size() < 30) {
+        if (const QRegularExpressionMatch m = colon.match(clauses.front()); m.hasMatch()) {
+            words.append(m.captured(1));
+            heading += m.captured(1);
+            clauses.front().remove(0, m.capturedLength());
+            break;
+        }
+        // ("3月到4月，几个仓库的库存：…": points with figures are heading words too.)
+        if (clauses.front().contains(digit) &&
+            (clauses.front().contains(u'从') || clauses.front().contains(u'由') ||
+             PointsIn(clauses.front()).isEmpty()))
+            break;
+        words.append(clauses.front());
+        heading += clauses.takeFirst();
+    }
+    return heading;
+}
+
+// "小明的数学从78分提高到90分，语文从…": what follows 的 is the first item, when it is no
+// measure and the others are named alike without one; returns whose it is, for the heading.
+QString ItemAfterOf(QList<ItemChange>& changes) {
+    ItemChange& f = changes.front();
+    if (f.of.isEmpty() || IsMeasureName(f.of) ||
+        !std::all_of(changes.begin() + 1, changes.end(), [&](const ItemChange& c) {
+            return c.of.isEmpty() && std::abs(c.item.size() - f.of.size()) <= 1;
+        }))
+        return {};
+    const QString whose = f.item;
+    f.item = f.of;
+    return whose;
+}
+
 }  // namespace
 
 const QString& ChangeVerbs() {
@@ -113,27 +151,8 @@ std::optional<ChartData> ReadChangesPerItem(const QString& text) {
     // ("8,420户": a comma among digits groups thousands.)
     static const QRegularExpression stop(uR"([，；;。\n]|,(?!\d{3}(?!\d))|(?<!\d),)"_s);
     QStringList clauses = body.split(stop, Qt::SkipEmptyParts);
-    QString heading;
-    // ("改版前后各页面的跳出率：首页从…": clauses of their own, or a heading before a colon.
-    // Each clause of the heading and of the remarks after the changes may name the points.)
     QStringList words;
-    static const QRegularExpression colon(u"^([^：:]{2,30})[：:]\\s*"_s);
-    static const QRegularExpression digit(u"\\d"_s);
-    while (!clauses.isEmpty() && heading.size() < 30) {
-        if (const QRegularExpressionMatch m = colon.match(clauses.front()); m.hasMatch()) {
-            words.append(m.captured(1));
-            heading += m.captured(1);
-            clauses.front().remove(0, m.capturedLength());
-            break;
-        }
-        // ("3月到4月，几个仓库的库存：…": points with figures are heading words too.)
-        if (clauses.front().contains(digit) &&
-            (clauses.front().contains(u'从') || clauses.front().contains(u'由') ||
-             PointsIn(clauses.front()).isEmpty()))
-            break;
-        words.append(clauses.front());
-        heading += clauses.takeFirst();
-    }
+    QString heading = TakeHeading(clauses, words);
     QList<ItemChange> changes;
     for (qsizetype i = 0; i < clauses.size(); ++i) {
         const std::optional<ItemChange> c = ChangeOf(clauses[i]);
@@ -149,16 +168,7 @@ std::optional<ChartData> ReadChangesPerItem(const QString& text) {
         changes.append(*c);
     }
     if (changes.size() < 2) return std::nullopt;
-    // "小明的数学从78分提高到90分，语文从…": what follows 的 is the item, when it is no measure
-    // and the others are named alike without one.
-    if (ItemChange& f = changes.front();
-        !f.of.isEmpty() && !IsMeasureName(f.of) &&
-        std::all_of(changes.begin() + 1, changes.end(), [&](const ItemChange& c) {
-            return c.of.isEmpty() && std::abs(c.item.size() - f.of.size()) <= 1;
-        })) {
-        heading += f.item;
-        f.item = f.of;
-    }
+    heading += ItemAfterOf(changes);
     if (heading.isEmpty())
         std::tie(heading, changes.front().item) =
             HeadingAndItem(changes.front().item, changes.mid(1));

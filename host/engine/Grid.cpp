@@ -493,6 +493,20 @@ struct Reader {
     }
 };
 
+// "三名队员五次测试的100米成绩（秒）\n第一次：…", "两台设备4次检测的5分钟噪声": a line whose
+// figures or counts stand inside its words heads the lines after it.
+bool FiguresInsideWords(const QList<Token>& clause) {
+    bool any = false;
+    for (qsizetype i = 0; i < clause.size(); ++i)
+        if (clause[i].kind == Token::Figure) {
+            if (i == 0 || i + 1 == clause.size() || clause[i - 1].kind != Token::Word ||
+                clause[i + 1].kind != Token::Word || clause[i + 1].text.isEmpty())
+                return false;
+            any = true;
+        }
+    return any;
+}
+
 }  // namespace
 
 std::optional<ChartData> ReadGrid(const QString& text) {
@@ -516,13 +530,7 @@ std::optional<ChartData> ReadGrid(const QString& text) {
         ValuesAmongNames(clause);
         const qsizetype figures = std::count_if(
             clause.begin(), clause.end(), [](const Token& t) { return t.kind == Token::Figure; });
-        // "三名队员五次测试的100米成绩（秒）\n第一次：…", "两台设备4次检测的5分钟噪声": a first
-        // line whose figures or counts stand inside its words heads the lines after it.
-        bool headingLine = lineEnd && figures >= 1 && figures <= 2;
-        for (qsizetype i = 0; headingLine && i < clause.size(); ++i)
-            if (clause[i].kind == Token::Figure)
-                headingLine = i > 0 && i + 1 < clause.size() && clause[i - 1].kind == Token::Word &&
-                              clause[i + 1].kind == Token::Word && !clause[i + 1].text.isEmpty();
+        const bool headingLine = lineEnd && figures <= 2 && FiguresInsideWords(clause);
         // "官网和小程序近7天访问量：": a heading, whatever figures it holds.
         if (!figures || ((colon || headingLine) && r.facts.isEmpty() && r.title.isEmpty()))
             r.NamesOnly(clause, colon);
