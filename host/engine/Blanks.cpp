@@ -396,7 +396,8 @@ QString ItemsApartFromTheirWords(const QString& line) {
 }
 
 // "市场部超支1.5万，研发部节余8200", "城东店盈3.2万 城西店亏1.1万": words of gain and of loss
-// between items and their figures, both kinds said, are the figures' signs ("研发部-8200").
+// between items and their figures, both kinds said, are the figures' signs ("研发部-8200"),
+// turned round when the heading names the loss's side ("这几个月的结余").
 // A difference from another ("小王比小李多了500") keeps its words.
 QString SignWordsAsSigns(const QString& text) {
     const Lexicon& lex = Lexicon::Builtin();
@@ -408,7 +409,8 @@ QString SignWordsAsSigns(const QString& text) {
     };
     static const QRegularExpression said(
         u"(?<=[\\p{Han}A-Za-z\\d])[ \\t]*(?:("_s + alternatives(u"sign-plus"_s) + u")|("_s +
-        alternatives(u"sign-minus"_s) + u"))[ \\t]*(?=[\\d一二两三四五六七八九十])"_s);
+        alternatives(u"sign-minus"_s) +
+        u"))[ \\t]*(?=[\\d一二两三四五六七八九十])(?!\\d{1,4}(?:年|月|日|号|季|周))"_s);
     static const QRegularExpression against(u"[比较]\\p{Han}*$"_s);
     QList<QRegularExpressionMatch> signs;
     bool plus = false;
@@ -424,12 +426,32 @@ QString SignWordsAsSigns(const QString& text) {
         signs.append(m);
     }
     if (!plus || !minus || signs.size() < 2) return text;
+    // ("这几个月的结余 1月结余2300 2月超支800": the side the heading names counts up.)
+    const QStringView heading = QStringView(text).left(signs.front().capturedStart());
+    const auto names = [&](const QString& wordClass) {
+        const QStringList words = lex.Words(wordClass);
+        return std::any_of(words.begin(), words.end(),
+                           [&](const QString& w) { return w.size() >= 2 && heading.contains(w); });
+    };
+    const bool minusNamed = names(u"sign-minus"_s) && !names(u"sign-plus"_s);
     QString out = text;
     for (auto it = signs.rbegin(); it != signs.rend(); ++it) {
-        // ("B项目亏了三十五万": a figure in words keeps a blank before it, "B项目 负三十五万".)
-        const bool digits = text[it->capturedEnd()].isDigit();
-        const QString sign = it->capturedLength(2) > 0 ? (digits ? u"-"_s : u"负"_s) : QString();
-        out.replace(it->capturedStart(), it->capturedLength(), digits ? sign : u' ' + sign);
+        const bool below = (it->capturedLength(2) > 0) != minusNamed;
+        const qsizetype end = it->capturedEnd();
+        // ("B项目亏了三十五万": a figure in words is written in digits; "科创50跌了1.5%" keeps its
+        // name's number apart.)
+        qsizetype length = 0;
+        QString figure;
+        if (!text[end].isDigit()) {
+            const QList<numerals::Figure> f = numerals::FiguresIn(QStringView(text).mid(end, 16));
+            if (f.isEmpty() || f.front().start != 0) continue;
+            length = f.front().end;
+            figure = prose::DigitsForChineseFigures(text.mid(end, length));
+            if (figure.isEmpty() || !figure.front().isDigit()) continue;
+        }
+        const QString sign = (below ? u"-"_s : QString()) + figure;
+        const bool apart = it->capturedStart() > 0 && text[it->capturedStart() - 1].isDigit();
+        out.replace(it->capturedStart(), it->capturedLength() + length, apart ? u' ' + sign : sign);
     }
     return out;
 }
