@@ -29,10 +29,23 @@ qsizetype After(const QString& name, const QString& word) {
 // "诊疗" of "总诊疗", "产值", "接待" in "5A级景区接待游客", "在校" of "小学在校生": a measure
 // or a verb; "游客" that ends "国内游客" and "境外游客" is what is counted, part of the names,
 // and so is "卫生" of "基层医疗卫生机构" after a whole of "医疗卫生机构3126个".
-bool IsMeasureOrVerb(const QString& word, const QStringList& labels, const QString& whole) {
+bool IsMeasureOrVerb(const QString& word, const QStringList& labels, const QString& whole,
+                     const QString& text) {
     if (whole.contains(u'总' + word) || whole.contains(word + u'总') ||
         prose::kMetricWords.contains(word))
         return true;
+    // "快递业务量", "营业额": a word of a measure; "常住" of "常住人口": the start of one.
+    if (prose::In(word.back(), u"量额值率") || prose::MatchSuffixAny(word, prose::kMetricWords) > 0)
+        return true;
+    // (The parts said with the measure after it too: "城镇常住人口248.6万人".)
+    const auto measureAfter = [&](const QString& l) {
+        const qsizetype at = text.indexOf(l);
+        return After(l, word) < 0 ||
+               (at >= 0 && prose::MatchAny(text, at + l.size(), prose::kMetricWords) > 0);
+    };
+    if (whole.contains(word) && std::all_of(labels.begin(), labels.end(), measureAfter))
+        for (qsizetype at = whole.indexOf(word); at >= 0; at = whole.indexOf(word, at + 1))
+            if (prose::MatchAny(whole, at + word.size(), prose::kMetricWords) > 0) return true;
     QStringList tails;
     for (const QString& l : labels)
         if (const qsizetype at = After(l, word); at >= 0) tails.append(l.mid(at + word.size()));
@@ -47,7 +60,7 @@ bool IsMeasureOrVerb(const QString& word, const QStringList& labels, const QStri
 }
 
 // The longest word of the whole that every part but at most one carries after its name.
-QString RepeatedWord(const QStringList& labels, const QString& whole) {
+QString RepeatedWord(const QStringList& labels, const QString& whole, const QString& text) {
     QString best;
     const qsizetype need = labels.size() - (labels.size() >= 3 ? 1 : 0);
     for (const QString& l : labels)
@@ -57,7 +70,7 @@ QString RepeatedWord(const QStringList& labels, const QString& whole) {
                 if (!whole.contains(word)) continue;
                 const auto carries = [&](const QString& o) { return After(o, word) >= 0; };
                 if (std::count_if(labels.begin(), labels.end(), carries) >= need &&
-                    IsMeasureOrVerb(word, labels, whole))
+                    IsMeasureOrVerb(word, labels, whole, text))
                     best = word;
             }
     return best;
@@ -135,7 +148,7 @@ void PartsByName(ChartData& d, const QString& text) {
     // (The sentence that states the whole.)
     const qsizetype start = std::max(qsizetype(0), text.lastIndexOf(u'\n', among) + 1);
     const QString whole = text.mid(start, among - start);
-    const QString word = RepeatedWord(d.labels, whole);
+    const QString word = RepeatedWord(d.labels, whole, text);
     QStringList cut = d.labels;
     for (QString& l : cut) {
         if (word.isEmpty()) break;
