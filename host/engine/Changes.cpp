@@ -39,7 +39,7 @@ std::optional<ItemChange> ChangeOf(const QString& clause) {
         uR"((?:(\p{Han}{1,5})的)?((?:-|零下|负)?\d[\d,]*(?:\.\d+)?)\s*(%|[^\d\s，,到至增降上下提减涨跌升缩延]{0,3}?)\s*)"
         u"(?:"_s +
         ChangeVerbs() +
-        uR"()?了?(?:到|至|成)了?\s*)"
+        uR"()?了?(?:到|至|成|为)了?\s*)"
         uR"((?:(\p{Han}{1,5})的)?((?:-|零下|负)?\d[\d,]*(?:\.\d+)?)\s*(%|[^\d\s，,。；;]{0,3}?)\s*$)"_s);
     const QRegularExpressionMatch m = re.match(clause);
     if (!m.hasMatch() || m.captured(3).isEmpty() != m.captured(6).isEmpty()) return std::nullopt;
@@ -60,8 +60,13 @@ QStringList PointsIn(const QString& heading) {
     // two points and what joins them names them as written.
     static const QRegularExpression named(
         uR"(^\s*([^\s，,：:、到至和与跟比各的]{1,6}?)\s*(?:到|至|和|与|跟|vs|VS)\s*([^\s，,：:、到至和与跟比各的]{1,6}?)\s*(?:相比|对比|比较|比)?\s*(?:$|(?=各|的)))"_s);
-    if (const QRegularExpressionMatch m = named.match(heading); m.hasMatch())
+    if (const QRegularExpressionMatch m = named.match(heading); m.hasMatch()) {
+        // ("这个月跟上个月比": the earlier point is where the changes start.)
+        static const QRegularExpression now(u"^[这本今]"_s), before(u"^[上去昨前]"_s);
+        if (m.captured(1).contains(now) && m.captured(2).contains(before))
+            return {m.captured(2), m.captured(1)};
         return {m.captured(1), m.captured(2)};
+    }
     static const QRegularExpression beforeAfter(u"(\\p{Han}{1,4}?)前后"_s);
     if (const QRegularExpressionMatch m = beforeAfter.match(heading); m.hasMatch())
         return {m.captured(1) + u'前', m.captured(1) + u'后'};
