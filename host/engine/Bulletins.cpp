@@ -139,8 +139,12 @@ void VerbsBackWhereNotAll(QStringList& names, const QString& text) {
 }  // namespace
 
 void PartsByName(ChartData& d, const QString& text) {
+    // (A bulletin is a paragraph or two: its names are looked for in the text again.)
     constexpr qsizetype kFewItems = 30;
-    if (d.series.size() != 1 || d.labels.size() < 2 || d.labels.size() > kFewItems) return;
+    constexpr qsizetype kParagraphs = 20000;
+    if (d.series.size() != 1 || d.labels.size() < 2 || d.labels.size() > kFewItems ||
+        text.size() > kParagraphs)
+        return;
     // (The parts follow 其中, or the first group of them.)
     qsizetype among = text.indexOf(u"其中"_s);
     if (among < 0) among = GroupMarker().match(text).capturedStart();
