@@ -457,8 +457,12 @@ QStringList WithoutLoneMetrics(QStringList subjects) {
     if (subjects.size() >= 2)
         if (const QString scope = ScopeAtStart(subjects.front());
             !scope.isEmpty() && subjects.front().size() - scope.size() >= 2 &&
-            !subjects[1].startsWith(scope) && scope.back() != subjects[1].back())
+            !subjects[1].startsWith(scope) && scope.back() != subjects[1].back()) {
             subjects.front().remove(0, scope.size());
+            // ("我们公司的营收": nor the 的 after whose.)
+            if (subjects.front().startsWith(u'的') && subjects.front().size() >= 3)
+                subjects.front().remove(0, 1);
+        }
     const QStringList given = subjects;
     subjects = StatesAmongStates(MetricsOffSubjects(subjects));
     return WithoutPlaceWords(AsLongAsOthers(subjects, given), given);
