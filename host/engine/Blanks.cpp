@@ -197,7 +197,7 @@ QString NumberedNamesBeforeFigures(const QString& text) {
 // the items, and "Week1 PV 12000 UV 3400" stay.)
 QString ModelNamesBeforeFigures(const QString& text) {
     static const QRegularExpression clause(
-        uR"((?<=^|[，,；;、：:\n])( *[A-Za-z][A-Za-z\d]*(?: +(?:[A-Za-z][A-Za-z\d]*|\d{1,3}))+?) +(?=-?\d[\d,]*(?:\.\d+)?[ ]*[^\s\dA-Za-z.，,；;、：:\n]{0,3} *(?:$|[，,；;、。\n])))"_s);
+        uR"((?<=^|[，,；;、：:\n])( *\p{Han}{0,4}[A-Za-z][A-Za-z\d]*(?: +(?:[A-Za-z][A-Za-z\d]*|\d{1,3}))*?) +(?=-?\d[\d,]*(?:\.\d+)?[ ]*[^\s\dA-Za-z.，,；;、：:\n]{0,3} *(?:$|[，,；;、。\n])))"_s);
     QList<qsizetype> ends;
     for (auto it = clause.globalMatch(text); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
@@ -205,7 +205,9 @@ QString ModelNamesBeforeFigures(const QString& text) {
         static const QRegularExpression numbered(u"[A-Za-z]*\\d[A-Za-z\\d]*"_s);
         qsizetype parts = 0;
         for (auto part = numbered.globalMatch(m.captured(1)); part.hasNext(); part.next()) ++parts;
-        if (parts <= 1 && (parts == 1 || m.captured(1).trimmed().contains(u' ')))
+        // ("小鹏P7 13.6" with a brand before its code; "Q1 5000" is a period and a figure.)
+        const QString name = m.captured(1).trimmed();
+        if (parts <= 1 && (name.contains(u' ') || (parts == 1 && prose::IsIdeograph(name[0]))))
             ends.append(m.capturedEnd(1));
     }
     if (ends.size() < 2) return text;
