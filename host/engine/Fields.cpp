@@ -146,13 +146,8 @@ ChartData ChartFromRecords(const Records& r) {
     const FieldEvidence* label = others.isEmpty() ? nullptr : &others.first();
     if (label && !label->distinct && others.size() >= 2)
         return Pivot(r, *label, others[1], values.first());
-    ChartData d = Plain(r, label, values);
-    const bool periodsAcross =
-        std::all_of(values.begin(), values.end(), [&](const FieldEvidence& v) {
-            return IsPeriodText(NameWithoutUnit(r.fields[v.index], nullptr));
-        });
-    if (values.size() >= 2 && periodsAcross && !(label && label->IsPeriod())) return Transposed(d);
-    return d;
+    // (Periods over the fields stay series here: where they go depends on the chart's type.)
+    return Plain(r, label, values);
 }
 
 }  // namespace shb::host::engine

@@ -175,7 +175,8 @@ std::optional<Table> UnderHeader(const QStringList& header, const QList<QStringL
     for (const QString& n : names) namesAreTimes = namesAreTimes && LooksLikeTime(n);
     for (const QStringList& row : body)
         labelsAreTimes = labelsAreTimes && LooksLikeTime(row.first());
-    if ((body.size() == 1 && names.size() >= 2) || (namesAreTimes && !labelsAreTimes)) {
+    // (Periods over the columns stay there: where they go depends on the chart's type.)
+    if (body.size() == 1 && names.size() >= 2) {
         t.labels = names;
         for (const QStringList& row : body)
             AddRowSeries(t, row, 1, HeaderName(row.first(), &t.unit));

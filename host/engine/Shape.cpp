@@ -7,6 +7,7 @@
 #include "Totals.h"
 
 #include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
 
@@ -426,6 +427,16 @@ void WithoutChoiceLeads(ChartData& d) {
     };
     const qsizetype led = std::count_if(d.labels.begin(), d.labels.end(),
                                         [&](const QString& l) { return leadOf(l) > 0; });
+    // ("投诉", "报修": words whose first character is a verb of its own, unless one verb
+    // leads them all.)
+    QSet<QString> leads;
+    bool wordLeft = false;
+    for (const QString& l : d.labels)
+        if (const qsizetype n = leadOf(l); n > 0) {
+            leads.insert(l.left(n));
+            wordLeft = wordLeft || (l.size() - n == 1 && prose::IsIdeograph(l.back()));
+        }
+    if (wordLeft && leads.size() > 1) return;
     if (d.labels.size() >= 2 && led >= std::max<qsizetype>(2, d.labels.size() - 1))
         for (QString& l : d.labels) {
             l.remove(0, leadOf(l));

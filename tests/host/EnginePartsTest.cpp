@@ -1,5 +1,6 @@
 // The parts of the offline engine on their own: the lexicon, the literal reader, the
 // tokenizer and the grid reader.
+#include "Extract.h"
 #include "HostTestPrint.h"
 #include "engine/Grid.h"
 #include "engine/Lexicon.h"
@@ -57,18 +58,28 @@ TEST(Literal, brokenOrDeepTextIsNoLiteral) {
     EXPECT_FALSE(FindLiteral(u"[注] 数据来自 {统计局}"_s));
 }
 
-TEST(Records, periodsAreLabelsWhicheverWayTheyStand) {
+// Records keep their layout; where the periods go is the chart type's to say: along the
+// axis of a line, series of the stores' bars.
+TEST(Records, periodsStandWhereTheChartTypePutsThem) {
+    const QString byQuarter =
+        u"[{\"季度\":\"Q1\",\"A\":1,\"B\":2},{\"季度\":\"Q2\",\"A\":3,\"B\":4}]"_s;
     for (const QString& text :
-         {u"[{\"季度\":\"Q1\",\"A\":1,\"B\":2},{\"季度\":\"Q2\",\"A\":3,\"B\":4}]"_s,
-          u"{\"A\":{\"Q1\":1,\"Q2\":3},\"B\":{\"Q1\":2,\"Q2\":4}}"_s,
+         {byQuarter, u"{\"A\":{\"Q1\":1,\"Q2\":3},\"B\":{\"Q1\":2,\"Q2\":4}}"_s,
           u"[{\"店\":\"A\",\"Q1\":1,\"Q2\":3},{\"店\":\"B\",\"Q1\":2,\"Q2\":4}]"_s}) {
         const std::optional<FoundLiteral> found = FindLiteral(text);
         ASSERT_TRUE(found) << text.toStdString();
-        const shb::host::ChartData d = ChartFromRecords(*RecordsOf(found->value));
-        EXPECT_EQ(d.labels, (QStringList{u"Q1"_s, u"Q2"_s})) << text.toStdString();
-        ASSERT_EQ(d.series.size(), 2);
-        EXPECT_EQ(d.series[1].name, u"B"_s);
-        EXPECT_EQ(d.series[1].values, (QList<double>{2, 4}));
+        const shb::host::ChartData records = ChartFromRecords(*RecordsOf(found->value));
+        EXPECT_EQ(records.labels.first(), text == byQuarter ? u"Q1"_s : u"A"_s);
+        const shb::host::ChartData line = shb::host::ExtractChartData(text, u"line"_s);
+        EXPECT_EQ(line.labels, (QStringList{u"Q1"_s, u"Q2"_s})) << text.toStdString();
+        ASSERT_EQ(line.series.size(), 2);
+        EXPECT_EQ(line.series[1].name, u"B"_s);
+        EXPECT_EQ(line.series[1].values, (QList<double>{2, 4}));
+        if (text == byQuarter) continue;
+        const shb::host::ChartData bar = shb::host::ExtractChartData(text, u"bar"_s);
+        EXPECT_EQ(bar.labels, (QStringList{u"A"_s, u"B"_s})) << text.toStdString();
+        ASSERT_EQ(bar.series.size(), 2);
+        EXPECT_EQ(bar.series[1].values, (QList<double>{3, 4}));
     }
 }
 
