@@ -56,10 +56,10 @@ std::optional<ItemChange> ChangeOf(const QString& clause) {
 // The two points a heading names: "改版前后" → 改版前, 改版后; "上月到本月", "去年和今年";
 // "两次测验" → 第一次, 第二次; "两个学期" → 上学期, 下学期. Empty when it names none.
 QStringList PointsIn(const QString& heading) {
-    // "期中到期末", "第一次月考和第二次月考比", "昨天到今天各城市…": a clause that opens with
+    // "期中到期末", "第一次月考和第二次月考比", "从一月到三月，…": a clause that opens with
     // two points and what joins them names them as written.
     static const QRegularExpression named(
-        uR"(^\s*([^\s，,：:、到至和与跟比各的]{1,6}?)\s*(?:到|至|和|与|跟|vs|VS)\s*([^\s，,：:、到至和与跟比各的]{1,6}?)\s*(?:相比|对比|比较|比)?\s*(?:$|(?=各|的)))"_s);
+        uR"(^\s*(?:从|自|由)?\s*([^\s，,：:、到至和与跟比各的]{1,6}?)\s*(?:到|至|和|与|跟|vs|VS)\s*([^\s，,：:、到至和与跟比各的]{1,6}?)\s*(?:相比|对比|比较|比)?\s*(?:$|(?=各|的)))"_s);
     if (const QRegularExpressionMatch m = named.match(heading); m.hasMatch()) {
         // ("这个月跟上个月比": the earlier point is where the changes start.)
         static const QRegularExpression now(u"^[这本今]"_s), before(u"^[上去昨前]"_s);
