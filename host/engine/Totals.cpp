@@ -346,7 +346,11 @@ void DropItemCount(ChartData& d, const QString& text) {
     static const QRegularExpression counted(u"(\\d+)\\s*个?(\\p{Han})"_s);
     for (auto it = counted.globalMatch(text); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
-        if (m.captured(1).toDouble() == count && m.captured(2) == end) {
+        // ("4月赚了2.6万", "第3周…" are items, no count of months or weeks.)
+        const QString said = m.captured().remove(u' ');
+        if (m.captured(1).toDouble() == count && m.captured(2) == end &&
+            std::none_of(d.labels.begin(), d.labels.end(),
+                         [&](const QString& l) { return l.endsWith(said); })) {
             if (count == sum && d.subtitle.isEmpty()) d.subtitle = m.captured();
             d.labels.removeFirst();
             d.series.front().values.removeFirst();
