@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 namespace shb::host::engine {
 
 using namespace Qt::StringLiterals;
@@ -46,8 +48,18 @@ Lexicon Lexicon::Parse(const QString& text) {
     return lexicon;
 }
 
+const QStringList& Lexicon::Words(const QString& wordClass) const {
+    static const QStringList none;
+    const auto it = classes_.constFind(wordClass);
+    return it == classes_.cend() ? none : *it;
+}
+
 bool Lexicon::Is(const QString& wordClass, const QString& word) const {
-    return classesOfWord_.value(word.toLower()).contains(wordClass);
+    // (Most words asked about are Chinese: no lower-case copy for them.)
+    const bool upper =
+        std::any_of(word.begin(), word.end(), [](QChar c) { return c.toLower() != c; });
+    const auto it = classesOfWord_.constFind(upper ? word.toLower() : word);
+    return it != classesOfWord_.cend() && it->contains(wordClass);
 }
 
 QString Lexicon::FindIn(const QString& wordClass, const QString& text) const {

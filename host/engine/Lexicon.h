@@ -15,7 +15,8 @@ class Lexicon {
     // Parses "class: word word …" lines; "#" starts a comment line.
     static Lexicon Parse(const QString& text);
 
-    QStringList Words(const QString& wordClass) const { return classes_.value(wordClass); }
+    // (A reference: callers loop over the words, often once per item.)
+    const QStringList& Words(const QString& wordClass) const;
     // Whether the word (compared without case) is filed under the class.
     bool Is(const QString& wordClass, const QString& word) const;
     // The Chinese words an English key (compared without case) is said by, from the
