@@ -89,7 +89,6 @@ bool Asks(const QString& clause) {
 }  // namespace
 
 QStringList AskClauses(const QString& input, const QStringList& names, bool wholeLines) {
-    static const QRegularExpression clauseMark(u"[，,。；;！!？?\\n]"_s);
     static const QRegularExpression figureOrData(uR"([\d\t|{}\[\]"'：:=])"_s);
     // ("只画3号站": a name's digits are no figure; few names are looked for.)
     const auto figureFree = [&](const QString& clause) {
@@ -111,7 +110,7 @@ QStringList AskClauses(const QString& input, const QStringList& names, bool whol
             (line.contains(u',') && !line.contains(u'，')))
             continue;
         QStringList clauses;
-        for (const QString& clause : line.split(clauseMark, Qt::SkipEmptyParts)) {
+        for (const QString& clause : prose::SplitAny(line, u"，,。；;！!？?", Qt::SkipEmptyParts)) {
             // "体育不用画：语文 86 …": an ask before the colon that opens the data; "画一下各仓库
             // 的出库量：" above a table.
             const QString head = ColonHead(clause);

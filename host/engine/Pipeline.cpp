@@ -223,11 +223,10 @@ QString UnitWordAlone(const QString& all, QString* title) {
     // (A note sits before or after the data: a long paste is looked at at its ends only.)
     constexpr qsizetype kEnds = 2000;
     const QString text = all.size() > 2 * kEnds ? all.left(kEnds) + u'\n' + all.right(kEnds) : all;
-    static const QRegularExpression clauseMark(u"[，,。；;\\n}\\]]"_s);
     static const QRegularExpression piece(u"[^\\s（）()]+"_s);
     static const QRegularExpression saidIs(u"^\\p{Han}{1,4}[是为]"_s);
     QString unit;
-    for (QString clause : text.split(clauseMark, Qt::SkipEmptyParts)) {
+    for (QString clause : prose::SplitAny(text, u"，,。；;\n}]", Qt::SkipEmptyParts)) {
         // ("数字是万元：" ends a heading.)
         while (clause.endsWith(u'：') || clause.endsWith(u':')) clause.chop(1);
         // (Nor a table's row: its reader read its units.)

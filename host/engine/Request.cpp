@@ -6,6 +6,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace shb::host::engine {
 
 using namespace Qt::StringLiterals;
@@ -24,6 +26,10 @@ const QRegularExpression& BracketUnit() {
     static const QRegularExpression re(
         uR"(^\s*(?:这是|以上是)?([^\d（）()]{0,12}?)\s*[（(]\s*([^\d\s（）()，,]{1,5})\s*[)）]\s*$)"_s);
     return re;
+}
+
+bool HasDigit(QStringView s) {
+    return std::any_of(s.begin(), s.end(), [](QChar c) { return prose::IsDigit(c); });
 }
 
 // "周一到周五", "本周", "某站点" in brackets say when or where, not in what.
@@ -56,8 +62,7 @@ bool IsRequest(const QString& clause) {
     static const QRegularExpression colour(
         uR"(^\s*(?:请|并)?(?:把)?(?:颜色|柱子|柱形|线条|线|饼图|配色|主色)?\s*(?:都|统一)?\s*(?:用|换成|改成|要|是|为|设为|弄成)\s*\S{0,3}色(?:的|系)?\s*$)"_s);
     if (clause.contains(u'色') && colour.match(clause).hasMatch()) return true;
-    static const QRegularExpression digit(u"\\d"_s);
-    if (clause.contains(digit)) return false;
+    if (HasDigit(clause)) return false;
     // ("柱子上把数字标出来": a wish to show the values or shares.)
     return chart.match(clause).hasMatch() || typeOnly.match(clause).hasMatch() ||
            sort.match(clause).hasMatch() || ShowValues(clause) || ShowPercent(clause);
@@ -69,7 +74,7 @@ QString TakeUnitNotes(const QString& input, AskParts& parts) {
         uR"((?:标题|题目)\S{0,4}?[“"《「‘][^”"》」’]*[”"》」’][ \t]*[：:，,]?)"_s);
     static const QRegularExpression remark(uR"([（(]([^（）()]*单位[^（）()]*)[)）]\s*$)"_s);
     QString text = input;
-    text.remove(title);
+    if (text.contains(u"标题"_s) || text.contains(u"题目"_s)) text.remove(title);
     // (Every note below has brackets or the word 单位: most texts have neither.)
     if (!text.contains(u'（') && !text.contains(u'(') && !text.contains(u"单位")) return text;
     // "（1月份，单位℃）" at the end: a remark whose unit is kept.
@@ -128,9 +133,6 @@ QString TakeUnitNotes(const QString& input, AskParts& parts) {
 
 AskParts SplitRequest(const QString& input) {
     AskParts parts;
-    static const QRegularExpression piece(u"[^，。；;\\n]+[，。；;\\n]*"_s);
-    static const QRegularExpression trailer(u"[，。；;\\n]+$"_s);
-    static const QRegularExpression digit(u"\\d"_s);
     QString text = TakeUnitNotes(input, parts);
     // "share是百分比", "数值是市场份额%": a note that the values are percentages.
     static const QRegularExpression percentNote(
@@ -144,23 +146,31 @@ AskParts SplitRequest(const QString& input) {
         text.remove(m.capturedStart(), m.capturedLength());
     }
     QString out;
-    for (auto it = piece.globalMatch(text); it.hasNext();) {
-        const QString whole = it.next().captured();
-        QString clause = whole;
+    const auto isMark = [](QChar c) { return prose::In(c, u"，。；;\n"); };
+    for (qsizetype from = 0; from < text.size();) {
+        // A clause and the marks after it; marks that open the text belong to none.
+        qsizetype body = from;
+        while (body < text.size() && !isMark(text[body])) ++body;
+        qsizetype end = body;
+        while (end < text.size() && isMark(text[end])) ++end;
+        const QString whole = text.mid(from, end - from);
+        QString clause = text.mid(from, body - from);
+        const bool none = body == from;
+        from = end;
+        if (none) continue;
         // Rows of a table ("城市,人口（万）", "| 季度 | 收入 |") are data, cell by cell.
         if (clause.contains(u'\t') || clause.contains(u'|') || clause.contains(u',') ||
             clause.contains(u'"')) {
             out += whole;
             continue;
         }
-        clause.remove(trailer);
         // A clause taken out keeps the line break after it: the rows below stay rows.
         const QString lineBreak = whole.endsWith(u'\n') ? u"\n"_s : QString();
         // "…（公里），按从大到小排：上海 896", "标题叫各兴趣班报名人数：美术班 34人": a
         // request before the colon that opens the data; the heading before it then opens
         // the data.
         const qsizetype colon = clause.indexOf(u'：');
-        const bool dataAfter = colon > 0 && clause.mid(colon).contains(digit);
+        const bool dataAfter = colon > 0 && HasDigit(QStringView(clause).mid(colon));
         if (IsRequest(clause) && !(dataAfter && IsRequest(clause.left(colon)))) {
             out += lineBreak;
             continue;
@@ -174,7 +184,7 @@ AskParts SplitRequest(const QString& input) {
         // after a heading or the data, word by word.
         bool cut = false;
         for (qsizetype gap = std::max(colon, clause.trimmed().lastIndexOf(u' '));
-             gap > 0 && !clause.mid(gap).contains(digit) &&
+             gap > 0 && !HasDigit(QStringView(clause).mid(gap)) &&
              (IsRequest(clause.mid(gap + 1)) || WishWord(clause.mid(gap + 1).trimmed()));
              gap = std::max(colon, clause.trimmed().lastIndexOf(u' '))) {
             clause.truncate(gap);
@@ -186,7 +196,7 @@ AskParts SplitRequest(const QString& input) {
         }
         if (const QRegularExpressionMatch m =
                 clause.contains(u"单位") ? UnitNote().match(clause) : QRegularExpressionMatch();
-            m.hasMatch() && !m.captured(1).contains(digit)) {
+            m.hasMatch() && !HasDigit(m.capturedView(1))) {
             parts.unit = m.captured(2);
             parts.topic = m.captured(1);
             out += lineBreak;
