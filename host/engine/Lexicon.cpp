@@ -39,11 +39,8 @@ Lexicon Lexicon::Parse(const QString& text) {
         QStringList& words = it.value();
         std::stable_sort(words.begin(), words.end(),
                          [](const QString& a, const QString& b) { return a.size() > b.size(); });
-        QStringList escaped;
-        for (const QString& w : words) escaped.append(QRegularExpression::escape(w));
-        lexicon.finders_.insert(
-            it.key(),
-            QRegularExpression(escaped.join(u'|'), QRegularExpression::CaseInsensitiveOption));
+        QHash<char16_t, QStringList>& byFirst = lexicon.byFirst_[it.key()];
+        for (const QString& w : words) byFirst[w.front().toCaseFolded().unicode()].append(w);
     }
     return lexicon;
 }
@@ -63,10 +60,16 @@ bool Lexicon::Is(const QString& wordClass, const QString& word) const {
 }
 
 QString Lexicon::FindIn(const QString& wordClass, const QString& text) const {
-    const auto finder = finders_.constFind(wordClass);
-    if (finder == finders_.cend()) return {};
-    const QRegularExpressionMatch m = finder->match(text);
-    return m.hasMatch() ? m.captured() : QString();
+    const auto byFirst = byFirst_.constFind(wordClass);
+    if (byFirst == byFirst_.cend()) return {};
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        const auto words = byFirst->constFind(text[at].toCaseFolded().unicode());
+        if (words == byFirst->cend()) continue;
+        const QStringView rest = QStringView(text).mid(at);
+        for (const QString& w : *words)
+            if (rest.startsWith(w, Qt::CaseInsensitive)) return text.mid(at, w.size());
+    }
+    return {};
 }
 
 QStringList Lexicon::Conflicts() const {

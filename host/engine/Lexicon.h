@@ -2,7 +2,6 @@
 #pragma once
 
 #include <QHash>
-#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
@@ -30,8 +29,10 @@ class Lexicon {
   private:
     QHash<QString, QStringList> classes_;
     QHash<QString, QStringList> classesOfWord_;
-    QHash<QString, QRegularExpression> finders_;
-    QHash<QString, QStringList> saidAs_;  // one alternation a class, built once
+    // A class's words by their first letter (folded), longest first: FindIn looks up
+    // only the words that may start at each place.
+    QHash<QString, QHash<char16_t, QStringList>> byFirst_;
+    QHash<QString, QStringList> saidAs_;
 };
 
 }  // namespace shb::host::engine
