@@ -32,7 +32,15 @@ qsizetype TimeTokenAt(const QString& s, qsizetype i) {
     static const QStringList afterOrdinal =
         (u"季度 季 周 月 年 期 届 天 日 名 次 轮 批 组 班 车间 小组 个 部分 阶段 代 号 节 课 单元 场 局 集 站 关 盘"_s)
             .split(u' ');
-    if (const qsizetype n = MatchAny(s, i, fixed)) return NoPeriodAt(s, i) ? 0 : n;
+    // (Looked at at every place of a text: the first letters rule out most places.)
+    static const QString fixedFirst = [] {
+        QString firsts;
+        for (const QString& w : fixed)
+            if (!firsts.contains(w.front())) firsts += w.front();
+        return firsts;
+    }();
+    if (const qsizetype n = fixedFirst.contains(s[i]) ? MatchAny(s, i, fixed) : 0)
+        return NoPeriodAt(s, i) ? 0 : n;
     if (In(s[i], u"周") || QStringView(s).mid(i).startsWith(u"星期") ||
         QStringView(s).mid(i).startsWith(u"礼拜")) {
         const qsizetype w = s[i] == u'周' ? 1 : 2;
