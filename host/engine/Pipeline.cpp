@@ -31,6 +31,15 @@ using namespace Qt::StringLiterals;
 
 namespace engine {
 
+namespace {
+
+// (Most patterns below need a bracket, a slash or a word: a text without it is passed by.)
+bool HasBracket(const QString& text) {
+    return text.contains(u'（') || text.contains(u'(');
+}
+
+}  // namespace
+
 // "本月收入合计8000元：工资6500元，…": a total before a colon is a clause like the parts.
 QString TotalBeforeColonAsClause(const QString& text) {
     const Lexicon& lex = Lexicon::Builtin();
@@ -131,7 +140,8 @@ QString WithoutChatter(QString text) {
     // "携程占了四成多，具体是42%": a rough figure, then the exact one that replaces it.
     static const QRegularExpression rough(
         uR"((?:\d+(?:\.\d+)?\s*[%％]|百分之[一二三四五六七八九十]+|[一二两三四五六七八九]成)\s*(?:多|左右|出头|上下)?\s*[，,]\s*(?:具体|准确|确切|精确)(?:地|点|一点)?(?:说|来说|讲|数字|数|的数)?\s*(?:是|为|[:：])?\s*(?=\d))"_s);
-    text.remove(rough);
+    if (std::any_of(text.begin(), text.end(), [](QChar c) { return prose::In(c, u"具准确精"); }))
+        text.remove(rough);
     // "…，就这三个，柱状图就行": how many there were, said after them, is no item.
     static const QRegularExpression thatsAll(
         u"[，,]\\s*(?:就|一共)?这(?:[一二两三四五六七八九十几]|\\d{1,2})[个家项样种]吧?(?=[，,。；;]|$)"_s);
@@ -145,15 +155,16 @@ QString WithoutChatter(QString text) {
     // "借出最多的是少儿类2210册": the rank before the first item is no part of its name.
     static const QRegularExpression rank(
         uR"((^|[，,。；;：:\n])[\p{Han}]{0,24}?(?:最多|最少|最高|最低|最大|最小|最好|最火|最受欢迎|排第一|第一)的(?:是|为))"_s);
-    text.replace(rank, u"\\1"_s);
+    if (text.contains(u"的是"_s) || text.contains(u"的为"_s)) text.replace(rank, u"\\1"_s);
     // "社区服务最多，有1200小时": the rank after the name, then its figure.
     static const QRegularExpression rankAfter(
         uR"((\p{Han})(?:最多|最少|最高|最低|最长|最短|最大|最小)[，,]\s*(?:有|是|为|达到?)?(?=\d))"_s);
-    text.replace(rankAfter, u"\\1"_s);
+    if (text.contains(u'最')) text.replace(rankAfter, u"\\1"_s);
     // "几家酒店评分（带数值标签）": a wish in brackets is no unit and no part of the title
     // (the wishes are read from the input as typed).
     static const QRegularExpression wishNote(
         uR"([（(][^（）()\d%]{0,10}(?:标签|数值|数字|显示|百分比|颜色|排序|排列)[^（）()\d%]{0,6}[)）])"_s);
+    if (!HasBracket(text)) return text;
     text.remove(wishNote);
     // "…3280/3150（斜杠前面是1号楼，后面是2号楼）": a note in brackets that ends the text and
     // holds clauses of its own is a clause of the text.
@@ -422,6 +433,8 @@ QString PlainCharacters(const QString& input) {
 QString MarkedSlashes(QString plain) {
     // "房租 3000 / 吃饭 1800": a slash between blanks after a figure parts the pairs.
     static const QRegularExpression slashPairs(u"(\\d)\\s+/\\s+(?=\\p{Han})"_s);
+    if (!plain.contains(u'/') && !plain.contains(u"vs"_s, Qt::CaseInsensitive))
+        return engine::PairNamesOutOfBrackets(plain);
     plain.replace(slashPairs, u"\\1，"_s);
     // "92% vs 96%": pairs as with a slash.
     // ("地面 vs 地下：" names them so.)
@@ -458,11 +471,11 @@ QString PlainText(const QString& input) {
     // "上周一到周日": last week, from Monday to Sunday.
     static const QRegularExpression weekRange(
         uR"(([上本这下])周([一二三四五六日天])(?=[到至~～-](?:周|星期)))"_s);
-    plain.replace(weekRange, u"\\1周 周\\2"_s);
+    if (plain.contains(u'周')) plain.replace(weekRange, u"\\1周 周\\2"_s);
     // "从周一排到周日": a range said with how the figures run.
     static const QRegularExpression runsTo(
         uR"((?<=周[一二三四五六日天]|星期[一二三四五六日天]|\d月|\d日|\d号)(?:排|列|数|依次)到)"_s);
-    plain.replace(runsTo, u"到"_s);
+    if (plain.contains(u'到')) plain.replace(runsTo, u"到"_s);
     // "1. 本科学历班 230人\n2. …": the numbers of a numbered list name nothing.
     static const QRegularExpression numbered(
         uR"(^[ \t]*\d{1,2}(?:[.．、)）](?!\d)|\s*[)）])[ \t]*)"_s,
@@ -471,20 +484,23 @@ QString PlainText(const QString& input) {
     // "近5周（第1周到第5周）：": a range in brackets is said as any range.
     static const QRegularExpression bracketRange(
         uR"([（(]\s*([^（）()\n]{1,12}?(?:到|至|~|～)[^（）()\n]{1,12}?)\s*[)）])"_s);
-    for (QRegularExpressionMatch m = bracketRange.match(plain); m.hasMatch();
-         m = bracketRange.match(plain, m.capturedStart() + 1))
+    for (QRegularExpressionMatch m = HasBracket(plain) ? bracketRange.match(plain)
+                                                       : QRegularExpressionMatch();
+         m.hasMatch(); m = bracketRange.match(plain, m.capturedStart() + 1))
         if (prose::FindTimeExpression(m.captured(1)).Found())
             plain.replace(m.capturedStart(), m.capturedLength(), u'，' + m.captured(1));
     // "美国分别是38和9": figures said respectively and joined by 和 are listed.
     static const QRegularExpression joinedFigures(
         uR"(((?:分别|依次)(?:是|为)?\s*-?\d[\d.]*%?[^\d，,。；;、\s和与及]{0,3})\s*(?:和|与|及)\s*(?=-?\d))"_s);
-    plain.replace(joinedFigures, u"\\1、"_s);
+    if (plain.contains(u"分别"_s) || plain.contains(u"依次"_s))
+        plain.replace(joinedFigures, u"\\1、"_s);
     // "对应5、6、7、8月", "2021、2022、2023年": the unit after the last listed is every one's.
     // ("2日-3、3日-12", "1日 5、2日 -3": a figure with its sign or after a day is no day.)
     static const QRegularExpression listedDays(
         uR"((?<![\d.月日号年周季+\-−－])(?<![月日号] )(?|((?:\d{1,2}、)+)(\d{1,2})(月|日|号)|((?:(?:19|20)\d\d、)+)((?:19|20)\d\d)(年))(?!\d))"_s);
-    for (QRegularExpressionMatch m = listedDays.match(plain); m.hasMatch();
-         m = listedDays.match(plain, m.capturedStart() + 1)) {
+    for (QRegularExpressionMatch m = plain.contains(u'、') ? listedDays.match(plain)
+                                                           : QRegularExpressionMatch();
+         m.hasMatch(); m = listedDays.match(plain, m.capturedStart() + 1)) {
         QStringList numbers = m.captured(1).split(u'、', Qt::SkipEmptyParts);
         numbers.append(m.captured(2));
         const QString written = numbers.join(m.captured(3) + u'、') + m.captured(3);
@@ -494,21 +510,25 @@ QString PlainText(const QString& input) {
     // "娃哈哈" its 哈).
     static const QRegularExpression particle(
         uR"((?<=\p{Han})(?<![哈哦呀啦嘛])[哈哦呀啦嘛](?=\s*(?:[，,。.!！~～\n]|$)))"_s);
-    plain.remove(particle);
+    if (std::any_of(plain.begin(), plain.end(),
+                    [](QChar c) { return prose::In(c, u"哈哦呀啦嘛"); }))
+        plain.remove(particle);
     // "训练前→训练后：小王 28%→22%": an arrow pairs what it joins, as a slash does.
     static const QRegularExpression arrow(u"[ \t]*(?:→|⟶|➡|->)\uFE0F?[ \t]*"_s);
-    plain.replace(arrow, u"/"_s);
+    if (std::any_of(plain.begin(), plain.end(), [](QChar c) { return prose::In(c, u"→⟶➡>"); }))
+        plain.replace(arrow, u"/"_s);
     // "```csv … ```": the fences of a pasted block are no data.
     static const QRegularExpression fence(u"^\\s*```[A-Za-z]*\\s*$"_s,
                                           QRegularExpression::MultilineOption);
-    plain.remove(fence);
+    if (plain.contains(u"```"_s)) plain.remove(fence);
     plain =
         engine::ColonLinesAsCsv(engine::SemicolonTableAsCsv(engine::SemicolonRowsAsLines(plain)));
     plain = engine::WithoutChatter(plain);
     // "六分半", "28分半": minutes and a half.
     static const QRegularExpression halfMinute(uR"(([一二两三四五六七八九十]+|\d+)分半(?!钟))"_s);
-    for (QRegularExpressionMatch m = halfMinute.match(plain); m.hasMatch();
-         m = halfMinute.match(plain, m.capturedStart() + 1)) {
+    for (QRegularExpressionMatch m = plain.contains(u"分半"_s) ? halfMinute.match(plain)
+                                                               : QRegularExpressionMatch();
+         m.hasMatch(); m = halfMinute.match(plain, m.capturedStart() + 1)) {
         const QString n = m.captured(1);
         const double v = n.front().isDigit() ? n.toDouble() : numerals::ChineseValue(n);
         plain.replace(m.capturedStart(), m.capturedLength(),
@@ -517,7 +537,7 @@ QString PlainText(const QString& input) {
     // "花甲十二元一斤": a price for one of something is a price per it ("十二元/斤").
     static const QRegularExpression perOne(
         uR"((?<=[\d一二两三四五六七八九十百千万])(元|块钱|块)一(?=斤|公斤|千克|个|件|份|瓶|盒|袋|箱|张|次|节|小时|天|晚|人|平米|平|月|年))"_s);
-    plain.replace(perOne, u"\\1/"_s);
+    if (plain.contains(u'一')) plain.replace(perOne, u"\\1/"_s);
     return MarkedSlashes(plain);
 }
 
