@@ -98,10 +98,13 @@ QStringList AskClauses(const QString& input, const QStringList& names, bool whol
             uR"((?:19|20)\d\d\s*年度?|\d{1,2}\s*(?:[-~～到至]\s*\d{1,2}\s*)?月份?|[Qq][1-4]|第?[1-4]\s*季度)"_s);
         if (bare.contains(figureOrData)) bare.remove(period);
         constexpr qsizetype kFewNames = 60;
+        bool figure = bare.contains(figureOrData);
         for (const QString& name : names)
-            if (name.size() >= 2 && names.size() <= kFewNames && bare.contains(figureOrData))
+            if (figure && name.size() >= 2 && names.size() <= kFewNames && bare.contains(name)) {
                 bare.replace(name, u"名"_s);
-        return !bare.contains(figureOrData);
+                figure = bare.contains(figureOrData);
+            }
+        return !figure;
     };
     QStringList out;
     for (const QString& line : input.split(u'\n')) {
