@@ -38,6 +38,11 @@ bool HasBracket(const QString& text) {
     return text.contains(u'（') || text.contains(u'(');
 }
 
+// The blanks a pattern's \s stands for (ASCII only).
+bool IsAsciiSpace(QChar c) {
+    return c == u' ' || (c >= u'\t' && c <= u'\r');
+}
+
 }  // namespace
 
 // "本月收入合计8000元：工资6500元，…": a total before a colon is a clause like the parts.
@@ -234,7 +239,6 @@ QString UnitWordAlone(const QString& all, QString* title) {
     // (A note sits before or after the data: a long paste is looked at at its ends only.)
     constexpr qsizetype kEnds = 2000;
     const QString text = all.size() > 2 * kEnds ? all.left(kEnds) + u'\n' + all.right(kEnds) : all;
-    static const QRegularExpression piece(u"[^\\s（）()]+"_s);
     static const QRegularExpression saidIs(u"^\\p{Han}{1,4}[是为]"_s);
     QString unit;
     for (QString clause : prose::SplitAny(text, u"，,。；;\n}]", Qt::SkipEmptyParts)) {
@@ -244,15 +248,19 @@ QString UnitWordAlone(const QString& all, QString* title) {
         if (clause.contains(u'：') || clause.contains(u':') || clause.contains(u'"') ||
             clause.contains(u'|') || clause.contains(u'\t'))
             continue;
-        for (auto it = piece.globalMatch(clause); unit.isEmpty() && it.hasNext();) {
-            const QRegularExpressionMatch m = it.next();
+        // Words between blanks and brackets.
+        const auto apart = [](QChar c) { return IsAsciiSpace(c) || prose::In(c, u"（）()"); };
+        for (qsizetype from = 0, end = 0; unit.isEmpty() && from < clause.size(); from = end) {
+            while (from < clause.size() && apart(clause[from])) ++from;
+            for (end = from; end < clause.size() && !apart(clause[end]);) ++end;
+            if (end == from) break;
             static const QRegularExpression unitWord(u"^单位[是为]?"_s);
-            QString word = m.captured();
+            QString word = clause.mid(from, end - from);
             if (word.contains(u'是') || word.contains(u'为')) word.remove(saidIs);
             if (word.startsWith(u"单位"_s)) word.remove(unitWord);
             if (word == u"百分比%" || word == u"百分比" || word == u"百分数") word = u"%"_s;
             // ("美元 7.12 7.15": a word before figures names them.)
-            const QString after = clause.mid(m.capturedEnd()).trimmed();
+            const QString after = clause.mid(end).trimmed();
             const bool figuresAfter = !after.isEmpty() && after.front().isDigit();
             if (!figuresAfter && prose::IsUnitText(word) &&
                 Lexicon::Builtin().FindIn(u"request-word"_s, word).isEmpty())
