@@ -387,8 +387,15 @@ void VerbsOutOfNames(ChartData& d, const QString& text) {
     }
     // "机修工18人，前台接待6人": a verb that ends a later item only, before its figure, is
     // part of its name (said of the first it would be what all of them did).
-    // (Each name is looked for once; the verbs are tried where it stands.)
-    for (qsizetype i = 1; i < d.labels.size(); ++i) {
+    // (Each name is looked for once; the verbs are tried where it stands, and only in a
+    // text where one of them stands before a figure.)
+    const bool doneVerbs =
+        std::any_of(prose::kDoneVerbs.begin(), prose::kDoneVerbs.end(), [&](const QString& verb) {
+            for (qsizetype at = text.indexOf(verb); at >= 0; at = text.indexOf(verb, at + 1))
+                if (prose::DigitAt(text, at + verb.size())) return true;
+            return false;
+        });
+    for (qsizetype i = 1; doneVerbs && i < d.labels.size(); ++i) {
         const QString& label = d.labels[i];
         QString found;
         for (qsizetype at = text.indexOf(label); at >= 0 && found.isEmpty() && !label.isEmpty();
