@@ -70,7 +70,11 @@ std::optional<qsizetype> TotalItem(const ChartData& d, const QString& text, QStr
                                    bool restNamed) {
     QStringList clauses = TotalClauses(text);
     const QList<double>& values = d.series.first().values;
-    const QStringList all = text.split(ClauseBreak(), Qt::SkipEmptyParts);
+    // (The clauses are looked through below only for a named rest or for shares.)
+    const bool shareChart = d.unit == u"%" && d.labels.size() >= 3;
+    const QStringList all = (restNamed && d.unit != u"%") || shareChart
+                                ? text.split(ClauseBreak(), Qt::SkipEmptyParts)
+                                : QStringList();
     if (restNamed && d.unit != u"%") {
         for (qsizetype i = 0; i < values.size(); ++i)
             if (values[i] > Sum(values, i)) {
@@ -83,7 +87,7 @@ std::optional<qsizetype> TotalItem(const ChartData& d, const QString& text, QStr
     }
     // "社区诊所上周就诊的300人里，慢病复诊占40%…": in a chart of shares, a first item
     // said without a share is the whole the others are shares of.
-    if (d.unit == u"%" && d.labels.size() >= 3) {
+    if (shareChart) {
         static const QRegularExpression digit(u"\\d"_s);
         const auto clauseOf = [&](const QString& label) {
             return std::find_if(all.begin(), all.end(), [&](const QString& c) {
