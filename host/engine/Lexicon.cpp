@@ -8,6 +8,19 @@ namespace shb::host::engine {
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// A letter as compared without case; Chinese characters have none (the common case, and
+// looked at for every letter of a text).
+char16_t Folded(QChar c) {
+    const char16_t u = c.unicode();
+    if (u >= 0x3400 && u <= 0x9FFF) return u;
+    if (u < 0x80) return u >= u'A' && u <= u'Z' ? char16_t(u + 32) : u;
+    return c.toCaseFolded().unicode();
+}
+
+}  // namespace
+
 const Lexicon& Lexicon::Builtin() {
     static const Lexicon lexicon = [] {
         QFile file(u":/engine/lexicon.txt"_s);
@@ -39,8 +52,12 @@ Lexicon Lexicon::Parse(const QString& text) {
         QStringList& words = it.value();
         std::stable_sort(words.begin(), words.end(),
                          [](const QString& a, const QString& b) { return a.size() > b.size(); });
-        QHash<char16_t, QStringList>& byFirst = lexicon.byFirst_[it.key()];
-        for (const QString& w : words) byFirst[w.front().toCaseFolded().unicode()].append(w);
+        Finder& finder = lexicon.finders_[it.key()];
+        for (const QString& w : words) {
+            const char16_t first = Folded(w.front());
+            finder.byFirst[first].append(w);
+            finder.firsts.set(first % finder.firsts.size());
+        }
     }
     return lexicon;
 }
@@ -60,11 +77,13 @@ bool Lexicon::Is(const QString& wordClass, const QString& word) const {
 }
 
 QString Lexicon::FindIn(const QString& wordClass, const QString& text) const {
-    const auto byFirst = byFirst_.constFind(wordClass);
-    if (byFirst == byFirst_.cend()) return {};
+    const auto finder = finders_.constFind(wordClass);
+    if (finder == finders_.cend()) return {};
     for (qsizetype at = 0; at < text.size(); ++at) {
-        const auto words = byFirst->constFind(text[at].toCaseFolded().unicode());
-        if (words == byFirst->cend()) continue;
+        const char16_t first = Folded(text[at]);
+        if (!finder->firsts.test(first % finder->firsts.size())) continue;
+        const auto words = finder->byFirst.constFind(first);
+        if (words == finder->byFirst.cend()) continue;
         const QStringView rest = QStringView(text).mid(at);
         for (const QString& w : *words)
             if (rest.startsWith(w, Qt::CaseInsensitive)) return text.mid(at, w.size());

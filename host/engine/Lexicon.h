@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <bitset>
+
 namespace shb::host::engine {
 
 class Lexicon {
@@ -29,9 +31,13 @@ class Lexicon {
   private:
     QHash<QString, QStringList> classes_;
     QHash<QString, QStringList> classesOfWord_;
-    // A class's words by their first letter (folded), longest first: FindIn looks up
-    // only the words that may start at each place.
-    QHash<QString, QHash<char16_t, QStringList>> byFirst_;
+    // A class's words by their first letter (folded), longest first, and a sieve of those
+    // letters: FindIn looks up only the words that may start at each place.
+    struct Finder {
+        QHash<char16_t, QStringList> byFirst;
+        std::bitset<1024> firsts;
+    };
+    QHash<QString, Finder> finders_;
     QHash<QString, QStringList> saidAs_;
 };
 
