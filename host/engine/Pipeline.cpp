@@ -38,6 +38,11 @@ bool HasBracket(const QString& text) {
     return text.contains(u'（') || text.contains(u'(');
 }
 
+// (One library search a letter: each is fast over a long text.)
+bool HasAnyOf(const QString& text, QStringView letters) {
+    return std::any_of(letters.begin(), letters.end(), [&](QChar c) { return text.contains(c); });
+}
+
 // The blanks a pattern's \s stands for (ASCII only).
 bool IsAsciiSpace(QChar c) {
     return c == u' ' || (c >= u'\t' && c <= u'\r');
@@ -145,8 +150,7 @@ QString WithoutChatter(QString text) {
     // "携程占了四成多，具体是42%": a rough figure, then the exact one that replaces it.
     static const QRegularExpression rough(
         uR"((?:\d+(?:\.\d+)?\s*[%％]|百分之[一二三四五六七八九十]+|[一二两三四五六七八九]成)\s*(?:多|左右|出头|上下)?\s*[，,]\s*(?:具体|准确|确切|精确)(?:地|点|一点)?(?:说|来说|讲|数字|数|的数)?\s*(?:是|为|[:：])?\s*(?=\d))"_s);
-    if (std::any_of(text.begin(), text.end(), [](QChar c) { return prose::In(c, u"具准确精"); }))
-        text.remove(rough);
+    if (HasAnyOf(text, u"具准确精")) text.remove(rough);
     // "…，就这三个，柱状图就行": how many there were, said after them, is no item.
     static const QRegularExpression thatsAll(
         u"[，,]\\s*(?:就|一共)?这(?:[一二两三四五六七八九十几]|\\d{1,2})[个家项样种]吧?(?=[，,。；;]|$)"_s);
@@ -154,9 +158,7 @@ QString WithoutChatter(QString text) {
     // "唉，口红卖了860件": a sigh or a hum between clauses says nothing.
     static const QRegularExpression sigh(
         uR"((?<=^|[，,。；;！!\n])\s*(?:唉|哎|哎呀|嗯|呃|额|诶|哦|噢|唔|害|emm+)[，,。！!~～]+)"_s);
-    if (std::any_of(text.begin(), text.end(),
-                    [](QChar c) { return prose::In(c, u"唉哎嗯呃额诶哦噢唔害m"); }))
-        text.remove(sigh);
+    if (HasAnyOf(text, u"唉哎嗯呃额诶哦噢唔害m")) text.remove(sigh);
     // "借出最多的是少儿类2210册": the rank before the first item is no part of its name.
     static const QRegularExpression rank(
         uR"((^|[，,。；;：:\n])[\p{Han}]{0,24}?(?:最多|最少|最高|最低|最大|最小|最好|最火|最受欢迎|排第一|第一)的(?:是|为))"_s);
@@ -525,13 +527,10 @@ QString PlainText(const QString& input) {
     // "娃哈哈" its 哈).
     static const QRegularExpression particle(
         uR"((?<=\p{Han})(?<![哈哦呀啦嘛])[哈哦呀啦嘛](?=\s*(?:[，,。.!！~～\n]|$)))"_s);
-    if (std::any_of(plain.begin(), plain.end(),
-                    [](QChar c) { return prose::In(c, u"哈哦呀啦嘛"); }))
-        plain.remove(particle);
+    if (HasAnyOf(plain, u"哈哦呀啦嘛")) plain.remove(particle);
     // "训练前→训练后：小王 28%→22%": an arrow pairs what it joins, as a slash does.
     static const QRegularExpression arrow(u"[ \t]*(?:→|⟶|➡|->)\uFE0F?[ \t]*"_s);
-    if (std::any_of(plain.begin(), plain.end(), [](QChar c) { return prose::In(c, u"→⟶➡>"); }))
-        plain.replace(arrow, u"/"_s);
+    if (HasAnyOf(plain, u"→⟶➡>")) plain.replace(arrow, u"/"_s);
     // "```csv … ```": the fences of a pasted block are no data.
     static const QRegularExpression fence(u"^\\s*```[A-Za-z]*\\s*$"_s,
                                           QRegularExpression::MultilineOption);
