@@ -177,7 +177,13 @@ QString WithoutChatter(QString text) {
     // holds clauses of its own is a clause of the text.
     static const QRegularExpression endNote(
         uR"((?<=[\d\p{Han}%])[（(]([^（）()\n]*[，,][^（）()\n]*)[)）]\s*$)"_s);
-    if (const QRegularExpressionMatch m = endNote.match(text); m.hasMatch())
+    // (Tried only on a text that ends with a bracket: the pattern starts at every place.)
+    qsizetype last = text.size() - 1;
+    while (last >= 0 && IsAsciiSpace(text[last])) --last;
+    if (const QRegularExpressionMatch m = last >= 0 && prose::In(text[last], u")）")
+                                              ? endNote.match(text)
+                                              : QRegularExpressionMatch();
+        m.hasMatch())
         text.replace(m.capturedStart(), m.capturedLength(), u'，' + m.captured(1));
     // "海鹰号140天（修了两个月）": a remark in brackets after a figure and its unit.
     static const QRegularExpression remark(
