@@ -49,15 +49,19 @@ FieldEvidence Evidence(const Records& r, qsizetype col) {
     e.namedPeriod = NameIs(u"period-field"_s, name);
     e.namedGroup = NameIs(u"group-field"_s, name);
     e.namedLabel = NameIs(u"label-field"_s, name);
-    QSet<QString> seen;
+    QSet<QString> seen;  // (until a text comes again: a long table has thousands of rows)
+    seen.reserve(r.rows.size());
     for (const QList<Cell>& row : r.rows) {
         const Cell& c = row.value(col);
         if (!Filled(c)) continue;
         ++e.filled;
         if (c.number) ++e.numbers;
         if (IsPeriodText(c.text)) ++e.periods;
-        if (seen.contains(c.text)) e.distinct = false;
-        seen.insert(c.text);
+        if (e.distinct) {
+            const qsizetype before = seen.size();
+            seen.insert(c.text);
+            e.distinct = seen.size() > before;
+        }
     }
     return e;
 }
