@@ -81,6 +81,11 @@ QString ColonHead(const QString& clause) {
 
 // Whether a clause holds a word of drawing, showing or leaving out.
 bool Asks(const QString& clause) {
+    // (Every word below starts with one of these letters: most clauses are data and hold
+    // none of them.)
+    static const QString firsts = u"画绘看显展呈对比只仅不别去就即图折柱条饼走趋"_s;
+    if (std::none_of(clause.begin(), clause.end(), [](QChar c) { return firsts.contains(c); }))
+        return false;
     static const QRegularExpression askWord(
         u"画|绘制|看一?下|看看|显示|展示|呈现|对比|比较|只|仅|不用|不要|别|去掉|不需要|(?:就行|就好|即可)$|图|折线|柱状|柱形|条形|饼|走势|趋势"_s);
     return clause.contains(askWord);
