@@ -129,6 +129,27 @@ QString TakeUnitNotes(const QString& input, AskParts& parts) {
     return text;
 }
 
+// "单位：万元", "市场份额（%）": a clause that only notes the unit (and what it counts);
+// the unit and the topic go to parts.
+bool NoteOfUnit(const QString& clause, AskParts& parts) {
+    // (No pattern is tried on the many clauses with neither the word nor a bracket.)
+    if (clause.contains(u"单位")) {
+        if (const QRegularExpressionMatch m = UnitNote().match(clause);
+            m.hasMatch() && !HasDigit(m.capturedView(1))) {
+            parts.unit = m.captured(2);
+            parts.topic = m.captured(1);
+            return true;
+        }
+    }
+    if (!clause.contains(u'（') && !clause.contains(u'(')) return false;
+    const QRegularExpressionMatch m = BracketUnit().match(clause);
+    if (!m.hasMatch() || SaysNoUnit(m.captured(2))) return false;
+    static const QRegularExpression unitWord(u"^单位\\s*[:：为是]?\\s*"_s);
+    parts.unit = m.captured(2).remove(unitWord);
+    parts.topic = m.captured(1).trimmed();
+    return true;
+}
+
 }  // namespace
 
 AskParts SplitRequest(const QString& input) {
@@ -194,21 +215,7 @@ AskParts SplitRequest(const QString& input) {
             out += clause + lineBreak;
             continue;
         }
-        if (const QRegularExpressionMatch m =
-                clause.contains(u"单位") ? UnitNote().match(clause) : QRegularExpressionMatch();
-            m.hasMatch() && !HasDigit(m.capturedView(1))) {
-            parts.unit = m.captured(2);
-            parts.topic = m.captured(1);
-            out += lineBreak;
-            continue;
-        }
-        const bool bracket = clause.contains(u'（') || clause.contains(u'(');
-        if (const QRegularExpressionMatch m =
-                bracket ? BracketUnit().match(clause) : QRegularExpressionMatch();
-            m.hasMatch() && !SaysNoUnit(m.captured(2))) {
-            static const QRegularExpression unitWord(u"^单位\\s*[:：为是]?\\s*"_s);
-            parts.unit = m.captured(2).remove(unitWord);
-            parts.topic = m.captured(1).trimmed();
+        if (NoteOfUnit(clause, parts)) {
             out += lineBreak;
             continue;
         }
