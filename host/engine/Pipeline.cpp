@@ -386,11 +386,12 @@ void VerbsOutOfNames(ChartData& d, const QString& text) {
         }
     // "3月美团派了420单、饿了么派了310单": a verb every name ends with, said with 了, is none
     // of them.
+    const bool said = text.contains(u'了');  // (one look spares a search per name)
     for (QList<QString*> same : {names.mid(0, d.labels.size()), names.mid(d.labels.size())}) {
         const auto verbOf = [&](const QString* n) {
             return n->size() >= 3 && n->back() == same.front()->back() && text.contains(*n + u'了');
         };
-        if (same.size() >= 2 && std::all_of(same.begin(), same.end(), verbOf))
+        if (same.size() >= 2 && said && std::all_of(same.begin(), same.end(), verbOf))
             for (QString* n : same) n->chop(1);
     }
     // "机修工18人，前台接待6人": a verb that ends a later item only, before its figure, is
