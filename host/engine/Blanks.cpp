@@ -227,15 +227,21 @@ QString BlankBetweenListedItems(const QString& text) {
         uR"(^\s*(\d{1,4}[年月日号]|[^\d\s，,；;、。：:]{1,8}?)\s*(?:是|为|有)?\s*-?\d)"_s);
     static const QRegularExpression blank(uR"((?<=\d)[^\s\d，,；;、。：:.]{0,2}( +)(?=\S))"_s);
     QStringList clauses = text.split(clauseMark);
+    // (Each clause's item and figures are read once, for both passes.)
+    QList<QRegularExpressionMatch> items;
+    QList<qsizetype> figures;
     QHash<QString, int> alike;  // clauses of one figure, by the form of their item's name
-    for (const QString& clause : clauses)
-        if (const QRegularExpressionMatch m = item.match(clause);
-            m.hasMatch() && FigureCount(clause) == 1)
-            ++alike[FormOf(m.captured(1))];
+    for (const QString& clause : clauses) {
+        items.append(item.match(clause));
+        figures.append(items.back().hasMatch() ? FigureCount(clause) : 0);
+        if (items.back().hasMatch() && figures.back() == 1)
+            ++alike[FormOf(items.back().captured(1))];
+    }
     bool changed = false;
-    for (QString& clause : clauses) {
-        const QRegularExpressionMatch own = item.match(clause);
-        if (!own.hasMatch() || FigureCount(clause) != 2 || alike.value(FormOf(own.captured(1))) < 2)
+    for (qsizetype i = 0; i < clauses.size(); ++i) {
+        QString& clause = clauses[i];
+        const QRegularExpressionMatch& own = items[i];
+        if (!own.hasMatch() || figures[i] != 2 || alike.value(FormOf(own.captured(1))) < 2)
             continue;
         const QRegularExpressionMatch m = blank.match(clause);
         const QRegularExpressionMatch next =
