@@ -425,7 +425,7 @@ void TakeSegment(const QString& segment, Found& found) {
         // "舞蹈社35人和合唱团42人": a joining word right after a figure starts the next item.
         if (cursor > 0 && !raw.isEmpty() && In(raw[0], u"和与及") && StripEdges(raw).size() > 2)
             raw.remove(0, 1);
-        raw.remove(BracketedFigure());
+        if (raw.contains(u'(') || raw.contains(u'（')) raw.remove(BracketedFigure());
         // "受访者中约有60%支持": a group before the figure, the name after it.
         const QString stripped = StripConnectors(raw);
         unnamed = OnlyConnectors(raw) || (stripped.size() >= 3 && stripped.endsWith(u'中'));
