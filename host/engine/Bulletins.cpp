@@ -31,7 +31,12 @@ qsizetype After(const QString& name, const QString& word) {
 // and so is "卫生" of "基层医疗卫生机构" after a whole of "医疗卫生机构3126个".
 bool IsMeasureOrVerb(const QString& word, const QStringList& labels, const QString& whole,
                      const QString& text) {
-    if (whole.contains(u'总' + word) || whole.contains(word + u'总') ||
+    // ("用户总数…，5G用户612.3万户": a word the figures are counted in is what is counted.)
+    const auto countedIn = [&] {
+        return text.contains(
+            QRegularExpression(u"\\d[万亿千百]?"_s + QRegularExpression::escape(word.right(1))));
+    };
+    if (whole.contains(u'总' + word) || (whole.contains(word + u'总') && !countedIn()) ||
         prose::kMetricWords.contains(word))
         return true;
     // "快递业务量", "营业额": a word of a measure; "常住" of "常住人口": the start of one.
