@@ -192,7 +192,13 @@ bool IsBlank(QChar c);
 
 bool IsIdeograph(QChar c);
 
-bool In(QChar c, QStringView set);
+// (Inline: called for most characters of a text. The sets are a few characters: a plain
+// loop beats a library search here.)
+inline bool In(QChar c, QStringView set) {
+    for (const QChar m : set)
+        if (m == c) return true;
+    return false;
+}
 
 bool DigitAt(const QString& s, qsizetype i);
 // "胜18场、平5场、负7场": after a named item, a 负 that starts the next names it (a blank

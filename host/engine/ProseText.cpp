@@ -26,13 +26,6 @@ bool IsIdeograph(QChar c) {
     return c.unicode() >= 0x3400 && c.unicode() <= 0x9FFF;
 }
 
-bool In(QChar c, QStringView set) {
-    // (The sets are a few characters: a plain loop beats a library search here.)
-    for (const QChar m : set)
-        if (m == c) return true;
-    return false;
-}
-
 bool DigitAt(const QString& s, qsizetype i) {
     return i >= 0 && i < s.size() && IsDigit(s[i]);
 }
