@@ -15,14 +15,7 @@ namespace shb::host::engine {
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// The blanks a pattern's \s stands for (ASCII only).
-bool IsAsciiSpace(QChar c) {
-    return c == u' ' || (c >= u'\t' && c <= u'\r');
-}
-
-}  // namespace
+namespace {}  // namespace
 
 // "流量(GB)", "入境游客（万人次）": a unit in a series name is the chart's when all that
 // name one agree.
@@ -77,7 +70,9 @@ QString UnitWordAlone(const QString& all, QString* title) {
             clause.contains(u'|') || clause.contains(u'\t'))
             continue;
         // Words between blanks and brackets.
-        const auto apart = [](QChar c) { return IsAsciiSpace(c) || prose::In(c, u"（）()"); };
+        const auto apart = [](QChar c) {
+            return prose::IsAsciiSpace(c) || prose::In(c, u"（）()");
+        };
         for (qsizetype from = 0, end = 0; unit.isEmpty() && from < clause.size(); from = end) {
             while (from < clause.size() && apart(clause[from])) ++from;
             for (end = from; end < clause.size() && !apart(clause[end]);) ++end;

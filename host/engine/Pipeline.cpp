@@ -44,11 +44,6 @@ bool HasAnyOf(const QString& text, QStringView letters) {
     return std::any_of(letters.begin(), letters.end(), [&](QChar c) { return text.contains(c); });
 }
 
-// The blanks a pattern's \s stands for (ASCII only).
-bool IsAsciiSpace(QChar c) {
-    return c == u' ' || (c >= u'\t' && c <= u'\r');
-}
-
 }  // namespace
 
 // "本月收入合计8000元：工资6500元，…": a total before a colon is a clause like the parts.
@@ -180,7 +175,7 @@ QString WithoutChatter(QString text) {
         uR"((?<=[\d\p{Han}%])[（(]([^（）()\n]*[，,][^（）()\n]*)[)）]\s*$)"_s);
     // (Tried only on a text that ends with a bracket: the pattern starts at every place.)
     qsizetype last = text.size() - 1;
-    while (last >= 0 && IsAsciiSpace(text[last])) --last;
+    while (last >= 0 && prose::IsAsciiSpace(text[last])) --last;
     if (const QRegularExpressionMatch m = last >= 0 && prose::In(text[last], u")）")
                                               ? endNote.match(text)
                                               : QRegularExpressionMatch();

@@ -192,6 +192,11 @@ bool IsBlank(QChar c);
 
 bool IsIdeograph(QChar c);
 
+// The blanks a pattern's \s stands for (ASCII only).
+inline bool IsAsciiSpace(QChar c) {
+    return c == u' ' || (c >= u'\t' && c <= u'\r');
+}
+
 // (Inline: called for most characters of a text. The sets are a few characters: a plain
 // loop beats a library search here.)
 inline bool In(QChar c, QStringView set) {

@@ -124,6 +124,14 @@ void PutPeriodsOnAxis(ChartData& d, const QString& type) {
         d = Transposed(d);
 }
 
+// "计划", "改造前", "线上预约": a state of one thing, at either end of the name.
+bool IsStateName(const QString& name) {
+    const QStringList& states = Lexicon::Builtin().Words(u"state"_s);
+    return std::any_of(states.begin(), states.end(), [&](const QString& w) {
+        return name.size() > w.size() ? name.endsWith(w) || name.startsWith(w) : name == w;
+    });
+}
+
 // "销售额", "人均收入", "最低温": what is measured, as opposed to what it is measured of.
 bool IsMeasureName(const QString& name) {
     static const QRegularExpression tail(
@@ -160,12 +168,8 @@ void ComparedPeriodsInSeries(ChartData& d) {
     }
     // Two or three years or months over stores, regions or products: the items are the
     // bars, each with a bar per period. (Measures and states over periods keep the periods.)
-    const QStringList states = lex.Words(u"state"_s);
-    const auto measureOrState = [&](const Series& s) {
-        return IsMeasureName(s.name) ||
-               std::any_of(states.begin(), states.end(), [&](const QString& w) {
-                   return s.name.startsWith(w) || s.name.endsWith(w);
-               });
+    const auto measureOrState = [](const Series& s) {
+        return IsMeasureName(s.name) || IsStateName(s.name);
     };
     if (std::all_of(d.labels.begin(), d.labels.end(), IsPeriodName) &&
         std::none_of(d.series.begin(), d.series.end(), notItem) &&
@@ -209,16 +213,10 @@ void PutSentenceHeadsInSeries(ChartData& d, const QString& text) {
 // actual, male/female) are the series and what they measure the labels.
 void PutStatesInSeries(ChartData& d) {
     if (d.series.size() < 2 || d.labels.size() < 2 || d.labels.size() > 4) return;
-    const QStringList states = Lexicon::Builtin().Words(u"state"_s);
-    const auto isState = [&](const QString& name) {
-        return std::any_of(states.begin(), states.end(), [&](const QString& w) {
-            return name.size() > w.size() ? name.endsWith(w) || name.startsWith(w) : name == w;
-        });
-    };
     QStringList names;
     for (const Series& s : d.series) names.append(s.name);
-    if (std::all_of(d.labels.begin(), d.labels.end(), isState) &&
-        std::none_of(names.begin(), names.end(), isState) &&
+    if (std::all_of(d.labels.begin(), d.labels.end(), IsStateName) &&
+        std::none_of(names.begin(), names.end(), IsStateName) &&
         !std::any_of(d.labels.begin(), d.labels.end(), IsPeriodText))
         d = Transposed(d);
 }
