@@ -2,7 +2,6 @@
 // (its name and all its cells), never from where a row stands.
 #include "Lexicon.h"
 #include "Records.h"
-#include "Shape.h"
 
 #include <QRegularExpression>
 #include <QSet>
